@@ -37,7 +37,7 @@ Subscription AppLayoutBarItemSource::observeLayoutChanges(std::function<void()> 
     auto shared = std::make_shared<std::function<void()>>(std::move(observer));
     const auto tell = [shared] { (*shared)(); };
     Subscription cache = items.itemCache.observe(tell);
-    Subscription placement = items.newItemsPlacement.observe(tell);
+    Subscription placement = items.layoutStore().newItemsPlacement().observe(tell);
     Subscription alwaysHidden =
         appState_.settings().advanced().enableAlwaysHiddenSection.observable().observe([shared](bool) { (*shared)(); });
     return Subscription([cache = std::move(cache), placement = std::move(placement),

@@ -37,12 +37,13 @@ void MenuBarItemManager::start(const Collaborators& started) {
     layout_->loadPendingRelocations();
     layout_->loadSavedSectionOrder();
     layout_->loadNewItemsPlacement();
-    log_.debug("performSetup: loaded " + std::to_string(knownItemIdentifiers.get().size()) + " known identifiers, " +
-               std::to_string(pinnedHiddenBundleIDs.get().size()) + " pinned hidden, " +
-               std::to_string(pinnedAlwaysHiddenBundleIDs.get().size()) + " pinned always-hidden, " +
-               savedOrderLengths(savedSectionOrder.get()) + " saved order entries");
+    log_.debug("performSetup: loaded " + std::to_string(layout_->knownItemIdentifiers().get().size()) +
+               " known identifiers, " + std::to_string(layout_->pinnedHiddenBundleIDs().get().size()) +
+               " pinned hidden, " + std::to_string(layout_->pinnedAlwaysHiddenBundleIDs().get().size()) +
+               " pinned always-hidden, " + savedOrderLengths(layout_->savedSectionOrder().get()) +
+               " saved order entries");
     // With no item known (a first launch, or the record lost), whatever sits leftmost is taken as it is.
-    suppressNextNewLeftmostItemRelocation.set(knownItemIdentifiers.get().empty());
+    suppressNextNewLeftmostItemRelocation.set(layout_->knownItemIdentifiers().get().empty());
     cacheTriggers_->installObservers(started.navigation, started.itemGroups);
     log_.debug("performSetup: scheduling initial cacheItemsRegardless off the startup critical path");
     cacheTriggers_->startInitialReading();

@@ -99,13 +99,6 @@ MenuBarItemManager::MenuBarItemManager(Dependencies dependencies)
       failureLedger(std::make_unique<MenuBarItemFailureLedger>(defaults_)),
       staleIdentifierLedger(std::make_unique<StaleIdentifierLedger>(defaults_)),
       cachePassMemory(std::make_unique<CachePassMemory>()),
-      knownItemIdentifiers(layout_->knownItemIdentifiers()),
-      pinnedHiddenBundleIDs(layout_->pinnedHiddenBundleIDs()),
-      pinnedAlwaysHiddenBundleIDs(layout_->pinnedAlwaysHiddenBundleIDs()),
-      pendingRelocations(layout_->pendingRelocations()),
-      pendingReturnDestinations(layout_->pendingReturnDestinations()),
-      savedSectionOrder(layout_->savedSectionOrder()),
-      newItemsPlacement(layout_->newItemsPlacement()),
       moves_(std::make_unique<MoveEngine>(MoveEngine::Dependencies{
           .platform = platform_,
           .reader = reader_,
@@ -431,8 +424,7 @@ MenuBarItemManager::MenuBarItemManager(Dependencies dependencies)
           .isRestoringItemOrderTimestamp = isRestoringItemOrderTimestamp,
           .isBulkApplyInProgress = isBulkApplyInProgress,
           .notchOverflowEjectedUIDs = notchOverflowEjectedUIDs,
-          .savedSectionOrder = savedSectionOrder,
-          .newItemsPlacement = newItemsPlacement,
+          .store = *layout_,
           .isStarted = [this] { return started() != nullptr; },
           .images = [this] { return started() ? &started()->images : nullptr; },
           .armProfileApplyState =
@@ -510,7 +502,7 @@ MenuBarItemManager::MenuBarItemManager(Dependencies dependencies)
       })),
       triggers_(std::make_unique<TriggerControlledItems>(TriggerControlledItems::Dependencies{
           .itemCache = itemCache,
-          .savedSectionOrder = savedSectionOrder,
+          .savedSectionOrder = layout_->savedSectionOrder(),
           .log = log_,
           .recache =
               [this] {
@@ -550,7 +542,7 @@ MenuBarItemManager::MenuBarItemManager(Dependencies dependencies)
           .sectionOrder = *sectionOrder_,
           .memory = *cachePassMemory,
           .itemCache = itemCache,
-          .savedSectionOrder = savedSectionOrder,
+          .savedSectionOrder = layout_->savedSectionOrder(),
           .lastMoveOperationTimestamp = lastMoveOperationTimestamp,
           .lastUserMoveOperationTimestamp = lastUserMoveOperationTimestamp,
           .pendingDivergenceObservedAt = pendingDivergenceObservedAt,
@@ -566,7 +558,7 @@ MenuBarItemManager::MenuBarItemManager(Dependencies dependencies)
           .platform = platform_,
           .log = log_,
           .itemCache = itemCache,
-          .knownItemIdentifiers = knownItemIdentifiers,
+          .knownItemIdentifiers = layout_->knownItemIdentifiers(),
           .settling = *this,
           .cacheItems = [this](CacheOptions options) { return cacheItemsRegardless(std::nullopt, options); },
           .cacheItemsIfNeeded = [this] { return cacheItemsIfNeeded(); },

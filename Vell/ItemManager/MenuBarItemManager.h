@@ -26,7 +26,6 @@
 #include "Vell/ItemManager/Layout/LayoutStore.h"
 #include "Vell/ItemManager/Layout/NewItemsPlacement.h"
 #include "Vell/ItemManager/Layout/PendingRelocationValue.h"
-#include "Vell/ItemManager/Layout/PendingReturnDestinations.h"
 #include "Vell/ItemManager/Layout/ProfileLayoutSpec.h"
 #include "Vell/ItemManager/Layout/SectionOrder.h"
 #include "Vell/ItemManager/MoveDestination.h"
@@ -440,15 +439,16 @@ private:
     const GeneralSettings& general_;
     const MenuBarItemSpacingManager& spacing_;
     const DiagLog log_;
-    // The layout kept across launches, made before the references to its values below.
+    // The layout kept across launches, made before the collaborators that share its values.
     const std::unique_ptr<LayoutStore> layout_;
     // The control items as found in each reading, and their upkeep in the bar.
     const std::unique_ptr<ControlItemDiscovery> controlItemDiscovery_;
     const std::unique_ptr<ControlItemMaintenance> controlItemMaintenance_;
 
 public:
-    // The layout kept across launches, which loads and saves the values below.
+    // The layout kept across launches, which holds, loads and saves its values.
     LayoutStore& layoutStore() { return *layout_; }
+    const LayoutStore& layoutStore() const { return *layout_; }
 
     // Item cache.
     ObservedProperty<ItemCache> itemCache{ItemCache{}};
@@ -469,7 +469,6 @@ public:
     ObservedProperty<std::optional<ContinuousInstant>> lastUserMoveOperationTimestamp{std::nullopt};
 
     // Saved-layout flags.
-    ObservedProperty<std::set<std::string>>& knownItemIdentifiers;
     ObservedProperty<bool> suppressNextNewLeftmostItemRelocation{false};
     ObservedProperty<bool> enforceConcealedSectionOrderOnNextSavedApply{false};
 
@@ -481,24 +480,14 @@ public:
     // Start-up settling and the end.
     ObservedProperty<bool> isTerminating{false};
 
-    // Pinned bundle identifiers.
-    ObservedProperty<std::set<std::string>>& pinnedHiddenBundleIDs;
-    ObservedProperty<std::set<std::string>>& pinnedAlwaysHiddenBundleIDs;
-
     // Profile batches.
     ObservedProperty<bool> isBulkApplyInProgress{false};
     ObservedProperty<std::optional<ContinuousInstant>> pendingDivergenceObservedAt{std::nullopt};
 
-    // Persisted layout, held by the layout store.
-    ObservedProperty<std::map<std::string, std::string>>& pendingRelocations;
-    ObservedProperty<PendingReturnDestinations>& pendingReturnDestinations;
-    ObservedProperty<SectionOrder>& savedSectionOrder;
-
     // Notch overflow.
     ObservedProperty<std::set<std::string>> notchOverflowEjectedUIDs{{}};
 
-    // New items, and what the manager works with, reached without owning it and set by the set-up.
-    ObservedProperty<NewItemsPlacement>& newItemsPlacement;
+    // What the manager works with, reached without owning it and set by the set-up.
     ObservedProperty<std::shared_ptr<const Collaborators>, ChangeCheck::always> collaborators{nullptr};
 
 private:

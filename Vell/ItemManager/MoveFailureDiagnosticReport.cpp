@@ -255,7 +255,7 @@ std::string escapedInQuotes(std::string_view text) {
 
 void addSavedLayout(Lines& lines, const MenuBarItemManager& manager) {
     addHeading(lines, "Saved layout");
-    for (const auto& [key, identifiers] : manager.savedSectionOrder.get()) {
+    for (const auto& [key, identifiers] : manager.layoutStore().savedSectionOrder().get()) {
         std::vector<std::string> items;
         for (const std::string& identifier : identifiers) items.push_back(escapedInQuotes(identifier));
         lines.push_back(key + ": [" + fmt::format("{}", fmt::join(items, ", ")) + "]");

@@ -74,7 +74,7 @@ MenuBarLayoutSnapshot ProfileManager::captureLayoutSnapshot(MenuBarItemManager& 
     };
     layout.itemOrder = itemManager.buildSectionOrder(itemManager.itemCache.get());
     layout.itemSectionMap = invertedOrder(*layout.itemOrder);
-    layout.newItemsPlacement = itemManager.newItemsPlacement.get();
+    layout.newItemsPlacement = itemManager.layoutStore().newItemsPlacement().get();
     layout.itemHotkeys =
         storedOrEmpty(defaults_, Defaults::rawValue(Defaults::Key::menuBarItemHotkeys), dataDictionary);
     return layout;

@@ -52,14 +52,20 @@ public:
     // The legacy section key first, then the record, removed when it cannot be encoded.
     void saveNewItemsPlacement();
 
-    // The values, observed where they are shown or acted on.
+    // The values, observed where they are shown or acted on; read-only to whoever holds the store const.
     ObservedProperty<std::set<std::string>>& knownItemIdentifiers() { return knownItemIdentifiers_; }
     ObservedProperty<std::set<std::string>>& pinnedHiddenBundleIDs() { return pinnedHiddenBundleIDs_; }
+    const ObservedProperty<std::set<std::string>>& pinnedHiddenBundleIDs() const { return pinnedHiddenBundleIDs_; }
     ObservedProperty<std::set<std::string>>& pinnedAlwaysHiddenBundleIDs() { return pinnedAlwaysHiddenBundleIDs_; }
+    const ObservedProperty<std::set<std::string>>& pinnedAlwaysHiddenBundleIDs() const {
+        return pinnedAlwaysHiddenBundleIDs_;
+    }
     ObservedProperty<std::map<std::string, std::string>>& pendingRelocations() { return pendingRelocations_; }
     ObservedProperty<PendingReturnDestinations>& pendingReturnDestinations() { return pendingReturnDestinations_; }
     ObservedProperty<SectionOrder>& savedSectionOrder() { return savedSectionOrder_; }
+    const ObservedProperty<SectionOrder>& savedSectionOrder() const { return savedSectionOrder_; }
     ObservedProperty<NewItemsPlacement>& newItemsPlacement() { return newItemsPlacement_; }
+    const ObservedProperty<NewItemsPlacement>& newItemsPlacement() const { return newItemsPlacement_; }
 
 private:
     UserDefaults& defaults_;

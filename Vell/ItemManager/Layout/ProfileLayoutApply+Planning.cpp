@@ -14,6 +14,7 @@
 #include "Vell/ItemManager/Layout/LayoutSolver+NotchEjection.h"
 #include "Vell/ItemManager/Layout/LayoutSolver+Placements.h"
 #include "Vell/ItemManager/Layout/LayoutSolver+TargetOrder.h"
+#include "Vell/ItemManager/Layout/LayoutStore.h"
 #include "Vell/ItemManager/Layout/ProfileLayoutClassification.h"
 #include "Vell/ItemManager/Layout/ProfileLayoutLogTexts.h"
 #include "Vell/ItemManager/ListText.h"
@@ -185,8 +186,8 @@ void ProfileLayoutApply::placeUnestablishedItems(ApplyRunState& run,
     if (run.unestablishedUIDs.empty()) return;
 
     const SectionOrder savedOrder =
-        dependencies_.staleIdentifiers.removingRetired(dependencies_.savedSectionOrder.get());
-    const DesiredLayout desired(savedOrder, dependencies_.newItemsPlacement.get(), {}, {});
+        dependencies_.staleIdentifiers.removingRetired(dependencies_.store.savedSectionOrder().get());
+    const DesiredLayout desired(savedOrder, dependencies_.store.newItemsPlacement().get(), {}, {});
     const auto placements = LayoutSolver::unmanagedPlacements(run.unestablishedUIDs, desired.stringKeyedSectionOrder(),
                                                               desired.newItemsPlacement, setOf(run.liveFlatOrder));
     for (const std::string& identifier : run.unestablishedUIDs) {

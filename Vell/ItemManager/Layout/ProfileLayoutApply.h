@@ -9,10 +9,8 @@
 #include "Vell/ItemManager/ControlItems/ControlItemPair.h"
 #include "Vell/ItemManager/Layout/ApplySource.h"
 #include "Vell/ItemManager/Layout/LayoutSolver+LCS.h"
-#include "Vell/ItemManager/Layout/NewItemsPlacement.h"
 #include "Vell/ItemManager/Layout/ProfileApplyGeometry.h"
 #include "Vell/ItemManager/Layout/ProfileLayoutSpec.h"
-#include "Vell/ItemManager/Layout/SectionOrder.h"
 #include "Vell/ItemManager/MoveDestination.h"
 #include "Vell/ItemManager/Moves/MoveOptions.h"
 #include "Vell/ItemManager/ObservedProperty.h"
@@ -34,6 +32,7 @@ namespace vell {
 
 class AdvancedSettings;
 class ItemImageUpdates;
+class LayoutStore;
 class MenuBarItemFailureLedger;
 class MenuBarItemReader;
 class MenuBarItemSpacingManager;
@@ -72,8 +71,8 @@ public:
         ObservedProperty<bool>& isBulkApplyInProgress;
         // The notch overflow's items waiting in the hidden section, as the last plan ejected them.
         ObservedProperty<std::set<std::string>>& notchOverflowEjectedUIDs;
-        const ObservedProperty<SectionOrder>& savedSectionOrder;
-        const ObservedProperty<NewItemsPlacement>& newItemsPlacement;
+        // The saved section order and where new items go, which a run only reads.
+        const LayoutStore& store;
         // Whether the owner has been started, and then the items' pictures; none before.
         std::function<bool()> isStarted;
         std::function<ItemImageUpdates*()> images;

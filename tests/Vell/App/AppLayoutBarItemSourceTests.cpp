@@ -20,13 +20,13 @@ TEST_F(AppLayoutBarItemSourceTest, TheBarsHearOfTheCacheThePlacementAndTheAlways
     items.itemCache.set(cache);
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(&source.itemCache(), &items.itemCache.get());
-    items.newItemsPlacement.set({.sectionKey = "visible"});
+    items.layoutStore().newItemsPlacement().set({.sectionKey = "visible"});
     EXPECT_EQ(changes, 2);
     auto& alwaysHidden = appState->settings().advanced().enableAlwaysHiddenSection;
     alwaysHidden.set(!alwaysHidden.get());
     EXPECT_EQ(changes, 3);
     observation.cancel();
-    items.newItemsPlacement.set({.sectionKey = "hidden"});
+    items.layoutStore().newItemsPlacement().set({.sectionKey = "hidden"});
     EXPECT_EQ(changes, 3);
 }
 

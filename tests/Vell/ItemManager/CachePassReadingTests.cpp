@@ -163,7 +163,7 @@ TEST_F(CachePassReadingTest, ItemsBecomeKnownOnlyResolvedAndInTheWindowsOfAPassT
         pass();
         return cachedItem(hosted.window)->tag.baseTagIdentifier();
     }();
-    manager.knownItemIdentifiers.set({});
+    manager.layoutStore().knownItemIdentifiers().set({});
     // Neither stored seeds nor baselines fill the unanswered source process in.
     defaults.remove("MenuBarItemManager.sourcePIDSeeds");
     manager.itemIdentities().forgetBaselines();
@@ -172,13 +172,14 @@ TEST_F(CachePassReadingTest, ItemsBecomeKnownOnlyResolvedAndInTheWindowsOfAPassT
     answer(hosted.window, std::nullopt);
     time.advance(std::chrono::seconds(2));
     pass();
-    EXPECT_FALSE(manager.knownItemIdentifiers.get().contains(identifier)) << "its source process is unresolved";
-    EXPECT_FALSE(manager.knownItemIdentifiers.get().empty());
+    EXPECT_FALSE(manager.layoutStore().knownItemIdentifiers().get().contains(identifier))
+        << "its source process is unresolved";
+    EXPECT_FALSE(manager.layoutStore().knownItemIdentifiers().get().empty());
 
     answerEveryItem();
     time.advance(std::chrono::seconds(2));
     pass();
-    EXPECT_TRUE(manager.knownItemIdentifiers.get().contains(identifier));
+    EXPECT_TRUE(manager.layoutStore().knownItemIdentifiers().get().contains(identifier));
 }
 
 TEST_F(CachePassReadingTest, ThePassStandsForTheCallersWindowsInTheirOrderWithoutClonesAndPrunesWhatIsGone) {

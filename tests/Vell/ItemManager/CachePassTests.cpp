@@ -39,7 +39,7 @@ TEST_F(CachePassTest, APassPublishesTheItemsBetweenTheDividersAndSavesTheirOrder
         EXPECT_NE(item.windowID, dividerWindow(MenuBarSectionName::hidden));
         EXPECT_NE(item.windowID, dividerWindow(MenuBarSectionName::alwaysHidden));
     }
-    ASSERT_TRUE(manager.savedSectionOrder.get().contains("visible"));
+    ASSERT_TRUE(manager.layoutStore().savedSectionOrder().get().contains("visible"));
     EXPECT_TRUE(defaults.value("MenuBarItemManager.savedSectionOrder"));
     const auto lines = logLines.sinceLastLook();
     EXPECT_THAT(lines, Contains(HasSubstr("INFO Saved section order changed: ")));
@@ -263,7 +263,7 @@ TEST_F(CachePassTest, AReadingTitledAfterItsOwnersIsRefusedOnlyOverACacheItWould
     pass();
     const ItemCache published = manager.itemCache.get();
     // The items about to go would otherwise send the saved layout after them.
-    manager.savedSectionOrder.set({});
+    manager.layoutStore().savedSectionOrder().set({});
     // Only the dividers stay, beside three items titled with their owners' identifiers: half the reading.
     for (const sim::StatusItem& item : std::vector<sim::StatusItem>(world.statusItems())) {
         if (item.owner != vellPid()) world.removeStatusItem(item.id);
@@ -428,7 +428,7 @@ TEST_F(CachePassTest, AnAuthoritativeRecacheRunsDespiteTheMoveAndResumesTheWaite
     };
     for (const Case& test : cases) {
         defaults.remove("MenuBarItemManager.savedSectionOrder");
-        manager.savedSectionOrder.set({});
+        manager.layoutStore().savedSectionOrder().set({});
         manager.itemCache.set(ItemCache{});  // so that the recache's reading is a change
         const CacheWaiter waiter(manager, loop, time);
         CachePassState scheduling;

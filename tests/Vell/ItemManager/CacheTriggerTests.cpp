@@ -27,7 +27,7 @@ class CacheTriggerTest : public ItemManagerAppTest {
 protected:
     CacheTriggerTest() {
         showOwnIconOnly();
-        manager.knownItemIdentifiers.set({"com.example.known:Item", "com.example.knownother:Item"});
+        manager.layoutStore().knownItemIdentifiers().set({"com.example.known:Item", "com.example.knownother:Item"});
         installObservers();
         settle();
         logLines.sinceLastLook();
@@ -73,7 +73,8 @@ TEST_F(CacheTriggerTest, LaunchesWithinASecondAreHandledOnceForTheLastAndSettleO
 }
 
 TEST_F(CacheTriggerTest, AGroupChangeIsAppliedAQuarterSecondLater) {
-    manager.savedSectionOrder.set({{"hidden", {"com.example.g1:Item", "com.example.a:Item", "com.example.g2:Item"}}});
+    manager.layoutStore().savedSectionOrder().set(
+        {{"hidden", {"com.example.g1:Item", "com.example.a:Item", "com.example.g2:Item"}}});
     MenuBarItemGroupSet groups;
     groups.groups.push_back(test::itemGroupOf({"com.example.g1:Item", "com.example.g2:Item"}));
     appState->itemGroupManager().groupSet.set(groups);
@@ -81,7 +82,7 @@ TEST_F(CacheTriggerTest, AGroupChangeIsAppliedAQuarterSecondLater) {
     EXPECT_THAT(layoutApplies, IsEmpty());
 
     advance(std::chrono::milliseconds(1));
-    EXPECT_EQ(manager.savedSectionOrder.get().at("hidden"),
+    EXPECT_EQ(manager.layoutStore().savedSectionOrder().get().at("hidden"),
               (std::vector<std::string>{"com.example.g1:Item", "com.example.g2:Item", "com.example.a:Item"}));
     EXPECT_EQ(layoutApplies.size(), 1u);
 }
@@ -90,7 +91,8 @@ TEST_F(CacheTriggerTest, AGroupChangeIsAppliedAQuarterSecondLater) {
 // apply to see the next one.
 TEST_F(CacheTriggerTest, GroupEditsMadeWhileAnApplyWaitsComeTogetherAsOneMoreApply) {
     const auto scatter = [&] {
-        manager.savedSectionOrder.set({{"hidden", {"com.example.g1:Item", "com.example.a:Item", "com.example.g2:Item"}}});
+        manager.layoutStore().savedSectionOrder().set(
+            {{"hidden", {"com.example.g1:Item", "com.example.a:Item", "com.example.g2:Item"}}});
     };
     scatter();
     const auto applies = [&] { return layoutApplies.size(); };

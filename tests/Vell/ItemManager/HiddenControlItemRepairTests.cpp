@@ -148,7 +148,7 @@ TEST_F(HiddenControlItemRepairTest, AFollowUpPassRunsATenthOfASecondAfterARebuil
              for (int apply = 0; apply < 2; ++apply) parkedReport(kRefusal, parked());
              // The rebuilt divider's old window is gone from the follow-up's reading; without a saved order no
              // saved-layout apply takes that pass over.
-             manager.savedSectionOrder.set({});
+             manager.layoutStore().savedSectionOrder().set({});
          },
          true},
     };

@@ -108,7 +108,7 @@ TEST_F(ItemManagerSetupTest, KnownIdentifiersDecideWhetherTheNextLeftmostRelocat
         MenuBarItemManager fresh(itemManagerDependenciesOf(*appState, platform, reader, defaults));
         fresh.start(appState->itemManagerCollaborators());
         EXPECT_EQ(fresh.suppressNextNewLeftmostItemRelocation.get(), c.suppressed);
-        EXPECT_EQ(fresh.knownItemIdentifiers.get().empty(), c.suppressed);
+        EXPECT_EQ(fresh.layoutStore().knownItemIdentifiers().get().empty(), c.suppressed);
     }
 }
 

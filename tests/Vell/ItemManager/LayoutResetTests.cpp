@@ -45,13 +45,13 @@ protected:
     }
 
     void rememberALayout() {
-        manager.knownItemIdentifiers.set({kGoneItem});
+        manager.layoutStore().knownItemIdentifiers().set({kGoneItem});
         manager.layoutStore().saveKnownItemIdentifiers();
-        manager.pinnedHiddenBundleIDs.set({"com.example.app"});
+        manager.layoutStore().pinnedHiddenBundleIDs().set({"com.example.app"});
         manager.layoutStore().savePinnedBundleIDs();
-        manager.savedSectionOrder.set({{"hidden", {kGoneItem}}});
+        manager.layoutStore().savedSectionOrder().set({{"hidden", {kGoneItem}}});
         manager.layoutStore().saveSavedSectionOrder();
-        manager.newItemsPlacement.set({.sectionKey = "visible"});
+        manager.layoutStore().newItemsPlacement().set({.sectionKey = "visible"});
         manager.layoutStore().saveNewItemsPlacement();
         manager.staleIdentifierLedger->setMissCounts({{"com.example.app:gone", 3}});
         manager.staleIdentifierLedger->persist();
@@ -141,13 +141,13 @@ TEST_F(LayoutResetTest, EveryItemGoesToTheTargetAndTheRememberedLayoutIsForgotte
     EXPECT_TRUE(holdsAll(leftOfHiddenDivider(), {"a", "b", "c"})) << testing::PrintToString(order());
     EXPECT_THAT(rightOfHiddenDivider(), Contains("Vell.ControlItem.Visible")) << "the own icon stays visible";
     // The pass that reads the bar afresh knows the present items again, and saves their order.
-    EXPECT_FALSE(manager.knownItemIdentifiers.get().contains(kGoneItem));
+    EXPECT_FALSE(manager.layoutStore().knownItemIdentifiers().get().contains(kGoneItem));
     EXPECT_FALSE(storedIdentifiers().contains(kGoneItem));
     EXPECT_EQ(defaults.value("MenuBarItemManager.pinnedHiddenBundleIDs"), PlistValue(PlistArray{}));
     EXPECT_FALSE(stored("NewItemsSection"));
     EXPECT_FALSE(stored("NewItemsPlacementData"));
     EXPECT_TRUE(manager.staleIdentifierLedger->missCounts().empty());
-    EXPECT_EQ(manager.newItemsPlacement.get(), NewItemsPlacement{});
+    EXPECT_EQ(manager.layoutStore().newItemsPlacement().get(), NewItemsPlacement{});
     EXPECT_EQ(platform.statusItemDefaults().number("Preferred Position", "Vell.ControlItem.Visible"), 0.0);
     EXPECT_EQ(platform.statusItemDefaults().number("Preferred Position", "Vell.ControlItem.Hidden"), 1.0);
     EXPECT_FALSE(manager.suppressNextNewLeftmostItemRelocation.get()) << "cleared once the cache was read again";
@@ -202,7 +202,7 @@ TEST_F(LayoutResetTest, WithoutAConfirmedDividerNothingIsWiped) {
     EXPECT_THAT(logLines.sinceLastLook(),
                 Contains("ERROR Layout reset aborted: always-hidden section divider is unavailable"));
     EXPECT_TRUE(stored("NewItemsSection"));
-    EXPECT_EQ(manager.knownItemIdentifiers.get(), std::set<std::string>{kGoneItem});
+    EXPECT_EQ(manager.layoutStore().knownItemIdentifiers().get(), std::set<std::string>{kGoneItem});
     EXPECT_EQ(order(), before);
     expectResetEnded();
 }
@@ -213,7 +213,7 @@ TEST_F(LayoutResetTest, AResetIntoTheSwitchedOffAlwaysHiddenSectionChangesNothin
     ASSERT_FALSE(advanced.enableAlwaysHiddenSection.get());
     ASSERT_NE(dividerWindow(MenuBarSectionName::alwaysHidden), 0U);
     rememberALayout();
-    manager.pendingRelocations.set({{"com.example.app:Item", "hidden"}});
+    manager.layoutStore().pendingRelocations().set({{"com.example.app:Item", "hidden"}});
     const auto before = order();
     const auto storedBefore = defaults.dictionaryRepresentation();
 
@@ -224,8 +224,8 @@ TEST_F(LayoutResetTest, AResetIntoTheSwitchedOffAlwaysHiddenSectionChangesNothin
     EXPECT_THAT(logLines.sinceLastLook(),
                 Contains("ERROR Layout reset aborted: always-hidden section divider is unavailable"));
     EXPECT_EQ(defaults.dictionaryRepresentation(), storedBefore);
-    EXPECT_EQ(manager.knownItemIdentifiers.get(), std::set<std::string>{kGoneItem});
-    EXPECT_FALSE(manager.pendingRelocations.get().empty());
+    EXPECT_EQ(manager.layoutStore().knownItemIdentifiers().get(), std::set<std::string>{kGoneItem});
+    EXPECT_FALSE(manager.layoutStore().pendingRelocations().get().empty());
     EXPECT_EQ(order(), before);
     expectResetEnded();
 }

@@ -27,7 +27,7 @@ TEST_F(ManagerStateTest, AFreshManagerHoldsTheInitialValuesWithOptionalsAbsent) 
     EXPECT_FALSE(manager->startupSettling().kind().has_value());
     EXPECT_FALSE(manager->layoutBatches().activeLease().has_value());
     EXPECT_FALSE(manager->profileApplyState().priorProfileApplySnapshot().has_value());
-    EXPECT_EQ(manager->newItemsPlacement.get(), (NewItemsPlacement{"hidden", std::nullopt,
+    EXPECT_EQ(manager->layoutStore().newItemsPlacement().get(), (NewItemsPlacement{"hidden", std::nullopt,
                                                                    NewItemsPlacement::Relation::sectionDefault}));
     EXPECT_EQ(manager->collaborators.get(), nullptr);
     EXPECT_EQ(manager->moves().circuitBreaker().cooldown(), std::chrono::seconds(60));
@@ -62,9 +62,9 @@ TEST_F(ManagerStateTest, OptionalInstantsTellOnlyWhenTheValueChanges) {
 }
 
 TEST_F(ManagerStateTest, AnEqualSetTellsNoOne) {
-    manager->knownItemIdentifiers.set({"a:1", "b:2"});
-    NotificationCount notifications(manager->knownItemIdentifiers);
-    manager->knownItemIdentifiers.set(std::set<std::string>{"b:2", "a:1"});
+    manager->layoutStore().knownItemIdentifiers().set({"a:1", "b:2"});
+    NotificationCount notifications(manager->layoutStore().knownItemIdentifiers());
+    manager->layoutStore().knownItemIdentifiers().set(std::set<std::string>{"b:2", "a:1"});
     EXPECT_EQ(notifications.count(), 0);
 }
 
@@ -96,8 +96,8 @@ TEST_F(ManagerStateTest, EveryStoreOfTheDegradedIdentitiesTells) {
 }
 
 TEST_F(ManagerStateTest, AChangeInPlaceAlwaysTells) {
-    NotificationCount notifications(manager->knownItemIdentifiers);
-    manager->knownItemIdentifiers.modify([](auto& identifiers) { identifiers.erase("absent"); });
+    NotificationCount notifications(manager->layoutStore().knownItemIdentifiers());
+    manager->layoutStore().knownItemIdentifiers().modify([](auto& identifiers) { identifiers.erase("absent"); });
     EXPECT_EQ(notifications.count(), 1);
 }
 

@@ -180,7 +180,8 @@ TEST_F(MoveFailureDiagnosticReportTest, DisplaysSettingsAndMenuBarsReadAsStored)
     defaults.set("discardStrayMoveEvents", PlistValue(true));
     defaults.set("ShowOnClick", PlistValue(std::string("yes")));
     defaults.set("postMoveEventsToWindowOwner", PlistValue(std::int64_t{0}));
-    manager.savedSectionOrder.set({{"visible", {"say \"hi\"", "back\\slash"}}, {"hidden", {"line\nbreak"}}});
+    manager.layoutStore().savedSectionOrder().set(
+        {{"visible", {"say \"hi\"", "back\\slash"}}, {"hidden", {"line\nbreak"}}});
     setCache({item("a", 42)}, {item("b")});
     const auto lines = build(failure());
 

@@ -28,7 +28,7 @@ protected:
     }
 
     MoveDestination destination(const NewItemsPlacement& placement, bool withAlwaysHiddenDivider = true) {
-        manager.newItemsPlacement.set(placement);
+        manager.layoutStore().newItemsPlacement().set(placement);
         ControlItemPair pair{hiddenDivider, withAlwaysHiddenDivider ? std::optional(alwaysHiddenDivider) : std::nullopt,
                              ControlItemPair::Resolution::identity};
         return manager.newItemsDestination(pair, items);

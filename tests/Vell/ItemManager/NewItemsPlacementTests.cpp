@@ -76,7 +76,7 @@ TEST_F(NewItemsPlacementTest, TheInsertionIndexFollowsAnchorProfileOrderAndSecti
          Section::hidden, {"x"}, 1},
     };
     for (const IndexCase& test : cases) {
-        manager->newItemsPlacement.set(test.placement);
+        manager->layoutStore().newItemsPlacement().set(test.placement);
         alwaysHiddenEnabled = test.alwaysHiddenEnabled;
         manager->cancelProfileLayoutApply();
         if (test.profileHiddenOrder) activateProfileOrder(*test.profileHiddenOrder);
@@ -85,11 +85,11 @@ TEST_F(NewItemsPlacementTest, TheInsertionIndexFollowsAnchorProfileOrderAndSecti
 }
 
 TEST_F(NewItemsPlacementTest, TheSectionIsHiddenForUnknownKeysAndForADisabledAlwaysHiddenSection) {
-    manager->newItemsPlacement.set({"alwaysHidden", std::nullopt, Relation::sectionDefault});
+    manager->layoutStore().newItemsPlacement().set({"alwaysHidden", std::nullopt, Relation::sectionDefault});
     EXPECT_EQ(manager->newItemsSection(), Section::hidden);
     alwaysHiddenEnabled = true;
     EXPECT_EQ(manager->newItemsSection(), Section::alwaysHidden);
-    manager->newItemsPlacement.set({"Visible", std::nullopt, Relation::sectionDefault});
+    manager->layoutStore().newItemsPlacement().set({"Visible", std::nullopt, Relation::sectionDefault});
     EXPECT_EQ(manager->newItemsSection(), Section::hidden);
 }
 
@@ -108,15 +108,16 @@ TEST_F(NewItemsPlacementTest, TheBadgeTakesTheItemToItsRightElseToItsLeft) {
     };
     for (const Case& test : cases) {
         manager->updateNewItemsPlacement(Section::alwaysHidden, test.views);
-        EXPECT_EQ(manager->newItemsPlacement.get(), test.placement);
+        EXPECT_EQ(manager->layoutStore().newItemsPlacement().get(), test.placement);
     }
 }
 
 TEST_F(NewItemsPlacementTest, AChangeIsStoredSavedAndLoggedOnlyWhenItDiffers) {
-    manager->newItemsPlacement.set({"visible", "x", Relation::leftOfAnchor});
-    NotificationCount notifications(manager->newItemsPlacement);
+    manager->layoutStore().newItemsPlacement().set({"visible", "x", Relation::leftOfAnchor});
+    NotificationCount notifications(manager->layoutStore().newItemsPlacement());
     manager->updateNewItemsPlacement(Section::alwaysHidden, {LayoutBarArrangedView::newItemsBadge()});
-    EXPECT_EQ(manager->newItemsPlacement.get(), (NewItemsPlacement{"hidden", std::nullopt, Relation::sectionDefault}));
+    EXPECT_EQ(manager->layoutStore().newItemsPlacement().get(),
+              (NewItemsPlacement{"hidden", std::nullopt, Relation::sectionDefault}));
     EXPECT_EQ(defaults.stringValue("NewItemsSection"), "hidden");
     EXPECT_TRUE(defaults.dataValue("NewItemsPlacementData").has_value());
     EXPECT_THAT(logLines.sinceLastLook(),
@@ -157,15 +158,15 @@ TEST_F(NewItemsPlacementTest, AProfilePlacementInADisabledAlwaysHiddenSectionGoe
         {"no such item", {ownItem("Vell.ControlItem.Hidden")}, {"hidden", std::nullopt, Relation::sectionDefault}},
     };
     for (const Case& test : cases) {
-        manager->newItemsPlacement.set({"visible", std::nullopt, Relation::sectionDefault});
+        manager->layoutStore().newItemsPlacement().set({"visible", std::nullopt, Relation::sectionDefault});
         manager->itemCache.set(ItemCache{{{Section::hidden, test.hiddenItems}}, 1});
         manager->applyProfileNewItemsPlacement(profilePlacement);
-        EXPECT_EQ(manager->newItemsPlacement.get(), test.placement) << test.name;
+        EXPECT_EQ(manager->layoutStore().newItemsPlacement().get(), test.placement) << test.name;
     }
     logLines.sinceLastLook();
     alwaysHiddenEnabled = true;
     manager->applyProfileNewItemsPlacement(profilePlacement);
-    EXPECT_EQ(manager->newItemsPlacement.get(), profilePlacement);
+    EXPECT_EQ(manager->layoutStore().newItemsPlacement().get(), profilePlacement);
     EXPECT_THAT(logLines.sinceLastLook(),
                 ElementsAre("DEBUG Applied profile new item destination to always-hidden section at relation "
                             "rightOfAnchor"));
@@ -173,7 +174,8 @@ TEST_F(NewItemsPlacementTest, AProfilePlacementInADisabledAlwaysHiddenSectionGoe
 
 TEST_F(NewItemsPlacementTest, AProfilePlacementWithAnUnknownSectionKeyIsStoredAsHidden) {
     manager->applyProfileNewItemsPlacement({"middle", "a", Relation::leftOfAnchor});
-    EXPECT_EQ(manager->newItemsPlacement.get(), (NewItemsPlacement{"hidden", "a", Relation::leftOfAnchor}));
+    EXPECT_EQ(manager->layoutStore().newItemsPlacement().get(),
+              (NewItemsPlacement{"hidden", "a", Relation::leftOfAnchor}));
 }
 
 }  // namespace

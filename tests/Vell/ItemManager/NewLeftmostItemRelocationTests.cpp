@@ -33,7 +33,8 @@ protected:
         return stored.knownItemIdentifiers().get();
     }
     void placeNewItems(const std::string& sectionKey) {
-        manager.newItemsPlacement.set({sectionKey, std::nullopt, NewItemsPlacement::Relation::sectionDefault});
+        manager.layoutStore().newItemsPlacement().set(
+            {sectionKey, std::nullopt, NewItemsPlacement::Relation::sectionDefault});
     }
 
     const std::vector<WindowID> knownWindows = [this] {
@@ -53,7 +54,7 @@ TEST_F(NewLeftmostRelocationTest, ASuppressedPassMarksTheBarKnownAndMovesNothing
     EXPECT_EQ(relocate(read), false);
 
     const std::set<std::string> known = {identifier("fresh"), identifier("hidden"), identifier("visible")};
-    EXPECT_EQ(manager.knownItemIdentifiers.get(), known);
+    EXPECT_EQ(manager.layoutStore().knownItemIdentifiers().get(), known);
     EXPECT_EQ(storedKnownIdentifiers(), known);
     EXPECT_FALSE(manager.suppressNextNewLeftmostItemRelocation.get());
     EXPECT_EQ(order(), before);
@@ -68,7 +69,7 @@ TEST_F(NewLeftmostRelocationTest, WithoutTheApplicationStateOrWithAProvisionalPa
     manager.collaborators.set(nullptr);
     EXPECT_EQ(relocate(), false);
 
-    EXPECT_THAT(manager.knownItemIdentifiers.get(), IsEmpty());
+    EXPECT_THAT(manager.layoutStore().knownItemIdentifiers().get(), IsEmpty());
     EXPECT_THAT(logLines.sinceLastLook(), IsEmpty());
 }
 
@@ -97,7 +98,7 @@ TEST_F(NewLeftmostRelocationTest, ANewItemGoesToTheNewItemsDestinationAndStaysKn
                     Contains(AllOf(StartsWith("INFO Relocating new item <com.example.app:" + name),
                                    EndsWith(" to " + c.line))))
             << name;
-        EXPECT_TRUE(manager.knownItemIdentifiers.get().contains(identifier(name))) << name;
+        EXPECT_TRUE(manager.layoutStore().knownItemIdentifiers().get().contains(identifier(name))) << name;
         EXPECT_TRUE(storedKnownIdentifiers().contains(identifier(name))) << name;
     }
 }
@@ -110,7 +111,7 @@ TEST_F(NewLeftmostRelocationTest, WhileTheBarSettlesANewItemIsOnlyMarkedKnown) {
     EXPECT_EQ(relocate(), false);
 
     EXPECT_EQ(order(), before);
-    EXPECT_TRUE(manager.knownItemIdentifiers.get().contains(identifier("fresh")));
+    EXPECT_TRUE(manager.layoutStore().knownItemIdentifiers().get().contains(identifier("fresh")));
 }
 
 TEST_F(NewLeftmostRelocationTest, TheOwnIconLeftOfTheHiddenDividerGoesRightOfItAlsoWhileTheBarSettles) {
@@ -132,7 +133,7 @@ TEST_F(NewLeftmostRelocationTest, AnOwnSpacerOrAnItemWhoseWindowWentStaysKnownAn
     const std::vector<MenuBarItem> withSpacer = reading();
     EXPECT_EQ(relocate(withSpacer), false);
     EXPECT_THAT(logLines.sinceLastLook(), Contains(StartsWith("INFO Skipping new-item relocation for Vell spacer <" + spacer)));
-    EXPECT_TRUE(manager.knownItemIdentifiers.get().contains(spacer));
+    EXPECT_TRUE(manager.layoutStore().knownItemIdentifiers().get().contains(spacer));
 
     add("gone");
     const std::vector<MenuBarItem> withGone = reading();
@@ -144,7 +145,7 @@ TEST_F(NewLeftmostRelocationTest, AnOwnSpacerOrAnItemWhoseWindowWentStaysKnownAn
     EXPECT_THAT(logLines.sinceLastLook(),
                 Contains(AllOf(StartsWith("ERROR Skipping relocation for <com.example.app:gone"),
                                EndsWith("; no valid bounds, likely transient"))));
-    EXPECT_TRUE(manager.knownItemIdentifiers.get().contains(identifier("gone")));
+    EXPECT_TRUE(manager.layoutStore().knownItemIdentifiers().get().contains(identifier("gone")));
     EXPECT_EQ(order(), before);
 }
 
@@ -212,7 +213,7 @@ TEST_F(NewLeftmostRelocationTest, AMoveThatFailsAfterItBeganIsReportedAndLeavesT
         world.removeStatusItem(items.at(c.name));
         settle();
     }
-    EXPECT_TRUE(manager.knownItemIdentifiers.get().contains(identifier("stuck")));
+    EXPECT_TRUE(manager.layoutStore().knownItemIdentifiers().get().contains(identifier("stuck")));
 }
 
 }  // namespace

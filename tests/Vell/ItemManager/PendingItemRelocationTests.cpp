@@ -25,9 +25,10 @@ using Relocations = std::map<std::string, std::string>;
 class PendingRelocationTest : public RelocationBarTest {
 protected:
     void pend(const std::string& name, std::string value, TextDictionary destination = {}) {
-        manager.pendingRelocations.modify([&](Relocations& relocations) { relocations[identifier(name)] = value; });
+        manager.layoutStore().pendingRelocations().modify(
+            [&](Relocations& relocations) { relocations[identifier(name)] = value; });
         if (!destination.empty()) {
-            manager.pendingReturnDestinations.modify(
+            manager.layoutStore().pendingReturnDestinations().modify(
                 [&](PendingReturnDestinations& destinations) { destinations[identifier(name)] = destination; });
         }
     }
@@ -74,8 +75,8 @@ TEST_F(PendingRelocationTest, AReturningItemGoesBesideItsNeighbourOrItsSectionsD
                     Contains(AllOf(StartsWith("INFO Relocating <com.example.app:" + c.name),
                                    EndsWith(" back to " + c.section + " after app relaunch"))))
             << c.name;
-        EXPECT_THAT(manager.pendingRelocations.get(), IsEmpty()) << c.name;
-        EXPECT_THAT(manager.pendingReturnDestinations.get(), IsEmpty()) << c.name;
+        EXPECT_THAT(manager.layoutStore().pendingRelocations().get(), IsEmpty()) << c.name;
+        EXPECT_THAT(manager.layoutStore().pendingReturnDestinations().get(), IsEmpty()) << c.name;
         EXPECT_EQ(storedRelocations(), Relocations{}) << c.name;
     }
 }
@@ -96,8 +97,8 @@ TEST_F(PendingRelocationTest, EntriesWithNothingToDoAreClearedUnreadableOnesDrop
     EXPECT_EQ(relocate(), false);
 
     const Relocations kept = {{identifier("gone"), "hidden"}, {identifier("shown"), "hidden"}};
-    EXPECT_EQ(manager.pendingRelocations.get(), kept);
-    EXPECT_EQ(manager.pendingReturnDestinations.get(),
+    EXPECT_EQ(manager.layoutStore().pendingRelocations().get(), kept);
+    EXPECT_EQ(manager.layoutStore().pendingReturnDestinations().get(),
               (PendingReturnDestinations{{identifier("gone"), beside}, {identifier("shown"), beside}}));
     EXPECT_EQ(storedRelocations(), kept);
     EXPECT_EQ(order(), before);
@@ -120,7 +121,7 @@ TEST_F(PendingRelocationTest, AMarkerWaitsForANewWindowOrADayAndIsThenPromotedAn
                 Contains(AllOf(StartsWith("INFO relocatePendingItems: <com.example.app:back"),
                                EndsWith(" has new windowID; clearing waitForRelaunch sentinel"))));
     EXPECT_EQ(neighbours("back").second, kHiddenDivider);
-    EXPECT_THAT(manager.pendingRelocations.get(), IsEmpty());
+    EXPECT_THAT(manager.layoutStore().pendingRelocations().get(), IsEmpty());
 }
 
 TEST_F(PendingRelocationTest, AnApplicationThatRelaunchedEndsTheWaitAtOnce) {
@@ -156,7 +157,7 @@ TEST_F(PendingRelocationTest, ASecondMoveThatFailsIsReportedAndKeepsItsEntry) {
     EXPECT_EQ(relocate(), std::nullopt);
 
     EXPECT_EQ(neighbours("back").second, kHiddenDivider);
-    EXPECT_EQ(manager.pendingRelocations.get(), (Relocations{{identifier("stuck"), "hidden"}}));
+    EXPECT_EQ(manager.layoutStore().pendingRelocations().get(), (Relocations{{identifier("stuck"), "hidden"}}));
     EXPECT_EQ(storedRelocations(), (Relocations{{identifier("stuck"), "hidden"}}));
     EXPECT_THAT(logLines.sinceLastLook(),
                 Contains(AllOf(StartsWith("ERROR Failed to relocate <com.example.app:stuck"),
@@ -173,7 +174,7 @@ TEST_F(PendingRelocationTest, AProvisionalPairLeavesEverythingAlone) {
 
     EXPECT_EQ(relocate(nullptr, dividers(ControlItemPair::Resolution::axFrameCorrelation)), false);
 
-    EXPECT_EQ(manager.pendingRelocations.get(), (Relocations{{identifier("back"), "sideways"}}));
+    EXPECT_EQ(manager.layoutStore().pendingRelocations().get(), (Relocations{{identifier("back"), "sideways"}}));
     EXPECT_THAT(logLines.sinceLastLook(),
                 ElementsAre("DEBUG relocatePendingItems: skipping for provisional AX-frame correlation"));
 }

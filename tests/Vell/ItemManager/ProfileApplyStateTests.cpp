@@ -35,8 +35,9 @@ struct ArmedProfileValues {
 
 ArmedProfileValues armedValuesOf(const MenuBarItemManager& manager) {
     const ProfileApplyState& state = manager.profileApplyState();
-    return {manager.pinnedHiddenBundleIDs.get(), manager.pinnedAlwaysHiddenBundleIDs.get(),
-            manager.savedSectionOrder.get(), state.activeProfileLayout(), state.activeProfileItemIdentifiers()};
+    const LayoutStore& store = manager.layoutStore();
+    return {store.pinnedHiddenBundleIDs().get(), store.pinnedAlwaysHiddenBundleIDs().get(),
+            store.savedSectionOrder().get(), state.activeProfileLayout(), state.activeProfileItemIdentifiers()};
 }
 
 const ProfileLayoutSpec kCommittedSpec{.pinnedHidden = {"com.example.old"},
@@ -77,9 +78,9 @@ protected:
     // on rising.
     void arrangeCommittedProfile() {
         if (state.priorProfileApplySnapshot()) manager.rollbackAbortedProfileApply(state.profileApplyToken());
-        manager.pinnedHiddenBundleIDs.set(kCommittedValues.pinnedHidden);
-        manager.pinnedAlwaysHiddenBundleIDs.set(kCommittedValues.pinnedAlwaysHidden);
-        manager.savedSectionOrder.set(kCommittedValues.sectionOrder);
+        manager.layoutStore().pinnedHiddenBundleIDs().set(kCommittedValues.pinnedHidden);
+        manager.layoutStore().pinnedAlwaysHiddenBundleIDs().set(kCommittedValues.pinnedAlwaysHidden);
+        manager.layoutStore().savedSectionOrder().set(kCommittedValues.sectionOrder);
         manager.rearmActiveProfileLayout(kCommittedSpec);
         manager.finishProfileApply(ApplySource::profile, std::vector{appItem("com.example.before", "B")});
         manager.recordBulkApplyOutcome(0, false);

@@ -32,12 +32,12 @@ protected:
 
 TEST_F(RelocationPassTest, ANewItemIsMovedToTheNewItemsSectionAndTheRecachePublishesIt) {
     // A new item appears at the bar's left end, in the hidden section: new items here go to the visible one.
-    manager.newItemsPlacement.set({"visible"});
+    manager.layoutStore().newItemsPlacement().set({"visible"});
     // As the set-up does when no item is known yet: the first pass takes the bar as it is.
     manager.suppressNextNewLeftmostItemRelocation.set(true);
     pass();
     const std::int64_t cycles = manager.cachePipeline().completedCacheCycles().get();
-    ASSERT_FALSE(manager.knownItemIdentifiers.get().empty());
+    ASSERT_FALSE(manager.layoutStore().knownItemIdentifiers().get().empty());
 
     const sim::Pid fresh = launch("com.example.fresh");
     sim::StatusItemDescription description;
@@ -55,7 +55,7 @@ TEST_F(RelocationPassTest, ANewItemIsMovedToTheNewItemsSectionAndTheRecachePubli
                 Contains("DEBUG New-leftmost relocation attempt reached moveGate; scheduling authoritative recache"));
     EXPECT_EQ(manager.cachePipeline().completedCacheCycles().get(), cycles + 1) << "only the recache publishes";
     EXPECT_THAT(cachedIdentifiers(MenuBarSectionName::visible), Contains("com.example.fresh:Fresh"));
-    EXPECT_TRUE(manager.knownItemIdentifiers.get().contains("com.example.fresh:Fresh"));
+    EXPECT_TRUE(manager.layoutStore().knownItemIdentifiers().get().contains("com.example.fresh:Fresh"));
 }
 
 TEST_F(RelocationPassTest, APendingItemBackInTheVisibleSectionIsMovedHomeByThePass) {
@@ -65,7 +65,7 @@ TEST_F(RelocationPassTest, APendingItemBackInTheVisibleSectionIsMovedHomeByThePa
     manager.suppressNextNewLeftmostItemRelocation.set(true);
     pass();
     ASSERT_THAT(cachedIdentifiers(MenuBarSectionName::visible), Contains("com.example.back:Back"));
-    manager.pendingRelocations.set({{"com.example.back:Back", "hidden"}});
+    manager.layoutStore().pendingRelocations().set({{"com.example.back:Back", "hidden"}});
 
     logLines.sinceLastLook();
     passMoving();
@@ -73,7 +73,7 @@ TEST_F(RelocationPassTest, APendingItemBackInTheVisibleSectionIsMovedHomeByThePa
     EXPECT_THAT(logLines.sinceLastLook(),
                 Contains("DEBUG Pending-item relocation attempt reached moveGate; scheduling authoritative recache"));
     EXPECT_EQ(cachedIdentifiers(MenuBarSectionName::hidden).back(), "com.example.back:Back");
-    EXPECT_TRUE(manager.pendingRelocations.get().empty());
+    EXPECT_TRUE(manager.layoutStore().pendingRelocations().get().empty());
 }
 
 }  // namespace

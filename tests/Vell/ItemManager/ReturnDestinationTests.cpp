@@ -177,8 +177,8 @@ TEST_F(ReturnDestinationTest, TheWayBackIsKeptByIdentifierWithoutTheFallback) {
     const PendingReturnDestinations destinations = {
         {"com.example.a:a", {{"neighbor", "com.example.b:b"}, {"position", "right"}}},
         {"com.example.b:b", {{"neighbor", "com.example.c:c"}, {"position", "left"}}}};
-    EXPECT_EQ(manager->pendingRelocations.get(), relocations);
-    EXPECT_EQ(manager->pendingReturnDestinations.get(), destinations);
+    EXPECT_EQ(manager->layoutStore().pendingRelocations().get(), relocations);
+    EXPECT_EQ(manager->layoutStore().pendingReturnDestinations().get(), destinations);
     const auto storedRelocations = defaults.value("MenuBarItemManager.pendingRelocations");
     const auto storedDestinations = defaults.value("MenuBarItemManager.pendingReturnDestinations");
     ASSERT_TRUE(storedRelocations && storedDestinations);

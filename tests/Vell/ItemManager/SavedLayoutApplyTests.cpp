@@ -43,7 +43,7 @@ protected:
             wasCurrentDuringApply = !recorder.applies.back().isStillCurrent || recorder.applies.back().isStillCurrent();
             if (duringApply) duringApply();
         };
-        manager.savedSectionOrder.set(barOrder());
+        manager.layoutStore().savedSectionOrder().set(barOrder());
         // The Mac has been up a while: no move and no input lie just behind.
         time.advance(10s);
         logLines.sinceLastLook();
@@ -106,10 +106,10 @@ protected:
         const std::string moved = order.at("hidden").front();
         order["hidden"].erase(order["hidden"].begin());
         order["visible"].push_back(moved);
-        manager.savedSectionOrder.set(order);
+        manager.layoutStore().savedSectionOrder().set(order);
     }
     std::string savedAt(const std::string& section, std::size_t index) {
-        const auto& list = manager.savedSectionOrder.get().at(section);
+        const auto& list = manager.layoutStore().savedSectionOrder().get().at(section);
         EXPECT_GT(list.size(), index) << section;
         return list.size() > index ? list[index] : std::string();
     }
@@ -144,7 +144,7 @@ TEST_F(SavedLayoutApplyTest, EveryRefusalIsASkipWithItsLineAndDispatchesNothing)
     const std::vector<Case> cases = {
         {"a superseded snapshot", [] {}, [](auto& r) { r.preflight = [] { return false; }; },
          "DEBUG applySavedLayout: skipping superseded cache snapshot"},
-        {"no saved order", [&] { manager.savedSectionOrder.set({}); }, [](auto&) {},
+        {"no saved order", [&] { manager.layoutStore().savedSectionOrder().set({}); }, [](auto&) {},
          "DEBUG applySavedLayout: skipping, savedSectionOrder is empty"},
         {"a provisional pair", [] {},
          [](auto& r) { r.controlItems.resolution = ControlItemPair::Resolution::axFrameCorrelation; },
@@ -154,10 +154,11 @@ TEST_F(SavedLayoutApplyTest, EveryRefusalIsASkipWithItsLineAndDispatchesNothing)
          [&] { manager.suppressNextNewLeftmostItemRelocation.set(false); }},
         {"a profile apply in flight",
          [&] {
+             const LayoutStore& store = manager.layoutStore();
              manager.armProfileApplyState(ApplySource::profile,
-                                          {.pinnedHidden = manager.pinnedHiddenBundleIDs.get(),
-                                           .pinnedAlwaysHidden = manager.pinnedAlwaysHiddenBundleIDs.get(),
-                                           .sectionOrder = manager.savedSectionOrder.get()});
+                                          {.pinnedHidden = store.pinnedHiddenBundleIDs().get(),
+                                           .pinnedAlwaysHidden = store.pinnedAlwaysHiddenBundleIDs().get(),
+                                           .sectionOrder = store.savedSectionOrder().get()});
          },
          [](auto&) {}, "DEBUG applySavedLayout: skipping, profile apply in flight",
          [&] { manager.rollbackAbortedProfileApply(manager.profileApplyState().profileApplyToken()); }},
@@ -178,12 +179,13 @@ TEST_F(SavedLayoutApplyTest, EveryRefusalIsASkipWithItsLineAndDispatchesNothing)
              }
          },
          "DEBUG applySavedLayout: skipping, menu bar geometry not settled (rightBoundary=700.0, notch.maxX="},
-        {"no saved item on the bar", [&] { manager.savedSectionOrder.set({{"hidden", {"com.example.gone:Gone"}}}); },
+        {"no saved item on the bar",
+         [&] { manager.layoutStore().savedSectionOrder().set({{"hidden", {"com.example.gone:Gone"}}}); },
          [](auto&) {}, "DEBUG applySavedLayout: skipping, no saved items currently present"},
         {"every saved item held by a trigger",
          [&] {
              std::set<std::string> held;
-             for (const auto& [section, identifiers] : manager.savedSectionOrder.get()) {
+             for (const auto& [section, identifiers] : manager.layoutStore().savedSectionOrder().get()) {
                  held.insert(identifiers.begin(), identifiers.end());
              }
              manager.updateTriggerControlledItems(held);
@@ -192,7 +194,7 @@ TEST_F(SavedLayoutApplyTest, EveryRefusalIsASkipWithItsLineAndDispatchesNothing)
          [&] { manager.updateTriggerControlledItems({}); }},
     };
     for (const Case& c : cases) {
-        const SectionOrder saved = manager.savedSectionOrder.get();
+        const SectionOrder saved = manager.layoutStore().savedSectionOrder().get();
         c.arrange();
         SavedLayoutApplyRequest skipped = requestAfterWindowChange();
         c.adjust(skipped);
@@ -204,7 +206,7 @@ TEST_F(SavedLayoutApplyTest, EveryRefusalIsASkipWithItsLineAndDispatchesNothing)
         EXPECT_THAT(applies, IsEmpty()) << c.what;
         c.undo();
         manager.lastMoveOperationTimestamp.set(std::nullopt);
-        manager.savedSectionOrder.set(saved);
+        manager.layoutStore().savedSectionOrder().set(saved);
         logLines.sinceLastLook();
     }
 }
@@ -308,7 +310,7 @@ TEST_F(SavedLayoutApplyTest, ADivergenceCountsWhenSeenAgainWithinThirtySecondsOn
             if (pass.diverges) {
                 saveFirstHiddenItemAsVisible();
             } else {
-                manager.savedSectionOrder.set(matching);
+                manager.layoutStore().savedSectionOrder().set(matching);
             }
             SavedLayoutApplyRequest tried = request();
             if (pass.stopsEarlier) tried.controlItems.resolution = ControlItemPair::Resolution::axFrameCorrelation;
@@ -333,7 +335,7 @@ TEST_F(SavedLayoutApplyTest, TheDispatchHandsTheTriggerAdjustedSavedOrderToAnAut
     saveFirstHiddenItemAsVisible();
     const std::string held = savedAt("hidden", 0);
     manager.updateTriggerControlledItems({held});
-    manager.pinnedHiddenBundleIDs.set({"com.example.pinned"});
+    manager.layoutStore().pinnedHiddenBundleIDs().set({"com.example.pinned"});
     manager.enforceConcealedSectionOrderOnNextSavedApply.set(true);
     bool snapshotCurrent = true;
     SavedLayoutApplyRequest dispatched = requestAfterWindowChange();
@@ -343,7 +345,7 @@ TEST_F(SavedLayoutApplyTest, TheDispatchHandsTheTriggerAdjustedSavedOrderToAnAut
 
     ASSERT_EQ(applies.size(), 1u);
     const LayoutApplyRecordingItemManager::Apply& call = applies.front();
-    SectionOrder expected = manager.savedSectionOrder.get();
+    SectionOrder expected = manager.layoutStore().savedSectionOrder().get();
     std::erase(expected["hidden"], held);
     EXPECT_EQ(call.layout.sectionOrder, expected);
     EXPECT_EQ(call.layout.itemOrder, expected);
@@ -428,18 +430,18 @@ TEST_F(SavedLayoutApplyTest, AfterACleanBulkApplyOnlyTheShieldsNoTriggerHoldsTha
         {"an apply that left a move undone", 1, true, {placed, held, unplaced}},
         {"an apply that did not run to its end", 0, false, {placed, held, unplaced}},
     };
-    const SectionOrder saved = manager.savedSectionOrder.get();
+    const SectionOrder saved = manager.layoutStore().savedSectionOrder().get();
     SectionOrder placingAll = saved;
     placingAll["hidden"].push_back(unplaced);
     for (const Case& c : cases) {
         // The trigger of the case before lets go where no saved order places it, and triggers take the shields
         // left back; then they let go of all three while the saved order still placed the one it no longer does.
-        manager.savedSectionOrder.set({});
+        manager.layoutStore().savedSectionOrder().set({});
         manager.updateTriggerControlledItems({});
         manager.updateTriggerControlledItems({placed, held, unplaced});
-        manager.savedSectionOrder.set(placingAll);
+        manager.layoutStore().savedSectionOrder().set(placingAll);
         manager.updateTriggerControlledItems({});
-        manager.savedSectionOrder.set(saved);
+        manager.layoutStore().savedSectionOrder().set(saved);
         ASSERT_EQ(manager.triggerControlledItems().restorationShields(), (std::set<std::string>{placed, held, unplaced}));
         duringApply = [&] {
             // A trigger takes an item the apply placed, naming it with an instance index the item lacks.
@@ -548,10 +550,10 @@ TEST_F(SavedLayoutApplyTest, DividersThatLeaveNoRoomOrStandOutOfOrderStopTheAppl
          [&](auto& r) {
              ASSERT_TRUE(r.controlItems.alwaysHidden);
              // Without hidden items to place, a hidden section of no width stops nothing.
-             SectionOrder order = manager.savedSectionOrder.get();
+             SectionOrder order = manager.layoutStore().savedSectionOrder().get();
              order["visible"] = order["hidden"];
              order.erase("hidden");
-             manager.savedSectionOrder.set(order);
+             manager.layoutStore().savedSectionOrder().set(order);
              r.controlItems.alwaysHidden->bounds.origin.x = r.controlItems.hidden.bounds.maxX();
          },
          outOfOrder},
@@ -568,7 +570,7 @@ TEST_F(SavedLayoutApplyTest, DividersThatLeaveNoRoomOrStandOutOfOrderStopTheAppl
          },
          outOfOrder},
     };
-    const SectionOrder saved = manager.savedSectionOrder.get();
+    const SectionOrder saved = manager.layoutStore().savedSectionOrder().get();
     for (const Case& c : cases) {
         SavedLayoutApplyRequest refused = requestAfterWindowChange();
         c.adjust(refused);
@@ -578,7 +580,7 @@ TEST_F(SavedLayoutApplyTest, DividersThatLeaveNoRoomOrStandOutOfOrderStopTheAppl
 
         EXPECT_THAT(runLines, Contains(line)) << c.what << "\n" << ::testing::PrintToString(runLines);
         EXPECT_THAT(applies, IsEmpty()) << c.what;
-        manager.savedSectionOrder.set(saved);
+        manager.layoutStore().savedSectionOrder().set(saved);
     }
     const SavedLayoutApplyRequest zeroWidth = requestAfterWindowChange();
     ControlItemPair withoutAlwaysHidden = zeroWidth.controlItems;
@@ -656,16 +658,16 @@ TEST_F(SavedLayoutApplyTest, TheDivergenceTestSpeaksOnlyForTheItemsTheSavedOrder
          [&] { manager.updateTriggerControlledItems({"com.example.other:Other"}); }, true,
          [&] { manager.updateTriggerControlledItems({}); }},
         {"Control Center's own icon, fixed in place, saved as hidden", "", [&] {
-             manager.savedSectionOrder.modify([](SectionOrder& order) {
+             manager.layoutStore().savedSectionOrder().modify([](SectionOrder& order) {
                  order["hidden"].push_back(MenuBarItemTag::bentoBox().tagIdentifier());
              });
          },
          false},
     };
-    const SectionOrder saved = manager.savedSectionOrder.get();
+    const SectionOrder saved = manager.layoutStore().savedSectionOrder().get();
     for (const Case& c : cases) {
         if (!c.savedAsVisible.empty()) {
-            manager.savedSectionOrder.modify([&](SectionOrder& order) {
+            manager.layoutStore().savedSectionOrder().modify([&](SectionOrder& order) {
                 std::erase(order["hidden"], c.savedAsVisible);
                 order["visible"].push_back(c.savedAsVisible);
             });
@@ -675,7 +677,7 @@ TEST_F(SavedLayoutApplyTest, TheDivergenceTestSpeaksOnlyForTheItemsTheSavedOrder
         EXPECT_EQ(manager.savedLayoutDiverges(bar.items, bar.controlItems), c.diverges) << c.what;
 
         c.undo();
-        manager.savedSectionOrder.set(saved);
+        manager.layoutStore().savedSectionOrder().set(saved);
     }
 }
 

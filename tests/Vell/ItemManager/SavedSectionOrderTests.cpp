@@ -34,7 +34,7 @@ protected:
 };
 
 TEST_F(SavedSectionOrderTest, BuildKeepsClosedApplicationsBesideTheirSavedNeighbours) {
-    manager.savedSectionOrder.set({{"hidden", {"x:X", kA, "y:Y", kB, "z:Z"}}, {"other", {"o:O"}}});
+    manager.layoutStore().savedSectionOrder().set({{"hidden", {"x:X", kA, "y:Y", kB, "z:Z"}}, {"other", {"o:O"}}});
     setCache({}, {appItem("com.example.a"), appItem("com.example.b")});
 
     EXPECT_EQ(manager.buildSectionOrder(manager.itemCache.get()),
@@ -42,8 +42,8 @@ TEST_F(SavedSectionOrderTest, BuildKeepsClosedApplicationsBesideTheirSavedNeighb
 }
 
 TEST_F(SavedSectionOrderTest, BuildLeavesItemsAwayFromHomeAndControlCenterPlaceholdersOutOfTheLiveLists) {
-    manager.savedSectionOrder.set({{"hidden", {kA, kB}}});
-    manager.pendingReturnDestinations.set({{kA, {{"neighbor", kB}, {"position", "left"}}}});
+    manager.layoutStore().savedSectionOrder().set({{"hidden", {kA, kB}}});
+    manager.layoutStore().pendingReturnDestinations().set({{kA, {{"neighbor", kB}, {"position", "left"}}}});
     const MenuBarItem wifi = itemWithTag({MenuBarItemTag::Namespace::controlCenter(), "WiFi", 8, 0});
     const MenuBarItem placeholder = itemWithTag({MenuBarItemTag::Namespace::controlCenter(), "Item-3", 9, 0});
     setCache({appItem("com.example.a"), wifi, placeholder}, {appItem("com.example.b")});
@@ -72,7 +72,7 @@ TEST_F(SavedSectionOrderTest, SavingIsSkippedWhileMostItemsAreUnresolved) {
         bool saved;
     };
     for (const Case c : {Case{2, 3, false}, Case{2, 2, true}, Case{0, 3, true}}) {
-        manager.savedSectionOrder.set({});
+        manager.layoutStore().savedSectionOrder().set({});
         std::vector<MenuBarItem> items;
         for (int index = 0; index < c.resolved + c.unresolved; ++index) {
             items.push_back(appItem("com.example.i" + std::to_string(index), "Item",
@@ -85,7 +85,7 @@ TEST_F(SavedSectionOrderTest, SavingIsSkippedWhileMostItemsAreUnresolved) {
 
         const std::string skipped = "INFO saveSectionOrder: skipping, " + std::to_string(c.unresolved) + "/" +
                                     std::to_string(items.size()) + " items have unresolved sourcePIDs";
-        EXPECT_EQ(!manager.savedSectionOrder.get().empty(), c.saved && c.resolved > 0) << c.unresolved;
+        EXPECT_EQ(!manager.layoutStore().savedSectionOrder().get().empty(), c.saved && c.resolved > 0) << c.unresolved;
         EXPECT_EQ(::testing::Matches(Contains(skipped))(logLines.sinceLastLook()), !c.saved) << c.unresolved;
     }
 }
@@ -97,7 +97,7 @@ TEST_F(SavedSectionOrderTest, SavingStoresWritesAndLogsOnlyOnChange) {
     manager.saveSectionOrder();
 
     const SectionOrder expected{{"hidden", {"com.example.g1:Item", "com.example.g2:Item", kA}}};
-    EXPECT_EQ(manager.savedSectionOrder.get(), expected);
+    EXPECT_EQ(manager.layoutStore().savedSectionOrder().get(), expected);
     EXPECT_EQ(storedOrder(), expected);
     EXPECT_THAT(logLines.sinceLastLook(),
                 ElementsAre("DEBUG Saved section order: hidden=3",
@@ -123,7 +123,7 @@ TEST_F(SavedSectionOrderTest, GroupContiguityGathersSplitGroupsAndKeepsOtherKeys
 }
 
 TEST_F(SavedSectionOrderTest, GroupOrderIsStoredAndAppliedWithoutTriggerEntries) {
-    manager.savedSectionOrder.set({{"hidden", {"com.example.g1:Item", kA, "com.example.g2:Item", kB}}});
+    manager.layoutStore().savedSectionOrder().set({{"hidden", {"com.example.g1:Item", kA, "com.example.g2:Item", kB}}});
     manager.updateTriggerControlledItems({kB});
     setCache({}, {appItem("com.example.b")});
     setGroups({{"com.example.g1:Item", "com.example.g2:Item"}});
@@ -131,7 +131,7 @@ TEST_F(SavedSectionOrderTest, GroupOrderIsStoredAndAppliedWithoutTriggerEntries)
     finish(loop, manager.applyGroupOrderToLiveSections());
 
     const SectionOrder grouped{{"hidden", {"com.example.g1:Item", "com.example.g2:Item", kA, kB}}};
-    EXPECT_EQ(manager.savedSectionOrder.get(), grouped);
+    EXPECT_EQ(manager.layoutStore().savedSectionOrder().get(), grouped);
     EXPECT_EQ(storedOrder(), grouped);
     ASSERT_EQ(layoutApplies.size(), 1u);
     const auto& apply = layoutApplies.front();
@@ -148,13 +148,14 @@ TEST_F(SavedSectionOrderTest, GroupOrderIsStoredAndAppliedWithoutTriggerEntries)
 }
 
 TEST_F(SavedSectionOrderTest, GroupOrderOfTriggerControlledItemsOnlyIsStoredButNotApplied) {
-    manager.savedSectionOrder.set({{"hidden", {"com.example.g1:Item", kA, "com.example.g2:Item"}}});
+    manager.layoutStore().savedSectionOrder().set({{"hidden", {"com.example.g1:Item", kA, "com.example.g2:Item"}}});
     manager.updateTriggerControlledItems({"com.example.g1:Item", kA, "com.example.g2:Item"});
     setGroups({{"com.example.g1:Item", "com.example.g2:Item"}});
 
     finish(loop, manager.applyGroupOrderToLiveSections());
 
-    EXPECT_EQ(manager.savedSectionOrder.get().at("hidden"), (List{"com.example.g1:Item", "com.example.g2:Item", kA}));
+    EXPECT_EQ(manager.layoutStore().savedSectionOrder().get().at("hidden"),
+              (List{"com.example.g1:Item", "com.example.g2:Item", kA}));
     EXPECT_THAT(layoutApplies, IsEmpty());
     EXPECT_THAT(logLines.sinceLastLook(),
                 Contains("DEBUG applyGroupOrderToLiveSections: skipping live apply, every entry is trigger-controlled"));
@@ -165,7 +166,7 @@ protected:
     SortSectionTest() {
         showOwnIconOnly();
         setCustomNames({{"com.example.b:Item", "beta"}, {"com.example.u:Item", "Alpha"}, {"com.example.l:Item", "alpha"}});
-        manager.savedSectionOrder.set({{"hidden", {"closed:C", "com.example.b:Item"}}});
+        manager.layoutStore().savedSectionOrder().set({{"hidden", {"closed:C", "com.example.b:Item"}}});
         setCache({}, {appItem("com.example.b"), appItem("com.example.u"), appItem("com.example.l")});
         logLines.sinceLastLook();
     }
@@ -199,11 +200,11 @@ TEST_F(SortSectionTest, HandsTheListToTheActiveProfileAndRollsBackWhenItRefuses)
     EXPECT_FALSE(manager.enforceConcealedSectionOrderOnNextSavedApply.get());
 
     const SectionOrder before{{"hidden", {"closed:C", "com.example.b:Item"}}};
-    manager.savedSectionOrder.set(before);
+    manager.layoutStore().savedSectionOrder().set(before);
     profiles->acceptsUpdates = false;
     logLines.sinceLastLook();
     EXPECT_EQ(manager.sortSection(MenuBarSectionName::hidden), std::nullopt);
-    EXPECT_EQ(manager.savedSectionOrder.get(), before);
+    EXPECT_EQ(manager.layoutStore().savedSectionOrder().get(), before);
     EXPECT_EQ(storedOrder(), before);
     EXPECT_EQ(profiles->reapplied.size(), 1u);
     EXPECT_THAT(logLines.sinceLastLook(), Contains("ERROR sortSection: profile update failed; rolled back savedSectionOrder"));
@@ -211,7 +212,7 @@ TEST_F(SortSectionTest, HandsTheListToTheActiveProfileAndRollsBackWhenItRefuses)
 
 TEST_F(SortSectionTest, AnEmptySectionHasNothingToSort) {
     EXPECT_EQ(manager.sortSection(MenuBarSectionName::alwaysHidden), std::nullopt);
-    EXPECT_EQ(manager.savedSectionOrder.get().at("hidden"), (List{"closed:C", "com.example.b:Item"}));
+    EXPECT_EQ(manager.layoutStore().savedSectionOrder().get().at("hidden"), (List{"closed:C", "com.example.b:Item"}));
 }
 
 }  // namespace

@@ -80,7 +80,7 @@ TEST_F(SortFilterTest, TakesItsSetsFromTheCacheAndBothTriggerSets) {
     const MenuBarItem item = orderItem("Item", 1);
     manager->itemCache.set(ItemCache{{{MenuBarSectionName::hidden, {item}}}, 1});
     // A trigger lets go of an item the saved order places: its shield stays.
-    manager->savedSectionOrder.set({{"hidden", {"com.example.app:Item:2"}}});
+    manager->layoutStore().savedSectionOrder().set({{"hidden", {"com.example.app:Item:2"}}});
     manager->updateTriggerControlledItems({"com.example.app:Item:2"});
     manager->updateTriggerControlledItems({});
     EXPECT_FALSE(manager->isSortCandidate(item)) << "the one managed item of the trigger's base";

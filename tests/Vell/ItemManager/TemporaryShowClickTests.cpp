@@ -119,7 +119,8 @@ void TemporaryShowClickTest::expectClickedAndRecorded(bool clickPromptly) {
     EXPECT_THAT(lines, Contains("INFO Clicking " + item("hidden").logDescription() + " with left mouse button"));
     EXPECT_THAT(lines, Not(Contains(HasSubstr("ERROR "))));
     EXPECT_EQ(suspension.enables, 1);
-    EXPECT_EQ(manager.pendingRelocations.get().count(identifier("hidden")), 1u) << "the rehide removes it";
+    EXPECT_EQ(manager.layoutStore().pendingRelocations().get().count(identifier("hidden")), 1u)
+        << "the rehide removes it";
 }
 
 TEST_F(TemporaryShowClickTest, APromptShowClicksTheItemOnceItHasArrived) { expectClickedAndRecorded(true); }
@@ -187,8 +188,8 @@ void TemporaryShowClickTest::expectFailedMove(const std::function<void(Temporary
                                               bool keptPending) {
     auto shown = handover("hidden", true);
     const MenuBarItem shownItem = shown.item;
-    const auto returnRecord = manager.pendingReturnDestinations.get().at(identifier("hidden"));
-    manager.pendingReturnDestinations.set({});
+    const auto returnRecord = manager.layoutStore().pendingReturnDestinations().get().at(identifier("hidden"));
+    manager.layoutStore().pendingReturnDestinations().set({});
     prepare(shown);
 
     EXPECT_EQ(show(std::move(shown)), ShowResult::showFailed);
@@ -201,11 +202,11 @@ void TemporaryShowClickTest::expectFailedMove(const std::function<void(Temporary
     EXPECT_EQ(std::ranges::count(lines, warning), keptPending ? 1 : 0);
     const ShowRelocations expectedRelocations =
         keptPending ? ShowRelocations{{identifier("hidden"), "hidden"}} : ShowRelocations{};
-    EXPECT_EQ(manager.pendingRelocations.get(), expectedRelocations);
+    EXPECT_EQ(manager.layoutStore().pendingRelocations().get(), expectedRelocations);
     EXPECT_EQ(storedRelocations(), expectedRelocations);
     PendingReturnDestinations expectedReturns;
     if (keptPending) expectedReturns[identifier("hidden")] = returnRecord;
-    EXPECT_EQ(manager.pendingReturnDestinations.get(), expectedReturns);
+    EXPECT_EQ(manager.layoutStore().pendingReturnDestinations().get(), expectedReturns);
     EXPECT_THAT(contexts(), IsEmpty());
     EXPECT_THAT(lines, Not(Contains(HasSubstr("Running rehide timer"))));
     EXPECT_EQ(suspension.enables, 1);
@@ -256,15 +257,15 @@ TEST_F(TemporaryShowClickTest, ForgettingAShowRemovesEveryRecordOfTheTagAndThePe
     EXPECT_EQ(contexts(), std::vector{other});
     const std::string line = "DEBUG Removing temporarily shown item from cache: " + shown.tag.description();
     EXPECT_EQ(logLines.sinceLastLook(), (std::vector<std::string>{line, line}));
-    EXPECT_THAT(manager.pendingRelocations.get(), IsEmpty());
-    EXPECT_THAT(manager.pendingReturnDestinations.get(), IsEmpty());
+    EXPECT_THAT(manager.layoutStore().pendingRelocations().get(), IsEmpty());
+    EXPECT_THAT(manager.layoutStore().pendingReturnDestinations().get(), IsEmpty());
     EXPECT_EQ(storedRelocations(), ShowRelocations{});
 
     // Without a pending relocation, the pending return stays and nothing is saved.
     manager.temporaryShows().recordPendingReturn(shown.tag, MenuBarSectionName::hidden, returnRoute().destination);
-    manager.pendingRelocations.set({});
+    manager.layoutStore().pendingRelocations().set({});
     manager.removeTemporarilyShownItem(shown.tag);
-    EXPECT_EQ(manager.pendingReturnDestinations.get().size(), 1u);
+    EXPECT_EQ(manager.layoutStore().pendingReturnDestinations().get().size(), 1u);
     EXPECT_EQ(storedRelocations(), (ShowRelocations{{identifier("hidden"), "hidden"}})) << "not saved again";
 }
 

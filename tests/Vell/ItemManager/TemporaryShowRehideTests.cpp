@@ -54,8 +54,8 @@ protected:
     void expectBackWithoutPendingEntries() {
         EXPECT_TRUE(isBack());
         EXPECT_THAT(manager.temporaryShows().shownItems(), IsEmpty());
-        EXPECT_THAT(manager.pendingRelocations.get(), IsEmpty());
-        EXPECT_THAT(manager.pendingReturnDestinations.get(), IsEmpty());
+        EXPECT_THAT(manager.layoutStore().pendingRelocations().get(), IsEmpty());
+        EXPECT_THAT(manager.layoutStore().pendingReturnDestinations().get(), IsEmpty());
         EXPECT_FALSE(manager.isBulkApplyInProgress.get());
         EXPECT_TRUE(world.isCursorVisible());
     }
@@ -199,7 +199,7 @@ TEST_F(RehideTest, FailedMovesAreRetriedAtOnceTwiceThenOnceAPassUntilTheItemWait
                                 " after 9 total attempts; marked waitForRelaunch; relocatePendingItems will retry "
                                 "only after app relaunch (new windowID)"));
     EXPECT_THAT(manager.temporaryShows().shownItems(), IsEmpty());
-    EXPECT_THAT(manager.pendingRelocations.get().at(identifier("hidden")),
+    EXPECT_THAT(manager.layoutStore().pendingRelocations().get().at(identifier("hidden")),
                 StartsWith("waitForRelaunch:" + std::to_string(window) + ":hidden:"));
     EXPECT_THAT(lines, Contains("DEBUG All items were successfully rehidden"));
 }

@@ -71,9 +71,9 @@ TEST_F(TemporaryShowTest, AShowPersistsTheWayBackThenMovesTheItemLeftOfTheRightm
     EXPECT_NE(showing, lines.end());
     EXPECT_THAT(lines, Not(Contains(HasSubstr("rehideTemporarilyShownItems")))) << "no earlier show to put back";
     const PendingSections expected{{identifier("far"), "alwaysHidden"}};
-    EXPECT_EQ(manager.pendingRelocations.get(), expected) << "the section the cache holds it in";
+    EXPECT_EQ(manager.layoutStore().pendingRelocations().get(), expected) << "the section the cache holds it in";
     EXPECT_EQ(storedSections(), expected);
-    EXPECT_EQ(manager.pendingReturnDestinations.get(),
+    EXPECT_EQ(manager.layoutStore().pendingReturnDestinations().get(),
               (PendingReturnDestinations{
                   {identifier("far"), returnRecord(item(std::string(kAlwaysHiddenDivider)), "left")}}));
     ASSERT_EQ(manager.temporaryShows().shownItems().size(), 1u);
@@ -114,8 +114,8 @@ TEST_F(TemporaryShowTest, EachEarlyEndLogsWhyAndLeavesNoPendingEntries) {
         const auto lines = logLines.sinceLastLook();
         for (const std::string& line : c.lines) EXPECT_THAT(lines, Contains(line)) << c.name;
         EXPECT_THAT(lines, Not(Contains(HasSubstr("Temporarily showing ")))) << c.name;
-        EXPECT_THAT(manager.pendingRelocations.get(), IsEmpty()) << c.name;
-        EXPECT_THAT(manager.pendingReturnDestinations.get(), IsEmpty()) << c.name;
+        EXPECT_THAT(manager.layoutStore().pendingRelocations().get(), IsEmpty()) << c.name;
+        EXPECT_THAT(manager.layoutStore().pendingReturnDestinations().get(), IsEmpty()) << c.name;
         EXPECT_THAT(storedSections(), IsEmpty()) << c.name;
         EXPECT_EQ(neighbours("hidden").first, "Vell.ControlItem.AlwaysHidden") << c.name << ": not moved";
         manager.collaborators.set(collaboratorsOf(*appState));
@@ -151,7 +151,7 @@ TEST_F(TemporaryShowTest, AnItemWhoseTagChangedOnTheSameWindowIsShownUnderItsNew
                                                    " to " + item("hidden").logDescription() + " via windowID"));
     EXPECT_EQ(storedSections(), (PendingSections{{identifier("hidden"), "hidden"}}))
         << "keyed by the new tag; the cache knows the stale one nowhere";
-    EXPECT_EQ(manager.pendingReturnDestinations.get(),
+    EXPECT_EQ(manager.layoutStore().pendingReturnDestinations().get(),
               (PendingReturnDestinations{{identifier("hidden"), returnRecord(item(std::string(kHiddenDivider)), "left")}}));
     EXPECT_EQ(neighbours("hidden").second, "visible");
 }

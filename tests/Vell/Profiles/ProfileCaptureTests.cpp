@@ -27,7 +27,7 @@ protected:
     // The live bar: alpha visible, beta hidden; the new items go left of alpha.
     void showLiveBar() {
         setCache({appItem("com.example.alpha")}, {appItem("com.example.beta")});
-        manager.newItemsPlacement.set({.sectionKey = "visible",
+        manager.layoutStore().newItemsPlacement().set({.sectionKey = "visible",
                                        .anchorIdentifier = kAlpha,
                                        .relation = NewItemsPlacement::Relation::leftOfAnchor});
     }
@@ -60,7 +60,7 @@ TEST_F(ProfileCaptureTest, AnEmptySettingsDomainCapturesEmptyValuesBesideTheLive
     EXPECT_EQ(layout.itemHotkeys, (std::map<std::string, std::vector<std::uint8_t>>{}));
     EXPECT_EQ(layout.itemOrder, (SectionOrder{{"visible", {kAlpha}}, {"hidden", {kBeta}}}));
     EXPECT_EQ(layout.itemSectionMap, (std::map<std::string, std::string>{{kAlpha, "visible"}, {kBeta, "hidden"}}));
-    EXPECT_EQ(layout.newItemsPlacement, manager.newItemsPlacement.get());
+    EXPECT_EQ(layout.newItemsPlacement, manager.layoutStore().newItemsPlacement().get());
 
     Profile profile{.id = kCapturedSofaID, .name = "Sofa", .createdAt = kLiveStart, .modifiedAt = kLiveStart};
     profileStore.captureCurrentSettings(profile, appState->settings(), appState->appearanceManager());

@@ -97,11 +97,11 @@ TEST_F(ProfileSettingsPushTest, EveryPartOfTheProfileReachesTheLiveSettingsInOrd
               (PlistDictionary{{"com.example.clock:Clock", std::string("Time")}}));
     EXPECT_EQ(defaults.dictionaryValue("MenuBarItemHotkeys"), PlistDictionary{})
         << "a layout without item hotkeys clears them";
-    EXPECT_EQ(items.newItemsPlacement.get(), *profile.menuBarLayout.newItemsPlacement);
+    EXPECT_EQ(items.layoutStore().newItemsPlacement().get(), *profile.menuBarLayout.newItemsPlacement);
 }
 
 TEST_F(ProfileSettingsPushTest, AProfileWithoutANewItemsPlacementKeepsTheCurrentOneAndItsItemHotkeysAreLoaded) {
-    const NewItemsPlacement current = items.newItemsPlacement.get();
+    const NewItemsPlacement current = items.layoutStore().newItemsPlacement().get();
     Profile profile = workProfile();
     profile.menuBarLayout.newItemsPlacement.reset();
     profile.menuBarLayout.itemHotkeys = {{{"com.example.clock:Clock", plistDataOf("[4,3]")}}};
@@ -117,7 +117,7 @@ TEST_F(ProfileSettingsPushTest, AProfileWithoutANewItemsPlacementKeepsTheCurrent
     profiles.applyProfileSettings(profile, appState->profileApplyTargets());
 
     EXPECT_EQ(reloads, 1);
-    EXPECT_EQ(items.newItemsPlacement.get(), current);
+    EXPECT_EQ(items.layoutStore().newItemsPlacement().get(), current);
     EXPECT_EQ(std::ranges::count(*writes, "NewItemsPlacementData"), 0);
 }
 

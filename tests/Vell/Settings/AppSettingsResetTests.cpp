@@ -100,12 +100,14 @@ TEST_F(AppSettingsResetTest, EachResetStoresItsModelsBuiltInValuesAndLeavesTheRe
          {{"EnableAlwaysHiddenSection", false}, {"IconRefreshInterval", 0.25},
           {"AlwaysUseAppIconForMenuBarItems", true}, {"SurfaceItemsSeekingAttention", true}, {"ShowOnHover", true}},
          [](AppState& state) {
-             EXPECT_EQ(state.itemManager().newItemsPlacement.get(), NewItemsPlacement{});
+             EXPECT_EQ(state.itemManager().layoutStore().newItemsPlacement().get(), NewItemsPlacement{});
              EXPECT_TRUE(state.settings().advanced().alwaysUseAppIconForMenuBarItems.get());
          }},
         {"advanced without reset targets", false, &AppSettings::resetAdvanced,
          {{"EnableAlwaysHiddenSection", false}},
-         [](AppState& state) { EXPECT_EQ(state.itemManager().newItemsPlacement.get(), kVisiblePlacement); }},
+         [](AppState& state) {
+             EXPECT_EQ(state.itemManager().layoutStore().newItemsPlacement().get(), kVisiblePlacement);
+         }},
         {"hotkeys", true, &AppSettings::resetHotkeys,
          {{"Hotkeys", PlistDictionary{}},
           {"MenuBarItemHotkeys", PlistDictionary{{"com.example.clock:Clock", plistDataOf("[4,3]")}}},

@@ -106,7 +106,7 @@ TEST_F(LayoutBarMoveTest, ADroppedNewItemsBadgeMovesThePlacementOfNewItems) {
     hand.moveOver(bar(Section::visible), middleInBar(Section::visible, *viewOf(Section::visible,
                                                                               windowOf(items.at("b")).number)));
     EXPECT_EQ(hand.drop(), Qt::MoveAction);
-    const NewItemsPlacement placement = manager.newItemsPlacement.get();
+    const NewItemsPlacement placement = manager.layoutStore().newItemsPlacement().get();
     EXPECT_EQ(placement.sectionKey, "visible");
     EXPECT_TRUE(placement.anchorIdentifier);
     EXPECT_FALSE(isFrozen(Section::visible));
