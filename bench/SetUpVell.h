@@ -111,7 +111,7 @@ private:
     // time moves past its closing switch of the activation policy.
     void setUp() {
         const TaskHandle<void> setup = startTask(loop, appState_->performSetup());
-        if (!test::runUntil(loop, [this] { return appState_->itemManager().collaborators.get() != nullptr; })) {
+        if (!test::runUntil(loop, [this] { return appState_->itemManager().started() != nullptr; })) {
             throw std::runtime_error("the set-up did not reach the item manager");
         }
         time.advance(1s);

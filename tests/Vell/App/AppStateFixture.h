@@ -145,7 +145,7 @@ protected:
     // set-up is awaited in real time before virtual time moves: otherwise a slow answer lets window activations
     // overtake it.
     void awaitSetupSequence() {
-        ASSERT_TRUE(runUntil(loop, [this] { return appState->itemManager().collaborators.get() != nullptr; }));
+        ASSERT_TRUE(runUntil(loop, [this] { return appState->itemManager().started() != nullptr; }));
     }
     // Lets the set-ups run to their end.
     void finishSetups() {

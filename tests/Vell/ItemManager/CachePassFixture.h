@@ -45,7 +45,7 @@ protected:
         installDividers(appState, platform);
         settle();
         answerEveryItem();
-        manager.collaborators.set(collaboratorsOf(*appState));
+        manager.useCollaborators(collaboratorsOf(*appState));
         logLines.sinceLastLook();
     }
 

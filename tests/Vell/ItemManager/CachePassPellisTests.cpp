@@ -28,7 +28,7 @@ protected:
         control.call("control.setAccessibilityTrusted",
                      {{"bundleIdentifier", kServiceBundleIdentifier}, {"trusted", true}});
         installDividers(appState, platform);
-        manager.collaborators.set(collaboratorsOf(*appState));
+        manager.useCollaborators(collaboratorsOf(*appState));
         time.runUntilIdle();
     }
     // A pass may leave the application menus' second activation a few milliseconds away; it finishes before the

@@ -533,8 +533,8 @@ TEST_F(PublishingPassTest, AnItemGoingDuringAStabilityPeriodResetsItsCount) {
 // after that. The 3-s tick also checks; the items are added so that only the launch's checks can see them first.
 TEST_F(PublishingPassTest, ALaunchIsFollowedByAFullPassAndTwoChecksTwoAndAHalfSecondsApart) {
     pass();
-    manager.cacheTriggers().installObservers(manager.collaborators.get()->navigation,
-                                             manager.collaborators.get()->itemGroups);
+    manager.cacheTriggers().installObservers(manager.started()->navigation,
+                                             manager.started()->itemGroups);
     advance(std::chrono::seconds(2));
     launchApplication("com.example.unknown", "Unknown");
     settle();

@@ -102,7 +102,7 @@ TEST_F(CachePublicationTest, TheGuardHoldsBackUpToThreeReadingsWithADividerOnIts
     alwaysHiddenShort.alwaysHiddenControlItemBounds = {makeRect(0, 0, 200, 24)};
     alwaysHiddenDivider.storage().statusItem().setVisible(false);
     EXPECT_EQ(manager.cachePass().midTransitionSection(alwaysHiddenShort), std::nullopt);
-    manager.collaborators.set(nullptr);
+    manager.useCollaborators(nullptr);
     EXPECT_EQ(manager.cachePass().midTransitionSection(onItsWay), std::nullopt);
     EXPECT_EQ(manager.cachePipeline().midTransitionSkipStreak(), 0);
 }

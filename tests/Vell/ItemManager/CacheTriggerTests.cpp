@@ -42,7 +42,7 @@ protected:
         settle();
     }
     void installObservers() {
-        const auto started = manager.collaborators.get();
+        const auto started = manager.started();
         manager.cacheTriggers().installObservers(started->navigation, started->itemGroups);
     }
     long launchLines(const std::vector<std::string>& lines) const {

@@ -26,7 +26,7 @@ protected:
     using Reaction = ClickReactionVerifier::Reaction;
 
     ClickTest() {
-        manager.collaborators.set(collaboratorsOf(*appState));
+        manager.useCollaborators(collaboratorsOf(*appState));
         world.addTap({sim::TapLocation::process(app), sim::TapPlacement::tailAppend, sim::TapOptions::listenOnly,
                       kAnyMouseEventMask},
                      [this](const Event& event, sim::TapVerdict) { atProcess.push_back(event); });

@@ -28,7 +28,7 @@ protected:
         const auto added =
             simulator.run({"add-item", "com.example.widget", "widget.status", "--length", "30", "--position", "1"});
         window = static_cast<WindowID>(std::stoul(added.out));
-        manager.collaborators.set(collaboratorsOf(*appState));
+        manager.useCollaborators(collaboratorsOf(*appState));
     }
     ~ClickOverSocketTest() override {
         time.advance(1s);

@@ -288,12 +288,12 @@ TEST_F(ClickTest, AUseAXClickDeliveryThatIsNoTruthValueCountsAsOnAndAClickWithou
     runUntilFinished(handle);
     EXPECT_THAT(logLines.sinceLastLook(), Contains(HasSubstr(" via AX click delivery")));
 
-    manager.collaborators.set(nullptr);
+    manager.useCollaborators(nullptr);
     auto withoutState = startClick(item());
     settle();
     ASSERT_TRUE(withoutState.isFinished());
     EXPECT_EQ(failureOf(withoutState), Kind::cannotComplete);
-    manager.collaborators.set(collaboratorsOf(*appState));
+    manager.useCollaborators(collaboratorsOf(*appState));
 }
 
 }  // namespace

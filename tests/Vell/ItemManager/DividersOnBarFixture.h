@@ -28,7 +28,7 @@ protected:
         installDividers(appState, platform);
         settle();
         answerEveryItem();
-        manager.collaborators.set(collaboratorsOf(*appState));
+        manager.useCollaborators(collaboratorsOf(*appState));
         // As the manager's set-up asks it: whether the always-hidden section is on is the setting's to say.
         manager.setAlwaysHiddenSectionEnabledQuery(
             [&advanced = appState->settings().advanced()] { return advanced.enableAlwaysHiddenSection.get(); });

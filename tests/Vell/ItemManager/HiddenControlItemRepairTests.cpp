@@ -242,9 +242,9 @@ TEST_F(HiddenControlItemRepairTest, WithoutTheHiddenSectionARepairKeepsItsEpisod
         for (int pass = 0; pass < 3; ++pass) EXPECT_FALSE(manager.repairCollapsedHiddenControlItem(false, pair, 5));
         for (int apply = 0; apply < 2; ++apply) EXPECT_FALSE(parkedReport(kRefusal, parkedPair));
     };
-    manager.collaborators.set(nullptr);
+    manager.useCollaborators(nullptr);
     tryBoth();
-    manager.collaborators.set(collaboratorsOf(*appState));
+    manager.useCollaborators(collaboratorsOf(*appState));
     appState->setMenuBarManager(nullptr);
     tryBoth();
     EXPECT_THAT(warnings(), IsEmpty());

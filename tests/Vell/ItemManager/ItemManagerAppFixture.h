@@ -77,7 +77,7 @@ private:
 // the item manager's log lines kept.
 class ItemManagerAppTest : public ItemModelTest {
 protected:
-    ItemManagerAppTest() { manager.collaborators.set(collaboratorsOf(*appState)); }
+    ItemManagerAppTest() { manager.useCollaborators(collaboratorsOf(*appState)); }
     // The item manager's tasks end on the loop once it is gone, follow-up passes once their delay is up.
     ~ItemManagerAppTest() override {
         appState.reset();

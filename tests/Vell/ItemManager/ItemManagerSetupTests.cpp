@@ -79,8 +79,8 @@ TEST_F(ItemManagerSetupTest, AFirstLaunchRunsEveryStepAndReturnsBeforeAnyPass) {
                            "DEBUG performSetup: settling period started (max duration: 60.0 seconds)",
                            "DEBUG performSetup: MenuBarItemManager setup complete",
                        }));
-    ASSERT_TRUE(manager.collaborators.get());
-    EXPECT_EQ(&manager.collaborators.get()->input, &appState->hidEventManager());
+    ASSERT_TRUE(manager.started());
+    EXPECT_EQ(&manager.started()->input, &appState->hidEventManager());
     EXPECT_TRUE(manager.suppressNextNewLeftmostItemRelocation.get());
     EXPECT_TRUE(manager.isInStartupSettling());
     EXPECT_EQ(manager.cachePipeline().completedCacheCycles().get(), 0);

@@ -34,7 +34,7 @@ protected:
         platform.link().call("control.setAccessibilityTrusted",
                              {{"bundleIdentifier", "com.dravik.Vell.Pellis"}, {"trusted", true}});
         installDividers(appState, platform);
-        manager.collaborators.set(collaboratorsOf(*appState));
+        manager.useCollaborators(collaboratorsOf(*appState));
         simulator.run({"launch", "com.example.widget"});
         left = addItem("widget.left", "2");
         right = addItem("widget.right", "1");

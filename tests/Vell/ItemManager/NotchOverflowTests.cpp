@@ -105,8 +105,8 @@ TEST_F(NotchOverflowTest, EveryGateStopsTheRebalanceBeforeItMovesAnything) {
         bool keepsTheNotchedDisplay = true;
     };
     const std::vector<Case> cases = {
-        {"no application state", [&] { manager.collaborators.set(nullptr); }, {}, ControlItemPair::Resolution::identity,
-         nullptr, [&] { manager.collaborators.set(collaboratorsOf(*appState)); }},
+        {"no application state", [&] { manager.useCollaborators(nullptr); }, {}, ControlItemPair::Resolution::identity,
+         nullptr, [&] { manager.useCollaborators(collaboratorsOf(*appState)); }},
         {"the setting is off", [&] { appState->settings().advanced().enableMenuBarItemOverflow.set(false); }, {},
          ControlItemPair::Resolution::identity, nullptr,
          [&] { appState->settings().advanced().enableMenuBarItemOverflow.set(true); }},

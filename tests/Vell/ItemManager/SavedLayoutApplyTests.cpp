@@ -636,12 +636,12 @@ TEST_F(SavedLayoutApplyTest, TheDivergenceTestSpeaksOnlyForTheItemsTheSavedOrder
         {"an ejected item without the application state", hiddenItem,
          [&] {
              manager.notchOverflowEjectedUIDs.set({hiddenItem});
-             manager.collaborators.set(nullptr);
+             manager.useCollaborators(nullptr);
          },
          true,
          [&] {
              manager.notchOverflowEjectedUIDs.set({});
-             manager.collaborators.set(collaboratorsOf(*appState));
+             manager.useCollaborators(collaboratorsOf(*appState));
          }},
         {"the item shown for a while", hiddenItem,
          [&] {

@@ -267,7 +267,7 @@ TEST_F(TriggerControlledItemsTest, ATriggerMoveStandsAsideBeforeReadingTheBar) {
             << test.name;
         EXPECT_EQ(logLines.sinceLastLook(), test.lines) << test.name;
     }
-    manager.collaborators.set(nullptr);
+    manager.useCollaborators(nullptr);
     EXPECT_EQ(finish(loop, manager.moveItemForTrigger("app:A", MenuBarSectionName::hidden, {})),
               TriggerMoveResult::unavailable);
     EXPECT_THAT(logLines.sinceLastLook(), IsEmpty());
