@@ -64,7 +64,7 @@ TEST_F(CachePublicationTest, TheGuardHoldsBackUpToThreeReadingsWithADividerOnIts
         {"both short: hidden first", 200, 200, MenuBarSectionName::hidden},
         {"no always-hidden divider", 10000, std::nullopt, std::nullopt},
     };
-    ControlItem& alwaysHiddenDivider = appState->menuBarManager()->section(MenuBarSectionName::alwaysHidden)->controlItem();
+    ControlItem& alwaysHiddenDivider = managers->menuBarManager()->section(MenuBarSectionName::alwaysHidden)->controlItem();
     alwaysHiddenDivider.storage().statusItem().setVisible(true);
     for (const Case& test : cases) {
         manager.cachePipeline().heldBackSection(std::nullopt);

@@ -283,7 +283,7 @@ TEST_F(ClickTest, TheInputPauseWaitHoldsTheClickBackUnlessSkipped) {
 
 TEST_F(ClickTest, AUseAXClickDeliveryThatIsNoTruthValueCountsAsOnAndAClickWithoutTheApplicationStateCannotComplete) {
     defaults.set("UseAXClickDelivery", PlistValue(std::string("off")));
-    appState->settings().advanced().useAXClickDelivery.load();
+    managers->settings().advanced().useAXClickDelivery.load();
     auto handle = startClick(item());
     runUntilFinished(handle);
     EXPECT_THAT(logLines.sinceLastLook(), Contains(HasSubstr(" via AX click delivery")));
@@ -293,7 +293,7 @@ TEST_F(ClickTest, AUseAXClickDeliveryThatIsNoTruthValueCountsAsOnAndAClickWithou
     settle();
     ASSERT_TRUE(withoutState.isFinished());
     EXPECT_EQ(failureOf(withoutState), Kind::cannotComplete);
-    manager.useCollaborators(collaboratorsOf(*appState));
+    manager.useCollaborators(managers->sharedCollaborators());
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "Vell/Foundation/Constants.h"
 #include "Vell/MenuBar/MenuBarManager.h"
 #include "Vell/Settings/AppPermissions.h"
+#include "tests/Vell/ItemManager/ItemManagerAssembly.h"
 #include "tests/Vell/ItemManager/ItemManagerDependencies.h"
 #include "tests/Vell/Items/Support/ItemReaderOver.h"
 #include "tests/Vell/Settings/TestAppSettings.h"
@@ -15,9 +16,6 @@
 #include <memory>
 
 namespace vell::test {
-
-// Makes a test's own item manager from what the application state's settings and spacing give it.
-using ItemManagerMaker = std::function<std::unique_ptr<MenuBarItemManager>(MenuBarItemManager::Dependencies)>;
 
 // An application state on the test's platform with its settings and an item manager in the test's own defaults
 // domains, reading through the test's `reader`, not yet set up.

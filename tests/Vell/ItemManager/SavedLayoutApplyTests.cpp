@@ -626,12 +626,12 @@ TEST_F(SavedLayoutApplyTest, TheDivergenceTestSpeaksOnlyForTheItemsTheSavedOrder
         {"an ejected item with notch handling off", hiddenItem,
          [&] {
              manager.notchOverflowEjectedUIDs.set({hiddenItem});
-             appState->settings().advanced().enableMenuBarItemOverflow.set(false);
+             managers->settings().advanced().enableMenuBarItemOverflow.set(false);
          },
          true,
          [&] {
              manager.notchOverflowEjectedUIDs.set({});
-             appState->settings().advanced().enableMenuBarItemOverflow.set(true);
+             managers->settings().advanced().enableMenuBarItemOverflow.set(true);
          }},
         {"an ejected item without the application state", hiddenItem,
          [&] {
@@ -641,7 +641,7 @@ TEST_F(SavedLayoutApplyTest, TheDivergenceTestSpeaksOnlyForTheItemsTheSavedOrder
          true,
          [&] {
              manager.notchOverflowEjectedUIDs.set({});
-             manager.useCollaborators(collaboratorsOf(*appState));
+             manager.useCollaborators(managers->sharedCollaborators());
          }},
         {"the item shown for a while", hiddenItem,
          [&] {
