@@ -28,7 +28,7 @@
 #include "tests/Support/StandardDefaults.h"
 #include "tests/Support/TemporaryFolder.h"
 #include "tests/Support/TestDiagnosticEnvironment.h"
-#include "tests/Vell/ItemManager/ItemManagerAppState.h"
+#include "tests/Vell/App/Support/ItemManagerAppState.h"
 #include "tests/Vell/MenuBar/SpacingManagerDependencies.h"
 #include "tests/Vell/Settings/TestAppSettings.h"
 #include "tests/Vell/ItemManager/ItemManagerDependencies.h"

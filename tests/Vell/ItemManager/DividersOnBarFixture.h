@@ -7,7 +7,7 @@
 #include "Vell/Settings/GeneralSettings.h"
 #include "tests/Support/CategoryLogLines.h"
 #include "tests/Vell/ItemManager/CachePassSettling.h"
-#include "tests/Vell/ItemManager/ItemManagerAppState.h"
+#include "tests/Vell/App/Support/ItemManagerAppState.h"
 #include "tests/Vell/ItemManager/ReportLog.h"
 #include "tests/Vell/Items/EnumerationFixture.h"
 

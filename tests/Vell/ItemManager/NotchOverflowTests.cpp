@@ -106,10 +106,10 @@ TEST_F(NotchOverflowTest, EveryGateStopsTheRebalanceBeforeItMovesAnything) {
     };
     const std::vector<Case> cases = {
         {"no application state", [&] { manager.useCollaborators(nullptr); }, {}, ControlItemPair::Resolution::identity,
-         nullptr, [&] { manager.useCollaborators(collaboratorsOf(*appState)); }},
-        {"the setting is off", [&] { appState->settings().advanced().enableMenuBarItemOverflow.set(false); }, {},
+         nullptr, [&] { manager.useCollaborators(managers->sharedCollaborators()); }},
+        {"the setting is off", [&] { managers->settings().advanced().enableMenuBarItemOverflow.set(false); }, {},
          ControlItemPair::Resolution::identity, nullptr,
-         [&] { appState->settings().advanced().enableMenuBarItemOverflow.set(true); }},
+         [&] { managers->settings().advanced().enableMenuBarItemOverflow.set(true); }},
         {"a provisional pair", [] {},
          {"DEBUG Notch overflow rebalance: skipping for provisional AX-frame correlation"},
          ControlItemPair::Resolution::axFrameCorrelation},

@@ -28,7 +28,7 @@ using PendingSections = std::map<std::string, std::string>;
 class TemporaryShowTest : public RelocationBarTest {
 protected:
     TemporaryShowTest() {
-        appState->settings().advanced().useAXClickDelivery.set(false);
+        managers->settings().advanced().useAXClickDelivery.set(false);
         setCache({item("visible")}, {item("hidden")}, {item("far")});
     }
 
@@ -118,7 +118,7 @@ TEST_F(TemporaryShowTest, EachEarlyEndLogsWhyAndLeavesNoPendingEntries) {
         EXPECT_THAT(manager.pendingReturnDestinations.get(), IsEmpty()) << c.name;
         EXPECT_THAT(storedSections(), IsEmpty()) << c.name;
         EXPECT_EQ(neighbours("hidden").first, "Vell.ControlItem.AlwaysHidden") << c.name << ": not moved";
-        manager.useCollaborators(collaboratorsOf(*appState));
+        manager.useCollaborators(managers->sharedCollaborators());
     }
     EXPECT_EQ(manager.temporaryShows().shownItems(), std::vector{stuck}) << "the stuck show stays";
 }

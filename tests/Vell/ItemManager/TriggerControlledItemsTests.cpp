@@ -63,7 +63,7 @@ protected:
         settle();
     }
     ~TriggerControlledItemsTest() override {
-        appState.reset();
+        managers.reset();
         advance(std::chrono::seconds(7));
     }
     void advance(Duration duration) {
@@ -173,7 +173,7 @@ TEST_F(TriggerControlledItemsTest, AReleasedItemPassesNoPassAfterTheManagerIsGon
     manager.updateTriggerControlledItems({"app:A"});
     manager.updateTriggerControlledItems({});
     passesStarted();
-    appState.reset();
+    managers.reset();
     advance(std::chrono::seconds(7));
     EXPECT_EQ(passesStarted(), 0);
 }
