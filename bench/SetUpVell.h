@@ -28,7 +28,7 @@
 #include "tests/Support/StandardDefaults.h"
 #include "tests/Support/TemporaryFolder.h"
 #include "tests/Support/TestDiagnosticEnvironment.h"
-#include "tests/Vell/ItemManager/ItemManagerAppState.h"
+#include "tests/Vell/App/Support/ItemManagerAppState.h"
 #include "tests/Vell/MenuBar/SpacingManagerDependencies.h"
 #include "tests/Vell/Settings/TestAppSettings.h"
 #include "tests/Vell/ItemManager/ItemManagerDependencies.h"
@@ -111,7 +111,7 @@ private:
     // time moves past its closing switch of the activation policy.
     void setUp() {
         const TaskHandle<void> setup = startTask(loop, appState_->performSetup());
-        if (!test::runUntil(loop, [this] { return appState_->itemManager().collaborators.get() != nullptr; })) {
+        if (!test::runUntil(loop, [this] { return appState_->itemManager().started() != nullptr; })) {
             throw std::runtime_error("the set-up did not reach the item manager");
         }
         time.advance(1s);

@@ -7,6 +7,7 @@
 #include "Vell/ItemManager/Layout/LayoutReset.h"
 
 #include <chrono>
+#include <utility>
 
 namespace vell {
 
@@ -28,7 +29,7 @@ std::string savedOrderLengths(const SectionOrder& order) {
 void MenuBarItemManager::start(const Collaborators& started) {
     requireMainActor();
     log_.debug("performSetup: starting MenuBarItemManager setup");
-    collaborators.set(std::make_shared<const Collaborators>(started));
+    useCollaborators(std::make_shared<const Collaborators>(started));
     layoutReset_->finishInterruptedAlwaysHiddenSwitch();
     setAlwaysHiddenSectionEnabledQuery(
         [&advanced = advanced_] { return advanced.enableAlwaysHiddenSection.get(); });
@@ -49,6 +50,11 @@ void MenuBarItemManager::start(const Collaborators& started) {
     cacheTriggers_->startInitialReading();
     startSettling("performSetup", {}, kSetupSettlingDuration);
     log_.debug("performSetup: MenuBarItemManager setup complete");
+}
+
+void MenuBarItemManager::useCollaborators(std::shared_ptr<const Collaborators> collaborators) {
+    requireMainActor();
+    collaborators_ = std::move(collaborators);
 }
 
 bool MenuBarItemManager::isDraggingMenuBarItem() const {

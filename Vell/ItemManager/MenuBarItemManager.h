@@ -168,6 +168,11 @@ public:
     // Until then the manager acts as one without the application: what needs its collaborators does nothing, or
     // fails as the caller is told.
     void start(const Collaborators& collaborators);
+    // What the start keeps of what it is handed, without the rest of the start, for a test that gives the manager
+    // its collaborators alone; none leaves it as one not started.
+    void useCollaborators(std::shared_ptr<const Collaborators> collaborators);
+    // What the start handed in; none before the start.
+    const Collaborators* started() const { return collaborators_.get(); }
 
     // The waiters for the end of a cache pass (see CachePipeline).
     std::int64_t addBackgroundCacheWaiter(Continuation<void> continuation);
@@ -487,17 +492,14 @@ public:
     // Notch overflow.
     ObservedProperty<std::set<std::string>> notchOverflowEjectedUIDs{{}};
 
-    // What the manager works with, reached without owning it and set by the set-up.
-    ObservedProperty<std::shared_ptr<const Collaborators>, ChangeCheck::always> collaborators{nullptr};
-
 private:
     // The move engine, made after the state it is handed, and the clicks, which post their events through it.
     const std::unique_ptr<MoveEngine> moves_;
     const std::unique_ptr<ItemClicker> clicker_;
     // The HID event manager the application was set up with; none before the start.
     InputSuspension* startedInputSuspension() const;
-    // What the start handed in; none before the start.
-    const Collaborators* started() const { return collaborators.get().get(); }
+    // What the manager works with, reached without owning it; set by the start.
+    std::shared_ptr<const Collaborators> collaborators_;
     // The cache passes' gate, waiters and count of cycles, made after the move time stamp it reads.
     const std::unique_ptr<CachePipeline> cache_;
     // The passes' divider lookup and the control items' recovery, made after the pipeline it reports to.

@@ -16,7 +16,7 @@ CachingVell::CachingVell(MenuBarScene& scene, UserDefaults& defaults)
       appState_(test::makeItemManagerAppState(scene.platform(), reader_, notifications_, defaults, systemDefaults_)),
       manager_(appState_->itemManager()) {
     test::installDividers(appState_, scene.platform());
-    manager_.collaborators.set(test::collaboratorsOf(*appState_));
+    manager_.useCollaborators(test::collaboratorsOf(*appState_));
     settle();
 }
 

@@ -4,7 +4,7 @@
 #include "Vell/App/AppState.h"
 #include "bench/Items/MenuBarScene.h"
 #include "tests/Support/OffscreenApplication.h"
-#include "tests/Vell/ItemManager/ItemManagerAppState.h"
+#include "tests/Vell/App/Support/ItemManagerAppState.h"
 
 #include <memory>
 

@@ -32,7 +32,7 @@ TEST_F(AppStateCreationTest, EveryManagerIsMadeWithoutTheStateAndTheSpaceAndScre
         EXPECT_EQ(created->activeSpace.get(), (SpaceInfo{active, space.isFullscreen}));
         EXPECT_EQ(created->lastKnownScreenCount.get(), 1);
         ASSERT_NE(created->menuBarManager(), nullptr);
-        EXPECT_EQ(created->itemManager().collaborators.get(), nullptr);
+        EXPECT_EQ(created->itemManager().started(), nullptr);
         EXPECT_FALSE(created->imageCache().isStarted());
         ASSERT_NE(created->spacerManager(), nullptr);
         EXPECT_TRUE(created->spacerManager()->spacers.get().empty()) << "the spacers are loaded by the set-up";

@@ -19,7 +19,7 @@
 #include "tests/Support/TemporaryFolder.h"
 #include "tests/Support/TestDiagnosticEnvironment.h"
 #include "tests/Vell/Settings/PermissionsFixture.h"
-#include "tests/Vell/ItemManager/ItemManagerAppState.h"
+#include "tests/Vell/App/Support/ItemManagerAppState.h"
 #include "tests/Vell/Settings/TestAppSettings.h"
 #include "tests/Vell/ItemManager/ItemManagerDependencies.h"
 
@@ -145,7 +145,7 @@ protected:
     // set-up is awaited in real time before virtual time moves: otherwise a slow answer lets window activations
     // overtake it.
     void awaitSetupSequence() {
-        ASSERT_TRUE(runUntil(loop, [this] { return appState->itemManager().collaborators.get() != nullptr; }));
+        ASSERT_TRUE(runUntil(loop, [this] { return appState->itemManager().started() != nullptr; }));
     }
     // Lets the set-ups run to their end.
     void finishSetups() {

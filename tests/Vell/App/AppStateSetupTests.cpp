@@ -41,8 +41,8 @@ TEST_F(AppStateSetupTest, TwoCallsRunTheSequenceOnceInOrderAndEachSwitchesToRegu
     EXPECT_THAT(lines.sinceLastLook(), ElementsAreArray(expected));
     EXPECT_EQ(policy(), ActivationPolicy::accessory);
 
-    ASSERT_TRUE(appState->itemManager().collaborators.get());
-    EXPECT_EQ(&appState->itemManager().collaborators.get()->sections, appState.get());
+    ASSERT_TRUE(appState->itemManager().started());
+    EXPECT_EQ(&appState->itemManager().started()->sections, appState.get());
     EXPECT_TRUE(imageCache->isStarted());
 
     decide(true, true);

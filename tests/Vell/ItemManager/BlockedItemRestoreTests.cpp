@@ -72,7 +72,7 @@ TEST_F(BlockedItemRestoreTest, AFailedMoveIsCountedAndTheOthersGoOn) {
 
 TEST_F(BlockedItemRestoreTest, WithoutTheApplicationStateNothingIsRestored) {
     block(items.at("a"));
-    manager.collaborators.set(nullptr);
+    manager.useCollaborators(nullptr);
     EXPECT_EQ(restore(), 0);
     EXPECT_THAT(logLines.sinceLastLook(), Contains("ERROR Cannot restore items: missing appState"));
     EXPECT_TRUE(isBlocked("a"));

@@ -3,13 +3,12 @@
 #include "Platform/Concurrency/Sleep.h"
 #include "Platform/Notifications/NotificationCenter.h"
 #include "Simulator/Service/Scenario.h"
-#include "Vell/App/AppState.h"
 #include "Vell/ItemManager/Cache/CacheAttempt.h"
 #include "Vell/ItemManager/Cache/CachePipeline.h"
 #include "Vell/MenuBar/MenuBarManager.h"
 #include "tests/Support/CategoryLogLines.h"
 #include "tests/Vell/ItemManager/CachePassSettling.h"
-#include "tests/Vell/ItemManager/ItemManagerAppState.h"
+#include "tests/Vell/ItemManager/ItemManagerAssembly.h"
 #include "tests/Vell/Items/EnumerationFixture.h"
 
 #include <algorithm>
@@ -23,8 +22,8 @@
 
 namespace vell::test {
 
-// The default MacBook's menu bar with the application's dividers in it, an item manager owned by the application
-// state, and an item service that answers every item with its real owner.
+// The default MacBook's menu bar with the application's dividers in it, an item manager with what surrounds it in
+// the application, and an item service that answers every item with its real owner.
 class CachePassTest : public EnumerationTest {
 protected:
     void settle() { settleWithCachePasses(time, loop, manager); }
@@ -32,20 +31,20 @@ protected:
     // that, and they run out here.
     ~CachePassTest() override {
         settle();
-        appState.reset();
+        managers.reset();
         time.advance(std::chrono::seconds(6));
         EnumerationTest::settle();
     }
     CachePassTest() : CachePassTest(nullptr) {}
     // With the item manager `makeManager` makes over the test's platform, reader, settings and defaults.
     explicit CachePassTest(const ItemManagerMaker& makeManager)
-        : appState(makeItemManagerAppState(platform, reader, notifications, defaults, systemDefaults,
-                                           DiagLog("MenuBarItemManager"), makeManager)) {
+        : managers(std::make_unique<ItemManagerAssembly>(ItemManagerAssembly::Parts{
+              platform, reader, notifications, defaults, systemDefaults, DiagLog("MenuBarItemManager"), makeManager})) {
         sim::loadScenario(world, sim::parseScenario(sim::defaultScenarioText()));
-        installDividers(appState, platform);
+        managers->installDividers();
         settle();
         answerEveryItem();
-        manager.collaborators.set(collaboratorsOf(*appState));
+        manager.useCollaborators(managers->sharedCollaborators());
         logLines.sinceLastLook();
     }
 
@@ -79,7 +78,7 @@ protected:
     }
     std::size_t cachedItemCount() const { return manager.itemCache.get().managedItems().size(); }
     WindowID dividerWindow(MenuBarSectionName name) const {
-        return appState->menuBarManager()->section(name)->controlItem().window.get().value_or(0);
+        return managers->menuBarManager()->section(name)->controlItem().window.get().value_or(0);
     }
     static std::size_t count(const std::vector<std::string>& lines, std::string_view line) {
         return static_cast<std::size_t>(std::count(lines.begin(), lines.end(), line));
@@ -88,8 +87,8 @@ protected:
     CategoryLogLines logLines{"MenuBarItemManager"};
     UserDefaults systemDefaults{std::string(kGlobalDomainName), PreferencesHost::current};
     NotificationCenter notifications{loop};
-    std::shared_ptr<AppState> appState;
-    MenuBarItemManager& manager = appState->itemManager();
+    std::unique_ptr<ItemManagerAssembly> managers;
+    MenuBarItemManager& manager = managers->itemManager();
 
 private:
     TaskHandle<void> delayedMove_;

@@ -3,7 +3,7 @@
 #include "Vell/ItemManager/Cache/CachePipeline.h"
 #include "tests/Simulator/SimulatorProcess.h"
 #include "tests/Support/CategoryLogLines.h"
-#include "tests/Vell/ItemManager/ItemManagerAppState.h"
+#include "tests/Vell/ItemManager/ItemManagerAssembly.h"
 #include "tests/Vell/Items/Support/ServiceClientFixture.h"
 
 #include <gmock/gmock.h>
@@ -27,8 +27,8 @@ protected:
         home().setEnvironment("VELL_SIM_SOCKET", simulator.socket().string());
         control.call("control.setAccessibilityTrusted",
                      {{"bundleIdentifier", kServiceBundleIdentifier}, {"trusted", true}});
-        installDividers(appState, platform);
-        manager.collaborators.set(collaboratorsOf(*appState));
+        managers->installDividers();
+        manager.useCollaborators(managers->sharedCollaborators());
         time.runUntilIdle();
     }
     // A pass may leave the application menus' second activation a few milliseconds away; it finishes before the
@@ -68,9 +68,9 @@ protected:
     NotificationCenter notifications{loop};
     Pellis::Connection itemService{DiagnosticLogger::shared()};
     MenuBarItemReader reader = itemReaderOver(platform, itemService, defaults);
-    std::shared_ptr<AppState> appState =
-        makeItemManagerAppState(platform, reader, notifications, defaults, systemDefaults);
-    MenuBarItemManager& manager = appState->itemManager();
+    std::unique_ptr<ItemManagerAssembly> managers = std::make_unique<ItemManagerAssembly>(
+        ItemManagerAssembly::Parts{platform, reader, notifications, defaults, systemDefaults});
+    MenuBarItemManager& manager = managers->itemManager();
 };
 
 // A fast pass reads the bar without the service and, knowing no owner, keeps the stored order as it is; a full
@@ -101,7 +101,7 @@ TEST_F(CachePassPellisTest, OnlyAFullPassLaunchesTheServiceAndItsOwnersLetTheOrd
 // Music, whose item Control Center shows in the hidden section, shown here, is found only by asking the real service whom
 // those items belong to.
 TEST_F(CachePassPellisTest, TheMenuOpenCheckAsksTheServiceForTheOwnersOfHostedItems) {
-    appState->menuBarManager()->section(MenuBarSectionName::hidden)->show(false);
+    managers->menuBarManager()->section(MenuBarSectionName::hidden)->show(false);
     time.runUntilIdle();
     pass(false);
     EXPECT_FALSE(finish(manager.isAnyItemMenuOpen()));

@@ -205,7 +205,7 @@ TEST_F(CachePassReadingTest, ThePassStandsForTheCallersWindowsInTheirOrderWithou
 }
 
 TEST_F(CachePassReadingTest, AMissCountsOnlyOutsideTheEditorsRefreshAndTwentySecondsAfterControlCenterLaunched) {
-    appState->setMenuBarManager(nullptr);
+    managers->setMenuBarManager(nullptr);
     struct Case {
         std::string name;
         Duration controlCenterAge;

@@ -66,7 +66,7 @@ TEST_F(CachePassTest, ASkippedPassNamesAllItsValuesAndTouchesNeitherWaiterNorAtt
         {"a move under a second ago",
          [&] { manager.lastMoveOperationTimestamp.set(ContinuousClock::now() - std::chrono::milliseconds(500)); },
          {}, "DEBUG Skipping menu bar item cache due to recent item movement"},
-        {"a Command-drag, whatever the options", [&] { appState->isDraggingMenuBarItem.set(true); },
+        {"a Command-drag, whatever the options", [&] { managers->isDraggingMenuBarItem.set(true); },
          {.skipRecentMoveCheck = true}, "DEBUG Skipping menu bar item cache: user is cmd-dragging"},
         {"another pass holding the gate", [&] { holdGate(); }, {},
          "DEBUG cacheItemsRegardless: serial cache operation already in progress, skipping"},
@@ -88,7 +88,7 @@ TEST_F(CachePassTest, ASkippedPassNamesAllItsValuesAndTouchesNeitherWaiterNorAtt
         EXPECT_THAT(lines, Contains(HasSubstr("DEBUG cacheItemsRegardless: entering (skipRecentMoveCheck="))) << c.name;
         EXPECT_THAT(lines, Contains(c.line)) << c.name;
         manager.lastMoveOperationTimestamp.set(std::nullopt);
-        appState->isDraggingMenuBarItem.set(false);
+        managers->isDraggingMenuBarItem.set(false);
         if (gateHeld) releaseGate();
         manager.resumeBackgroundCacheWaiter(waiter.token());
         time.runUntilIdle();
@@ -347,7 +347,7 @@ TEST_F(CachePassTest, WithoutDividersTheLastCacheStaysAndLookupsBackOff) {
     pass();
     const ItemCache published = manager.itemCache.get();
     const auto windows = manager.cachePassMemory->cachedItemWindowIDs;
-    appState->setMenuBarManager(nullptr);
+    managers->setMenuBarManager(nullptr);
     time.advance(std::chrono::seconds(20));  // past the grace after Control Center's launch with the simulated Mac
 
     for (int failure = 1; failure <= 3; ++failure) pass();
@@ -493,7 +493,7 @@ protected:
 // Only polls whose pass published count towards stability: while the person drags an item the period polls on
 // without settling, and once passes publish again it settles after three stable polls.
 TEST_F(PublishingPassTest, AStabilityPeriodCountsOnlyPublishingPollsAndSettlesAfterThreeStableOnes) {
-    appState->isDraggingMenuBarItem.set(true);
+    managers->isDraggingMenuBarItem.set(true);
     manager.startSettling("displayConnect", {}, std::chrono::seconds(60));
     poll(6);
     auto lines = logLines.sinceLastLook();
@@ -501,7 +501,7 @@ TEST_F(PublishingPassTest, AStabilityPeriodCountsOnlyPublishingPollsAndSettlesAf
     EXPECT_EQ(countOf(lines, "displayConnect: count changed"), 0);
     EXPECT_TRUE(manager.isInStartupSettling());
 
-    appState->isDraggingMenuBarItem.set(false);
+    managers->isDraggingMenuBarItem.set(false);
     poll(1);
     const auto count = std::to_string(cachedItemCount());
     EXPECT_THAT(logLines.sinceLastLook(),
@@ -533,8 +533,8 @@ TEST_F(PublishingPassTest, AnItemGoingDuringAStabilityPeriodResetsItsCount) {
 // after that. The 3-s tick also checks; the items are added so that only the launch's checks can see them first.
 TEST_F(PublishingPassTest, ALaunchIsFollowedByAFullPassAndTwoChecksTwoAndAHalfSecondsApart) {
     pass();
-    manager.cacheTriggers().installObservers(manager.collaborators.get()->navigation,
-                                             manager.collaborators.get()->itemGroups);
+    manager.cacheTriggers().installObservers(manager.started()->navigation,
+                                             manager.started()->itemGroups);
     advance(std::chrono::seconds(2));
     launchApplication("com.example.unknown", "Unknown");
     settle();

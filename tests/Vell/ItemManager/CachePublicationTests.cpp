@@ -64,7 +64,7 @@ TEST_F(CachePublicationTest, TheGuardHoldsBackUpToThreeReadingsWithADividerOnIts
         {"both short: hidden first", 200, 200, MenuBarSectionName::hidden},
         {"no always-hidden divider", 10000, std::nullopt, std::nullopt},
     };
-    ControlItem& alwaysHiddenDivider = appState->menuBarManager()->section(MenuBarSectionName::alwaysHidden)->controlItem();
+    ControlItem& alwaysHiddenDivider = managers->menuBarManager()->section(MenuBarSectionName::alwaysHidden)->controlItem();
     alwaysHiddenDivider.storage().statusItem().setVisible(true);
     for (const Case& test : cases) {
         manager.cachePipeline().heldBackSection(std::nullopt);
@@ -102,7 +102,7 @@ TEST_F(CachePublicationTest, TheGuardHoldsBackUpToThreeReadingsWithADividerOnIts
     alwaysHiddenShort.alwaysHiddenControlItemBounds = {makeRect(0, 0, 200, 24)};
     alwaysHiddenDivider.storage().statusItem().setVisible(false);
     EXPECT_EQ(manager.cachePass().midTransitionSection(alwaysHiddenShort), std::nullopt);
-    manager.collaborators.set(nullptr);
+    manager.useCollaborators(nullptr);
     EXPECT_EQ(manager.cachePass().midTransitionSection(onItsWay), std::nullopt);
     EXPECT_EQ(manager.cachePipeline().midTransitionSkipStreak(), 0);
 }

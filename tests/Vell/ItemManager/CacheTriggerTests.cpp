@@ -34,7 +34,7 @@ protected:
     }
     // A launch's recache keeps its waits after the manager has gone; they run out here.
     ~CacheTriggerTest() override {
-        appState.reset();
+        managers.reset();
         advance(std::chrono::seconds(6));
     }
     void advance(Duration duration) {
@@ -42,7 +42,7 @@ protected:
         settle();
     }
     void installObservers() {
-        const auto started = manager.collaborators.get();
+        const auto started = manager.started();
         manager.cacheTriggers().installObservers(started->navigation, started->itemGroups);
     }
     long launchLines(const std::vector<std::string>& lines) const {
@@ -77,7 +77,7 @@ TEST_F(CacheTriggerTest, AGroupChangeIsAppliedAQuarterSecondLater) {
         {{"hidden", {"com.example.g1:Item", "com.example.a:Item", "com.example.g2:Item"}}});
     MenuBarItemGroupSet groups;
     groups.groups.push_back(test::itemGroupOf({"com.example.g1:Item", "com.example.g2:Item"}));
-    appState->itemGroupManager().groupSet.set(groups);
+    managers->itemGroupManager().groupSet.set(groups);
     advance(std::chrono::milliseconds(249));
     EXPECT_THAT(layoutApplies, IsEmpty());
 
@@ -100,7 +100,7 @@ TEST_F(CacheTriggerTest, GroupEditsMadeWhileAnApplyWaitsComeTogetherAsOneMoreApp
         MenuBarItemGroupSet groups;
         groups.groups.push_back(
             test::itemGroupOf({"com.example.g1:Item", "com.example.g2:Item", "com.example.e" + std::to_string(edit)}));
-        appState->itemGroupManager().groupSet.set(groups);
+        managers->itemGroupManager().groupSet.set(groups);
         advance(std::chrono::milliseconds(40));
     }
     advance(std::chrono::milliseconds(90));
@@ -130,7 +130,7 @@ TEST_F(CacheTriggerTest, TheCacheTickChecksEveryThreeSeconds) {
 }
 
 TEST_F(CacheTriggerTest, TheImagesAreUpdatedEachTimeTheSettingsWindowComesToShowTheLayoutPane) {
-    AppNavigationState& navigation = appState->navigationState();
+    AppNavigationState& navigation = managers->navigationState();
     // The image cache is not set up here, so each update it is asked for ends at once, saying so.
     CategoryLogLines imageCacheLines{"MenuBarItemImageCache"};
     std::size_t updates = 0;

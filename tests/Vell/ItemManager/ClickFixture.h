@@ -2,12 +2,11 @@
 
 #include "Platform/Notifications/NotificationCenter.h"
 #include "Platform/XPC/XPCSession.h"
-#include "Vell/App/AppState.h"
 #include "Vell/ItemManager/EventError.h"
 #include "Vell/Items/PellisConnection.h"
 #include "Vell/Settings/AppSettings.h"
 #include "tests/Support/CategoryLogLines.h"
-#include "tests/Vell/ItemManager/ItemManagerAppState.h"
+#include "tests/Vell/ItemManager/ItemManagerAssembly.h"
 #include "tests/Vell/ItemManager/TestItems.h"
 #include "tests/Vell/Items/ItemModelFixture.h"
 
@@ -19,14 +18,14 @@
 
 namespace vell::test {
 
-// An item manager owned by an application state with its settings, on a simulated Mac with one application's
-// item on the bar, and a listener at that application's process that keeps every mouse event reaching it.
+// An item manager with its settings and what surrounds it in the application, on a simulated Mac with one
+// application's item on the bar, and a listener at that application's process that keeps every mouse event reaching it.
 class ClickTest : public ItemModelTest {
 protected:
     using Reaction = ClickReactionVerifier::Reaction;
 
     ClickTest() {
-        manager.collaborators.set(collaboratorsOf(*appState));
+        manager.useCollaborators(managers->sharedCollaborators());
         world.addTap({sim::TapLocation::process(app), sim::TapPlacement::tailAppend, sim::TapOptions::listenOnly,
                       kAnyMouseEventMask},
                      [this](const Event& event, sim::TapVerdict) { atProcess.push_back(event); });
@@ -36,7 +35,7 @@ protected:
     ~ClickTest() override {
         time.advance(std::chrono::seconds(1));
         settle();
-        appState.reset();
+        managers.reset();
         settle();
         time.advance(3 * XPCSession::kDefaultRequestTimeout + 2 * Pellis::Connection::kLoggingSyncRetryDelay);
         settle();
@@ -49,7 +48,7 @@ protected:
         return result;
     }
     MenuBarItem item() const { return item(statusItem); }
-    void useAXClickDelivery(bool on) { appState->settings().advanced().useAXClickDelivery.set(on); }
+    void useAXClickDelivery(bool on) { managers->settings().advanced().useAXClickDelivery.set(on); }
     TaskHandle<Reaction> startClick(const MenuBarItem& clicked, std::uint32_t button = 0, int maxAttempts = 3,
                                     bool skipInputPause = true) {
         return startTask(loop, manager.click(clicked, button, skipInputPause, maxAttempts));
@@ -91,9 +90,10 @@ protected:
     CategoryLogLines logLines{"MenuBarItemManager"};
     UserDefaults systemDefaults{std::string(kGlobalDomainName), PreferencesHost::current};
     NotificationCenter notifications{loop};
-    std::shared_ptr<AppState> appState = makeItemManagerAppState(platform, reader, notifications, defaults, systemDefaults);
-    MenuBarItemManager& manager = appState->itemManager();
-    HIDEventManager& hidEvents = appState->hidEventManager();
+    std::unique_ptr<ItemManagerAssembly> managers = std::make_unique<ItemManagerAssembly>(
+        ItemManagerAssembly::Parts{platform, reader, notifications, defaults, systemDefaults});
+    MenuBarItemManager& manager = managers->itemManager();
+    HIDEventManager& hidEvents = managers->hidEventManager();
     sim::Pid app = launch("com.example.app");
     sim::StatusItemID statusItem = addItem(app, "status", 10);
     std::vector<Event> atProcess;

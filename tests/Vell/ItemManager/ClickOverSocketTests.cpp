@@ -1,13 +1,12 @@
 #include "Platform/Notifications/NotificationCenter.h"
 #include "Platform/PlatformBinding.h"
 #include "Platform/Simulated/SimulatedPlatform.h"
-#include "Vell/App/AppState.h"
 #include "Vell/Settings/AppSettings.h"
 #include "tests/Simulator/SimulatorProcess.h"
 #include "tests/Support/RunLoopWait.h"
 #include "tests/Support/StandardDefaults.h"
 #include "tests/Support/VirtualTimeFixture.h"
-#include "tests/Vell/ItemManager/ItemManagerAppState.h"
+#include "tests/Vell/ItemManager/ItemManagerAssembly.h"
 #include "tests/Vell/ItemManager/TestItems.h"
 
 #include <gtest/gtest.h>
@@ -28,7 +27,7 @@ protected:
         const auto added =
             simulator.run({"add-item", "com.example.widget", "widget.status", "--length", "30", "--position", "1"});
         window = static_cast<WindowID>(std::stoul(added.out));
-        manager.collaborators.set(collaboratorsOf(*appState));
+        manager.useCollaborators(managers->sharedCollaborators());
     }
     ~ClickOverSocketTest() override {
         time.advance(1s);
@@ -71,16 +70,16 @@ protected:
     NotificationCenter notifications{loop};
     Pellis::Connection itemService{DiagnosticLogger::shared()};
     MenuBarItemReader reader = itemReaderOver(platform, itemService, defaults);
-    std::shared_ptr<AppState> appState =
-        makeItemManagerAppState(platform, reader, notifications, defaults, systemDefaults);
-    MenuBarItemManager& manager = appState->itemManager();
+    std::unique_ptr<ItemManagerAssembly> managers = std::make_unique<ItemManagerAssembly>(
+        ItemManagerAssembly::Parts{platform, reader, notifications, defaults, systemDefaults});
+    MenuBarItemManager& manager = managers->itemManager();
     WindowID window = 0;
 };
 
 TEST_F(ClickOverSocketTest, AClickEitherWayOpensTheItemsMenuAndLeavesTheLayoutAsItWas) {
     const std::string layout = simulator.run({"layout"}).out;
     for (const bool throughAccessibility : {true, false}) {
-        appState->settings().advanced().useAXClickDelivery.set(throughAccessibility);
+        managers->settings().advanced().useAXClickDelivery.set(throughAccessibility);
         const Reaction opened = click(0);
         EXPECT_EQ(opened.kind, Reaction::Kind::newWindow) << throughAccessibility;
         EXPECT_EQ(openMenus(), 1) << "the menu is in the window list";
@@ -88,7 +87,7 @@ TEST_F(ClickOverSocketTest, AClickEitherWayOpensTheItemsMenuAndLeavesTheLayoutAs
         click(1);  // a press on the item closes its menu
         EXPECT_EQ(openMenus(), 0);
     }
-    EXPECT_EQ(appState->hidEventManager().disableCount(), 0);
+    EXPECT_EQ(managers->hidEventManager().disableCount(), 0);
 }
 
 }  // namespace

@@ -283,17 +283,17 @@ TEST_F(ClickTest, TheInputPauseWaitHoldsTheClickBackUnlessSkipped) {
 
 TEST_F(ClickTest, AUseAXClickDeliveryThatIsNoTruthValueCountsAsOnAndAClickWithoutTheApplicationStateCannotComplete) {
     defaults.set("UseAXClickDelivery", PlistValue(std::string("off")));
-    appState->settings().advanced().useAXClickDelivery.load();
+    managers->settings().advanced().useAXClickDelivery.load();
     auto handle = startClick(item());
     runUntilFinished(handle);
     EXPECT_THAT(logLines.sinceLastLook(), Contains(HasSubstr(" via AX click delivery")));
 
-    manager.collaborators.set(nullptr);
+    manager.useCollaborators(nullptr);
     auto withoutState = startClick(item());
     settle();
     ASSERT_TRUE(withoutState.isFinished());
     EXPECT_EQ(failureOf(withoutState), Kind::cannotComplete);
-    manager.collaborators.set(collaboratorsOf(*appState));
+    manager.useCollaborators(managers->sharedCollaborators());
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include "Vell/Settings/GeneralSettings.h"
 #include "tests/Support/CategoryLogLines.h"
 #include "tests/Vell/ItemManager/CachePassSettling.h"
-#include "tests/Vell/ItemManager/ItemManagerAppState.h"
+#include "tests/Vell/App/Support/ItemManagerAppState.h"
 #include "tests/Vell/ItemManager/ReportLog.h"
 #include "tests/Vell/Items/EnumerationFixture.h"
 
@@ -28,7 +28,7 @@ protected:
         installDividers(appState, platform);
         settle();
         answerEveryItem();
-        manager.collaborators.set(collaboratorsOf(*appState));
+        manager.useCollaborators(collaboratorsOf(*appState));
         // As the manager's set-up asks it: whether the always-hidden section is on is the setting's to say.
         manager.setAlwaysHiddenSectionEnabledQuery(
             [&advanced = appState->settings().advanced()] { return advanced.enableAlwaysHiddenSection.get(); });

@@ -169,7 +169,7 @@ TEST_F(HiddenControlItemRepairTest, AFollowUpPassRunsATenthOfASecondAfterARebuil
 Task<void> nothingMore() { co_return; }
 
 TEST_F(HiddenControlItemRepairTest, AFollowUpPassEndsWithTheUpkeepThatStartedIt) {
-    const auto started = collaboratorsOf(*appState);
+    const auto started = managers->sharedCollaborators();
     const ControlItemDiscovery discovery{{
         .reader = reader,
         .log = DiagLog("MenuBarItemManager"),
@@ -242,15 +242,15 @@ TEST_F(HiddenControlItemRepairTest, WithoutTheHiddenSectionARepairKeepsItsEpisod
         for (int pass = 0; pass < 3; ++pass) EXPECT_FALSE(manager.repairCollapsedHiddenControlItem(false, pair, 5));
         for (int apply = 0; apply < 2; ++apply) EXPECT_FALSE(parkedReport(kRefusal, parkedPair));
     };
-    manager.collaborators.set(nullptr);
+    manager.useCollaborators(nullptr);
     tryBoth();
-    manager.collaborators.set(collaboratorsOf(*appState));
-    appState->setMenuBarManager(nullptr);
+    manager.useCollaborators(managers->sharedCollaborators());
+    managers->setMenuBarManager(nullptr);
     tryBoth();
     EXPECT_THAT(warnings(), IsEmpty());
 
     // With the section back, the open episodes go on counting and rebuild at once.
-    installDividers(appState, platform);
+    managers->installDividers();
     settle();
     EXPECT_TRUE(manager.repairCollapsedHiddenControlItem(false, dividers(), 5));
     EXPECT_TRUE(parkedReport(kRefusal, parked()));
@@ -265,7 +265,7 @@ TEST_F(HiddenControlItemRepairTest, ARelaunchedControlCenterStartsTheLookupFailu
     const sim::Pid controlCenter = world.processWithBundleIdentifier("com.apple.controlcenter")->pid;
     ASSERT_TRUE(manager.cachePipeline().controlItemLookupHealth().lastObservedControlCenter());
     EXPECT_EQ(manager.cachePipeline().controlItemLookupHealth().lastObservedControlCenter()->pid, controlCenter);
-    appState->setMenuBarManager(nullptr);
+    managers->setMenuBarManager(nullptr);
     for (int failure = 0; failure < 3; ++failure) pass();
     manager.cachePipeline().controlItemLookupHealth().recordRebuild();
 

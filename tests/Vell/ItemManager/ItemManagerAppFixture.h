@@ -1,18 +1,13 @@
 #pragma once
 
 #include "Vell/ItemManager/Layout/LayoutStoreValues.h"
-#include "tests/Vell/MenuBar/SpacingManagerDependencies.h"
-#include "Vell/App/AppState.h"
-#include "Vell/Settings/AppPermissions.h"
 #include "Vell/Settings/AppSettings.h"
 #include "tests/Support/CategoryLogLines.h"
-#include "tests/Vell/ItemManager/ItemManagerAppState.h"
+#include "tests/Vell/ItemManager/ItemManagerAssembly.h"
 #include "tests/Vell/ItemManager/ReportLog.h"
 #include "tests/Vell/ItemManager/SettlingStandInManager.h"
-#include "tests/Vell/Settings/TestAppSettings.h"
 #include "tests/Vell/ItemManager/TestItems.h"
 #include "tests/Vell/Items/ItemModelFixture.h"
-#include "tests/Vell/ItemManager/ItemManagerDependencies.h"
 
 #include <functional>
 #include <memory>
@@ -73,14 +68,14 @@ private:
     }
 };
 
-// An item manager owned by an application state on a simulated Mac, connected to it as set-up connects it, with
-// the item manager's log lines kept.
+// An item manager with what surrounds it in the application on a simulated Mac, given its collaborators as the
+// set-up gives them, with the item manager's log lines kept.
 class ItemManagerAppTest : public ItemModelTest {
 protected:
-    ItemManagerAppTest() { manager.collaborators.set(collaboratorsOf(*appState)); }
+    ItemManagerAppTest() { manager.useCollaborators(managers->sharedCollaborators()); }
     // The item manager's tasks end on the loop once it is gone, follow-up passes once their delay is up.
     ~ItemManagerAppTest() override {
-        appState.reset();
+        managers.reset();
         time.advance(std::chrono::seconds(1));
         settle();
     }
@@ -108,26 +103,24 @@ protected:
     NotificationCenter notifications{loop};
     SectionOrderProfileManager* profiles = nullptr;
     ReportLog reportLog;
-    std::shared_ptr<AppState> appState = [this] {
+    std::unique_ptr<ItemManagerAssembly> managers = [this] {
         auto profileManager = std::make_unique<SectionOrderProfileManager>();
         profiles = profileManager.get();
-        auto settings = makeAppSettings(platform, notifications, defaults, systemDefaults, reader.itemService());
-        auto spacing = std::make_unique<MenuBarItemSpacingManager>(
-            spacingManagerDependencies(systemDefaults, platform.workspace(), reader));
-        auto itemManager = std::make_unique<LayoutApplyRecordingItemManager>(itemManagerDependencies(
-            platform, reader, settings->advanced(), settings->general(), *spacing, defaults, reportLog.log()));
-        return std::make_shared<AppState>(AppState::Managers{
+        return std::make_unique<ItemManagerAssembly>(ItemManagerAssembly::Parts{
             .platform = platform,
-            .settings = std::move(settings),
-            .spacingManager = std::move(spacing),
-            .itemManager = std::move(itemManager),
+            .reader = reader,
+            .notifications = notifications,
+            .defaults = defaults,
+            .systemDefaults = systemDefaults,
+            .log = reportLog.log(),
+            .makeItemManager =
+                [](MenuBarItemManager::Dependencies dependencies) -> std::unique_ptr<MenuBarItemManager> {
+                return std::make_unique<LayoutApplyRecordingItemManager>(std::move(dependencies));
+            },
             .profileManager = std::move(profileManager),
-            .imageCache = nullptr,
-            .spacerManager = nullptr,
-            .defaults = &defaults,
         });
     }();
-    MenuBarItemManager& manager = appState->itemManager();
+    MenuBarItemManager& manager = managers->itemManager();
     // The layout applies the item manager was asked for, in order.
     std::vector<LayoutApplyRecordingItemManager::Apply>& layoutApplies =
         static_cast<LayoutApplyRecordingItemManager&>(manager).applies;

@@ -2,7 +2,7 @@
 #include "Vell/Settings/AdvancedSettings.h"
 #include "Vell/Settings/AppSettings.h"
 #include "tests/Vell/ItemManager/CachePassSettling.h"
-#include "tests/Vell/ItemManager/ItemManagerAppState.h"
+#include "tests/Vell/ItemManager/ItemManagerAssembly.h"
 #include "tests/Support/CategoryLogLines.h"
 #include "tests/Vell/Items/EnumerationFixture.h"
 
@@ -24,8 +24,8 @@ using ::testing::Not;
 
 constexpr auto kFastInterval = std::chrono::milliseconds(100);
 
-// The default MacBook, an application state with its settings and an item manager that has not been set up,
-// and an item service that answers every item with its real owner.
+// The default MacBook, an item manager that has not been set up with its settings and what surrounds it in the
+// application, and an item service that answers every item with its real owner.
 class ItemManagerSetupTest : public EnumerationTest {
 protected:
     void settle() { settleWithCachePasses(time, loop, manager); }
@@ -38,14 +38,14 @@ protected:
     // that, and they run out here.
     ~ItemManagerSetupTest() override {
         settle();
-        appState.reset();
+        managers.reset();
         time.advance(std::chrono::seconds(6));
         EnumerationTest::settle();
     }
 
     // The sections and their dividers in the menu bar.
     void installDividers() {
-        test::installDividers(appState, platform);
+        managers->installDividers();
         settle();
     }
     void advance(Duration duration) {
@@ -61,15 +61,16 @@ protected:
     CategoryLogLines logLines{"MenuBarItemManager"};
     UserDefaults systemDefaults{std::string(kGlobalDomainName), PreferencesHost::current};
     NotificationCenter notifications{loop};
-    std::shared_ptr<AppState> appState = makeItemManagerAppState(platform, reader, notifications, defaults, systemDefaults);
-    MenuBarItemManager& manager = appState->itemManager();
+    std::unique_ptr<ItemManagerAssembly> managers = std::make_unique<ItemManagerAssembly>(
+        ItemManagerAssembly::Parts{platform, reader, notifications, defaults, systemDefaults});
+    MenuBarItemManager& manager = managers->itemManager();
 };
 
 TEST_F(ItemManagerSetupTest, AFirstLaunchRunsEveryStepAndReturnsBeforeAnyPass) {
     installDividers();
     lines();
 
-    manager.start(appState->itemManagerCollaborators());
+    manager.start(managers->collaborators());
 
     EXPECT_EQ(lines(), (std::vector<std::string>{
                            "DEBUG performSetup: starting MenuBarItemManager setup",
@@ -79,8 +80,8 @@ TEST_F(ItemManagerSetupTest, AFirstLaunchRunsEveryStepAndReturnsBeforeAnyPass) {
                            "DEBUG performSetup: settling period started (max duration: 60.0 seconds)",
                            "DEBUG performSetup: MenuBarItemManager setup complete",
                        }));
-    ASSERT_TRUE(manager.collaborators.get());
-    EXPECT_EQ(&manager.collaborators.get()->input, &appState->hidEventManager());
+    ASSERT_TRUE(manager.started());
+    EXPECT_EQ(&manager.started()->input, &managers->hidEventManager());
     EXPECT_TRUE(manager.suppressNextNewLeftmostItemRelocation.get());
     EXPECT_TRUE(manager.isInStartupSettling());
     EXPECT_EQ(manager.cachePipeline().completedCacheCycles().get(), 0);
@@ -105,8 +106,8 @@ TEST_F(ItemManagerSetupTest, KnownIdentifiersDecideWhetherTheNextLeftmostRelocat
     };
     for (const auto& c : cases) {
         defaults.set("MenuBarItemManager.knownItemIdentifiers", c.stored);
-        MenuBarItemManager fresh(itemManagerDependenciesOf(*appState, platform, reader, defaults));
-        fresh.start(appState->itemManagerCollaborators());
+        MenuBarItemManager fresh(managers->itemManagerDependencies(defaults));
+        fresh.start(managers->collaborators());
         EXPECT_EQ(fresh.suppressNextNewLeftmostItemRelocation.get(), c.suppressed);
         EXPECT_EQ(fresh.layoutStore().knownItemIdentifiers().get().empty(), c.suppressed);
     }
@@ -114,19 +115,19 @@ TEST_F(ItemManagerSetupTest, KnownIdentifiersDecideWhetherTheNextLeftmostRelocat
 
 // A layout reset switches the always-hidden section off and on; a process that ended in between left a note.
 TEST_F(ItemManagerSetupTest, AnAlwaysHiddenSectionLeftOffByAResetIsSwitchedBackOn) {
-    AdvancedSettings& advanced = appState->settings().advanced();
+    AdvancedSettings& advanced = managers->settings().advanced();
     for (const bool noted : {false, true}) {
         advanced.enableAlwaysHiddenSection.set(false);
         if (noted) defaults.set("MenuBarItemManager.alwaysHiddenSectionSwitchPending", PlistValue(true));
-        MenuBarItemManager fresh(itemManagerDependenciesOf(*appState, platform, reader, defaults));
-        fresh.start(appState->itemManagerCollaborators());
+        MenuBarItemManager fresh(managers->itemManagerDependencies(defaults));
+        fresh.start(managers->collaborators());
         EXPECT_EQ(advanced.enableAlwaysHiddenSection.get(), noted);
         EXPECT_FALSE(defaults.value("MenuBarItemManager.alwaysHiddenSectionSwitchPending"));
     }
 }
 
 TEST_F(ItemManagerSetupTest, TheFirstReadingRetriesUntilTheDividersAppear) {
-    manager.start(appState->itemManagerCollaborators());
+    manager.start(managers->collaborators());
     settle();
     advance(kFastInterval);
     installDividers();
@@ -144,7 +145,7 @@ TEST_F(ItemManagerSetupTest, TheFirstReadingRetriesUntilTheDividersAppear) {
 }
 
 TEST_F(ItemManagerSetupTest, TheFirstReadingGivesUpAfterTenPassesWithoutAFullPass) {
-    manager.start(appState->itemManagerCollaborators());
+    manager.start(managers->collaborators());
     settle();
     for (int wait = 0; wait < 10; ++wait) advance(kFastInterval);
 

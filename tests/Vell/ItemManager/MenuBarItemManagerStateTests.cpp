@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,7 +30,7 @@ TEST_F(ManagerStateTest, AFreshManagerHoldsTheInitialValuesWithOptionalsAbsent) 
     EXPECT_FALSE(manager->profileApplyState().priorProfileApplySnapshot().has_value());
     EXPECT_EQ(manager->layoutStore().newItemsPlacement().get(), (NewItemsPlacement{"hidden", std::nullopt,
                                                                    NewItemsPlacement::Relation::sectionDefault}));
-    EXPECT_EQ(manager->collaborators.get(), nullptr);
+    EXPECT_EQ(manager->started(), nullptr);
     EXPECT_EQ(manager->moves().circuitBreaker().cooldown(), std::chrono::seconds(60));
     EXPECT_TRUE(manager->moves().circuitBreaker().allowsAutomaticMoves());
     EXPECT_FALSE(manager->cachePipeline().isGateHeld());
@@ -80,9 +81,10 @@ TEST_F(ManagerStateTest, ATaskHandleTellsWhenATaskIsStoredAndNotWhenNoneReplaces
 }
 
 TEST_F(ManagerStateTest, PropertiesWithoutAUsefulEqualityTellOnEveryStore) {
-    NotificationCount owner(manager->collaborators);
-    for (int store = 0; store < 2; ++store) manager->collaborators.set(nullptr);
-    EXPECT_EQ(owner.count(), 2);
+    ObservedProperty<std::shared_ptr<const int>, ChangeCheck::always> owner{nullptr};
+    NotificationCount notifications(owner);
+    for (int store = 0; store < 2; ++store) owner.set(nullptr);
+    EXPECT_EQ(notifications.count(), 2);
 }
 TEST_F(ManagerStateTest, EveryStoreOfTheDegradedIdentitiesTells) {
     DegradedItemIdentities& degraded = manager->degradedItemIdentities();

@@ -1,5 +1,4 @@
 #include "Platform/Concurrency/CancellationError.h"
-#include "Simulator/Protocol/CallNames.h"
 #include "Vell/ItemManager/EventError.h"
 #include "Vell/ItemManager/Layout/ApplyRunState.h"
 #include "Vell/ItemManager/Layout/ProfileLayoutApply.h"
@@ -168,20 +167,6 @@ TEST_F(MoveFailureReportingTest, FailuresArePresentedOncePerItemInTenMinutesAndO
         << "b's presentation stamped b";
 }
 
-// The person clicks the notification on the Mac, and the Finder shows the report it tells of.
-TEST_F(MoveFailureReportingTest, AClickOnTheNotificationShowsItsReportInTheFinder) {
-    appState->userNotificationManager().performSetup(appState);
-    report(item("a"), dropReverted(item("a")));
-    ASSERT_EQ(world.deliveredNotifications().size(), 1u);
-    const std::string written = (reportLog.reportFolder() / reportName(0)).string();
-    ASSERT_THAT(world.revealedFiles(), IsEmpty());
-
-    ASSERT_TRUE(vell.call(sim::callNames::control::respondToNotification, {{"identifier", "MoveFailed"}}).ok());
-    settle();
-
-    EXPECT_THAT(world.revealedFiles(), ElementsAre(written));
-}
-
 TEST_F(MoveFailureReportingTest, AReportThatCannotBeWrittenIsLoggedAndTheFailureStillPresented) {
     const std::filesystem::path folder = reportLog.reportFolder();
     struct Case {
@@ -272,7 +257,7 @@ TEST_F(MoveFailureReportingTest, ADetachedReportRunsOnlyWhileTheManagerLives) {
 
     time.advance(601s);
     manager.reportAutomaticMoveFailureDetached(item("a"), std::nullopt, std::nullopt, dropReverted(item("a")), "x");
-    appState.reset();
+    managers.reset();
     EXPECT_FALSE(runUntil(loop, [&] { return reportLog.reports().size() > 1; }, 200ms));
 }
 

@@ -2,12 +2,11 @@
 #include "Platform/PlatformBinding.h"
 #include "Platform/Screens/Screens.h"
 #include "Platform/Simulated/SimulatedPlatform.h"
-#include "Vell/App/AppState.h"
 #include "Vell/ItemManager/EventError.h"
 #include "Vell/ItemManager/Moves/MoveTransactionBudget.h"
 #include "tests/Simulator/SimulatorProcess.h"
 #include "tests/Vell/ItemManager/CachePassSettling.h"
-#include "tests/Vell/ItemManager/ItemManagerAppState.h"
+#include "tests/Vell/ItemManager/ItemManagerAssembly.h"
 #include "tests/Vell/ItemManager/TestItems.h"
 #include "tests/Vell/Items/Support/ServiceClientFixture.h"
 
@@ -33,8 +32,8 @@ protected:
         home().setEnvironment("VELL_SIM_SOCKET", simulator.socket().string());
         platform.link().call("control.setAccessibilityTrusted",
                              {{"bundleIdentifier", "com.dravik.Vell.Pellis"}, {"trusted", true}});
-        installDividers(appState, platform);
-        manager.collaborators.set(collaboratorsOf(*appState));
+        managers->installDividers();
+        manager.useCollaborators(managers->sharedCollaborators());
         simulator.run({"launch", "com.example.widget"});
         left = addItem("widget.left", "2");
         right = addItem("widget.right", "1");
@@ -105,9 +104,9 @@ protected:
     NotificationCenter notifications{loop};
     Pellis::Connection itemService{DiagnosticLogger::shared()};
     MenuBarItemReader reader = itemReaderOver(platform, itemService, defaults);
-    std::shared_ptr<AppState> appState =
-        makeItemManagerAppState(platform, reader, notifications, defaults, systemDefaults);
-    MenuBarItemManager& manager = appState->itemManager();
+    std::unique_ptr<ItemManagerAssembly> managers = std::make_unique<ItemManagerAssembly>(
+        ItemManagerAssembly::Parts{platform, reader, notifications, defaults, systemDefaults});
+    MenuBarItemManager& manager = managers->itemManager();
     WindowID left = 0;
     WindowID right = 0;
 };
@@ -120,7 +119,7 @@ TEST_F(MoveOverSocketTest, AMoveRightOfATargetShowsInTheSimulatorsLayout) {
 
     const auto after = layoutWindows();
     EXPECT_EQ(position(after, left), position(after, right) + 1);
-    EXPECT_EQ(appState->hidEventManager().disableCount(), 0);
+    EXPECT_EQ(managers->hidEventManager().disableCount(), 0);
 }
 
 // The person drops an item off the bar, where the system parks it at x = -1; the restore before quitting puts it
@@ -136,7 +135,7 @@ TEST_F(MoveOverSocketTest, TheRestoreBeforeQuittingBringsBackItemsLeftAtMinusOne
 
     EXPECT_EQ(handle.result(), 0);
     EXPECT_TRUE(windowsAtMinusOne().empty());
-    EXPECT_EQ(appState->hidEventManager().disableCount(), 0);
+    EXPECT_EQ(managers->hidEventManager().disableCount(), 0);
 }
 
 // One transport attempt of each strategy that can run on the simulated MacBook, its endpoints named by their

@@ -100,7 +100,7 @@ TEST_F(NewItemsDestinationTest, AnAnchorShownOnlyForAWhileIsPassedOver) {
 }
 
 TEST_F(NewItemsDestinationTest, WithoutTheApplicationStateTheHiddenSectionEndsAtTheHiddenDivider) {
-    manager.collaborators.set(nullptr);
+    manager.useCollaborators(nullptr);
 
     EXPECT_EQ(destination({"hidden", std::nullopt, Relation::sectionDefault}),
               MoveDestination::leftOfItem(hiddenDivider));

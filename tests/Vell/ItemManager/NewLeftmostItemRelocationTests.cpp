@@ -66,7 +66,7 @@ TEST_F(NewLeftmostRelocationTest, WithoutTheApplicationStateOrWithAProvisionalPa
     EXPECT_EQ(relocate(reading(), nullptr, dividers(ControlItemPair::Resolution::axFrameCorrelation)), false);
     EXPECT_THAT(logLines.sinceLastLook(),
                 ElementsAre("DEBUG relocateNewLeftmostItems: skipping for provisional AX-frame correlation"));
-    manager.collaborators.set(nullptr);
+    manager.useCollaborators(nullptr);
     EXPECT_EQ(relocate(), false);
 
     EXPECT_THAT(manager.layoutStore().knownItemIdentifiers().get(), IsEmpty());

@@ -105,11 +105,11 @@ TEST_F(NotchOverflowTest, EveryGateStopsTheRebalanceBeforeItMovesAnything) {
         bool keepsTheNotchedDisplay = true;
     };
     const std::vector<Case> cases = {
-        {"no application state", [&] { manager.collaborators.set(nullptr); }, {}, ControlItemPair::Resolution::identity,
-         nullptr, [&] { manager.collaborators.set(collaboratorsOf(*appState)); }},
-        {"the setting is off", [&] { appState->settings().advanced().enableMenuBarItemOverflow.set(false); }, {},
+        {"no application state", [&] { manager.useCollaborators(nullptr); }, {}, ControlItemPair::Resolution::identity,
+         nullptr, [&] { manager.useCollaborators(managers->sharedCollaborators()); }},
+        {"the setting is off", [&] { managers->settings().advanced().enableMenuBarItemOverflow.set(false); }, {},
          ControlItemPair::Resolution::identity, nullptr,
-         [&] { appState->settings().advanced().enableMenuBarItemOverflow.set(true); }},
+         [&] { managers->settings().advanced().enableMenuBarItemOverflow.set(true); }},
         {"a provisional pair", [] {},
          {"DEBUG Notch overflow rebalance: skipping for provisional AX-frame correlation"},
          ControlItemPair::Resolution::axFrameCorrelation},

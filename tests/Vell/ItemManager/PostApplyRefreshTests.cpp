@@ -21,7 +21,7 @@ protected:
         settle();
         const MenuBarItem failed =
             itemWithTag({MenuBarItemTag::Namespace::string("com.example.pictured"), "Item", 7, 0});
-        appState->imageCache().recordCaptureFailure(failed, WallClock::now());
+        managers->imageCache().recordCaptureFailure(failed, WallClock::now());
         logLines.sinceLastLook();
         imageLines.sinceLastLook();
     }
@@ -35,13 +35,13 @@ TEST_F(PostApplyRefreshTest, ThreeTenthsOfASecondLaterTheBarIsReadAndTheImageCac
     settle();
     EXPECT_THAT(imageLines.sinceLastLook(), IsEmpty());
     EXPECT_THAT(logLines.sinceLastLook(), IsEmpty());
-    EXPECT_FALSE(appState->imageCache().failedCaptureTags().empty());
+    EXPECT_FALSE(managers->imageCache().failedCaptureTags().empty());
 
     time.advance(1ms);
     settle();
     EXPECT_THAT(imageLines.sinceLastLook(),
                 Contains("INFO Manual cache cleanup completed: removed 0 invalid entries, cleared 1 failed captures"));
-    EXPECT_TRUE(appState->imageCache().failedCaptureTags().empty());
+    EXPECT_TRUE(managers->imageCache().failedCaptureTags().empty());
     EXPECT_THAT(logLines.sinceLastLook(),
                 Contains(HasSubstr("cacheItemsRegardless: entering (skipRecentMoveCheck=true, hasCurrentItemWindowIDs="
                                    "false, resolveSourcePID=true, reuseCachedIdentities=false, "

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "Vell/Foundation/Constants.h"
 #include "Vell/ItemManager/ControlItems/ControlItemPair.h"
 #include "tests/Vell/ItemManager/CachePassSettling.h"
 #include "tests/Vell/ItemManager/ItemManagerAppFixture.h"
-#include "tests/Vell/ItemManager/ItemManagerAppState.h"
 #include "tests/Vell/Items/Support/ItemServiceDouble.h"
 
 #include <algorithm>
@@ -32,7 +32,7 @@ protected:
             {std::string(kAlwaysHiddenDivider), 40}, {"far", 50}};
         for (const auto& [name, position] : bar) add(name, position);
         // The two stand-ins are the application's dividers: moves find the hidden band by them.
-        MenuBarManager& menuBar = installMenuBarManager(appState, platform);
+        MenuBarManager& menuBar = managers->installMenuBarManager(Constants::main());
         for (const auto& [section, name] : {std::pair(MenuBarSectionName::hidden, kHiddenDivider),
                                             std::pair(MenuBarSectionName::alwaysHidden, kAlwaysHiddenDivider)}) {
             menuBar.section(section)->controlItem().window.set(windowOf(items.at(std::string(name))).number);

@@ -628,22 +628,22 @@ TEST_F(SavedLayoutApplyTest, TheDivergenceTestSpeaksOnlyForTheItemsTheSavedOrder
         {"an ejected item with notch handling off", hiddenItem,
          [&] {
              manager.notchOverflowEjectedUIDs.set({hiddenItem});
-             appState->settings().advanced().enableMenuBarItemOverflow.set(false);
+             managers->settings().advanced().enableMenuBarItemOverflow.set(false);
          },
          true,
          [&] {
              manager.notchOverflowEjectedUIDs.set({});
-             appState->settings().advanced().enableMenuBarItemOverflow.set(true);
+             managers->settings().advanced().enableMenuBarItemOverflow.set(true);
          }},
         {"an ejected item without the application state", hiddenItem,
          [&] {
              manager.notchOverflowEjectedUIDs.set({hiddenItem});
-             manager.collaborators.set(nullptr);
+             manager.useCollaborators(nullptr);
          },
          true,
          [&] {
              manager.notchOverflowEjectedUIDs.set({});
-             manager.collaborators.set(collaboratorsOf(*appState));
+             manager.useCollaborators(managers->sharedCollaborators());
          }},
         {"the item shown for a while", hiddenItem,
          [&] {

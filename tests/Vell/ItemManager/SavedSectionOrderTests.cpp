@@ -26,7 +26,7 @@ protected:
     void setGroups(std::vector<List> groups) {
         MenuBarItemGroupSet set;
         for (auto& members : groups) set.groups.push_back(test::itemGroupOf(std::move(members)));
-        appState->itemGroupManager().groupSet.set(std::move(set));
+        managers->itemGroupManager().groupSet.set(std::move(set));
     }
     void setCustomNames(PlistDictionary names) {
         defaults.set(Defaults::rawValue(Defaults::Key::menuBarItemCustomNames), std::move(names));

@@ -36,7 +36,7 @@ public:
 // them before its move, which goes left of "visible", and clicks made by synthetic events.
 class TemporaryShowClickTest : public RelocationBarTest {
 protected:
-    TemporaryShowClickTest() { appState->settings().advanced().useAXClickDelivery.set(false); }
+    TemporaryShowClickTest() { managers->settings().advanced().useAXClickDelivery.set(false); }
 
     TemporaryShows::ReturnRoute returnRoute() const {
         return {MoveDestination::leftOfItem(item(std::string(kHiddenDivider))),

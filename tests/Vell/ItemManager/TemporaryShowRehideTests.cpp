@@ -145,7 +145,7 @@ TEST_F(RehideTest, RecentInputWaitsASecond) {
 }
 
 TEST_F(RehideTest, TheGraceIntervalWaitsWhatIsLeftOfItAtMostASecond) {
-    appState->settings().general().tempShowInterval.set(5.0);
+    managers->settings().general().tempShowInterval.set(5.0);
     const RehideContext context = showHidden();
     context->undetectedInterfaceChecks = 4;
     time.advance(3s);  // past the record's grace interval

@@ -28,7 +28,7 @@ using PendingSections = std::map<std::string, std::string>;
 class TemporaryShowTest : public RelocationBarTest {
 protected:
     TemporaryShowTest() {
-        appState->settings().advanced().useAXClickDelivery.set(false);
+        managers->settings().advanced().useAXClickDelivery.set(false);
         setCache({item("visible")}, {item("hidden")}, {item("far")});
     }
 
@@ -95,7 +95,7 @@ TEST_F(TemporaryShowTest, EachEarlyEndLogsWhyAndLeavesNoPendingEntries) {
     const std::vector<Case> cases = {
         {"the application state gone",
          item("hidden"),
-         [&] { manager.collaborators.set(nullptr); },
+         [&] { manager.useCollaborators(nullptr); },
          {"ERROR Missing AppState, so not showing " + item("hidden").logDescription()}},
         {"an item neither listed nor on a listed window",
          unknown,
@@ -118,7 +118,7 @@ TEST_F(TemporaryShowTest, EachEarlyEndLogsWhyAndLeavesNoPendingEntries) {
         EXPECT_THAT(manager.layoutStore().pendingReturnDestinations().get(), IsEmpty()) << c.name;
         EXPECT_THAT(storedSections(), IsEmpty()) << c.name;
         EXPECT_EQ(neighbours("hidden").first, "Vell.ControlItem.AlwaysHidden") << c.name << ": not moved";
-        manager.collaborators.set(collaboratorsOf(*appState));
+        manager.useCollaborators(managers->sharedCollaborators());
     }
     EXPECT_EQ(manager.temporaryShows().shownItems(), std::vector{stuck}) << "the stuck show stays";
 }

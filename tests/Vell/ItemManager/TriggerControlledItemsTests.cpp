@@ -63,7 +63,7 @@ protected:
         settle();
     }
     ~TriggerControlledItemsTest() override {
-        appState.reset();
+        managers.reset();
         advance(std::chrono::seconds(7));
     }
     void advance(Duration duration) {
@@ -173,7 +173,7 @@ TEST_F(TriggerControlledItemsTest, AReleasedItemPassesNoPassAfterTheManagerIsGon
     manager.updateTriggerControlledItems({"app:A"});
     manager.updateTriggerControlledItems({});
     passesStarted();
-    appState.reset();
+    managers.reset();
     advance(std::chrono::seconds(7));
     EXPECT_EQ(passesStarted(), 0);
 }
@@ -267,7 +267,7 @@ TEST_F(TriggerControlledItemsTest, ATriggerMoveStandsAsideBeforeReadingTheBar) {
             << test.name;
         EXPECT_EQ(logLines.sinceLastLook(), test.lines) << test.name;
     }
-    manager.collaborators.set(nullptr);
+    manager.useCollaborators(nullptr);
     EXPECT_EQ(finish(loop, manager.moveItemForTrigger("app:A", MenuBarSectionName::hidden, {})),
               TriggerMoveResult::unavailable);
     EXPECT_THAT(logLines.sinceLastLook(), IsEmpty());

@@ -21,7 +21,7 @@ protected:
 
     LiveProfilesTest() { time.setWallTime(kLiveStart); }
 
-    ProfileCaptureSources sources() { return {appState->settings(), appState->appearanceManager(), manager}; }
+    ProfileCaptureSources sources() { return {managers->settings(), managers->appearanceManager(), manager}; }
     std::filesystem::path profilesFolder() const { return folder.path() / "Profiles"; }
     // Stores a profile with `layout` under `id`, listed in the manifest.
     void storeProfile(const UUID& id, const std::string& name, MenuBarLayoutSnapshot layout = {}) {

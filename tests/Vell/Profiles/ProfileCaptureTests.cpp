@@ -63,7 +63,7 @@ TEST_F(ProfileCaptureTest, AnEmptySettingsDomainCapturesEmptyValuesBesideTheLive
     EXPECT_EQ(layout.newItemsPlacement, manager.layoutStore().newItemsPlacement().get());
 
     Profile profile{.id = kCapturedSofaID, .name = "Sofa", .createdAt = kLiveStart, .modifiedAt = kLiveStart};
-    profileStore.captureCurrentSettings(profile, appState->settings(), appState->appearanceManager());
+    profileStore.captureCurrentSettings(profile, managers->settings(), managers->appearanceManager());
     EXPECT_THAT(profile.hotkeys, IsEmpty());
 }
 
@@ -113,7 +113,7 @@ TEST_F(ProfileCaptureTest, TheLayoutCaptureTakesEachStoredValueOnlyInItsForm) {
 }
 
 TEST_F(ProfileCaptureTest, TheSettingsCaptureOverwritesTheLiveFieldsOnly) {
-    AppSettings& settings = appState->settings();
+    AppSettings& settings = managers->settings();
     settings.advanced().tooltipDelay.set(1.5);
     settings.general().showOnHover.set(true);
     defaults.set("Hotkeys", PlistDictionary{{"ToggleHiddenSection", PlistData{'[', '4', ']'}}});
@@ -126,13 +126,13 @@ TEST_F(ProfileCaptureTest, TheSettingsCaptureOverwritesTheLiveFieldsOnly) {
     profile.menuBarLayout.customNames = {{kAlpha, "Mail"}};
     profile.automation = ProfileAutomation{.preHook = {}, .postHook = HookScript{"/post.sh", 1, true}};
     const Profile before = profile;
-    profileStore.captureCurrentSettings(profile, settings, appState->appearanceManager());
+    profileStore.captureCurrentSettings(profile, settings, managers->appearanceManager());
 
     EXPECT_EQ(profile.advancedSettings.tooltipDelay, 1.5);
     EXPECT_TRUE(profile.generalSettings.showOnHover);
     EXPECT_EQ(profile.hotkeys, (std::map<std::string, std::vector<std::uint8_t>>{{"ToggleHiddenSection", {'[', '4', ']'}}}));
     EXPECT_EQ(profile.displayConfigurations, (DisplayConfigurations{{"DISPLAY-1", wide}}));
-    EXPECT_EQ(profile.appearanceConfiguration, appState->appearanceManager().configuration.get());
+    EXPECT_EQ(profile.appearanceConfiguration, managers->appearanceManager().configuration.get());
     EXPECT_EQ(profile.id, before.id);
     EXPECT_EQ(profile.name, before.name);
     EXPECT_EQ(profile.createdAt, before.createdAt);
@@ -161,7 +161,7 @@ TEST_F(ProfileCaptureTest, CreatingTwiceUnderOneNameStoresTwoProfilesNeitherMade
 TEST_F(ProfileCaptureTest, UpdatingKeepsWhoTheProfileIsAndItsHooksMakesItActiveAndRearmsTheItemManager) {
     storeDeskWithHookAndDisplay();
     showLiveBar();
-    appState->settings().advanced().tooltipDelay.set(1.5);
+    managers->settings().advanced().tooltipDelay.set(1.5);
     time.runUntilIdle();
     time.advance(5s);
     profileStore.updateProfileFromCurrentState(kCapturedDeskID, sources());

@@ -1,14 +1,16 @@
 #include "Platform/Notifications/NotificationCenter.h"
-#include "Vell/App/AppState.h"
 #include "Vell/ItemGroups/MenuBarItemGroupCoding.h"
 #include "Vell/Settings/AppSettings.h"
 #include "tests/Simulator/SimulatedMacFixture.h"
 #include "tests/Support/PlistDataOfText.h"
 #include "tests/Support/StandardDefaults.h"
-#include "tests/Vell/ItemManager/ItemManagerAppState.h"
+#include "tests/Vell/Input/RecordingHotkeyResponder.h"
+#include "tests/Vell/ItemManager/ItemManagerAssembly.h"
 #include "tests/Vell/Items/Support/ItemReaderOver.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 #include <functional>
 #include <optional>
@@ -46,17 +48,22 @@ protected:
 
     AppSettingsResetTest() { systemDefaults.removeDomain(); }
     ~AppSettingsResetTest() override {
-        appState.reset();
+        managers.reset();
         // The triggers' first pass, released with them, ends 0.3 s on.
         time.advance(std::chrono::seconds(1));
     }
 
+    // Who the registered hotkeys answer to, standing in for the application.
+    const std::shared_ptr<test::RecordingHotkeyResponder> hotkeyResponder =
+        std::make_shared<test::RecordingHotkeyResponder>();
+
     void load(bool withTargets) {
         AppSettings& models = settings();
-        appState->itemManager().applyProfileNewItemsPlacement(kVisiblePlacement);
+        managers->itemManager().applyProfileNewItemsPlacement(kVisiblePlacement);
         if (withTargets) {
-            models.start(appState, {appState->spacingManager(), appState->itemManager(), appState->profileManager()},
-                         {{appState->itemGroupManager(), appState->itemManager()}});
+            models.start(hotkeyResponder,
+                         {managers->spacingManager(), managers->itemManager(), managers->profileManager()},
+                         {{managers->itemGroupManager(), managers->itemManager()}});
         } else {
             models.advanced().loadInitialState();
             models.general().loadInitialState();
@@ -67,9 +74,10 @@ protected:
         models.displaySettings().setConfigurations({{"37D8832A-2D66-02CA-B9F7-8F30A301B230", spaced}});
         settle();
     }
-    AppSettings& settings() { return appState->settings(); }
-    std::shared_ptr<AppState> makeAppState() {
-        return test::makeItemManagerAppState(platform, reader, notifications, defaults, systemDefaults);
+    AppSettings& settings() { return managers->settings(); }
+    std::unique_ptr<test::ItemManagerAssembly> makeManagers() {
+        return std::make_unique<test::ItemManagerAssembly>(
+            test::ItemManagerAssembly::Parts{platform, reader, notifications, defaults, systemDefaults});
     }
 
     test::FreshStandardDefaults standardDefaults;
@@ -78,7 +86,7 @@ protected:
     NotificationCenter notifications{loop};
     Pellis::Connection itemService{DiagnosticLogger::shared()};
     MenuBarItemReader reader = test::itemReaderOver(platform, itemService, defaults);
-    std::shared_ptr<AppState> appState = makeAppState();
+    std::unique_ptr<test::ItemManagerAssembly> managers = makeManagers();
 };
 
 TEST_F(AppSettingsResetTest, EachResetStoresItsModelsBuiltInValuesAndLeavesTheRest) {
@@ -87,32 +95,36 @@ TEST_F(AppSettingsResetTest, EachResetStoresItsModelsBuiltInValuesAndLeavesTheRe
         bool withTargets;
         std::function<void(AppSettings&)> reset;
         std::vector<std::pair<std::string, std::optional<PlistValue>>> stored;
-        std::function<void(AppState&)> check;
+        std::function<void(test::ItemManagerAssembly&)> check;
     } cases[] = {
         {"general", true, &AppSettings::resetGeneral,
          {{"ShowOnHover", false}, {"RehideInterval", 15.0}, {"EnableAlwaysHiddenSection", true},
           {"MenuBarItemGroups", std::nullopt}},  // the empty set is stored as no key
-         [](AppState& state) { EXPECT_EQ(state.itemGroupManager().groupSet.get(), MenuBarItemGroupSet::empty()); }},
+         [](test::ItemManagerAssembly& state) {
+             EXPECT_EQ(state.itemGroupManager().groupSet.get(), MenuBarItemGroupSet::empty());
+         }},
         {"general without reset targets", false, &AppSettings::resetGeneral,
          {{"ShowOnHover", false}, {"MenuBarItemGroups", encodeMenuBarItemGroupSet(kSuppressingGroups)}},
-         [](AppState& state) { EXPECT_EQ(state.itemGroupManager().groupSet.get(), kSuppressingGroups); }},
+         [](test::ItemManagerAssembly& state) {
+             EXPECT_EQ(state.itemGroupManager().groupSet.get(), kSuppressingGroups);
+         }},
         {"advanced", true, &AppSettings::resetAdvanced,
          {{"EnableAlwaysHiddenSection", false}, {"IconRefreshInterval", 0.25},
           {"AlwaysUseAppIconForMenuBarItems", true}, {"SurfaceItemsSeekingAttention", true}, {"ShowOnHover", true}},
-         [](AppState& state) {
+         [](test::ItemManagerAssembly& state) {
              EXPECT_EQ(state.itemManager().layoutStore().newItemsPlacement().get(), NewItemsPlacement{});
              EXPECT_TRUE(state.settings().advanced().alwaysUseAppIconForMenuBarItems.get());
          }},
         {"advanced without reset targets", false, &AppSettings::resetAdvanced,
          {{"EnableAlwaysHiddenSection", false}},
-         [](AppState& state) {
+         [](test::ItemManagerAssembly& state) {
              EXPECT_EQ(state.itemManager().layoutStore().newItemsPlacement().get(), kVisiblePlacement);
          }},
         {"hotkeys", true, &AppSettings::resetHotkeys,
          {{"Hotkeys", PlistDictionary{}},
           {"MenuBarItemHotkeys", PlistDictionary{{"com.example.clock:Clock", plistDataOf("[4,3]")}}},
           {"ProfileHotkeys", PlistDictionary{{"6F9619FF-8B86-D011-B42D-00C04FC964FF", plistDataOf("[5,3]")}}}},
-         [](AppState& state) {
+         [](test::ItemManagerAssembly& state) {
              for (const auto& hotkey : state.settings().hotkeys().hotkeys()) {
                  EXPECT_EQ(hotkey->keyCombination(), std::nullopt);
                  EXPECT_EQ(hotkey->listener(), nullptr) << "nothing stays registered";
@@ -121,7 +133,7 @@ TEST_F(AppSettingsResetTest, EachResetStoresItsModelsBuiltInValuesAndLeavesTheRe
         {"display settings", true, &AppSettings::resetDisplaySettings,
          {{"ConfirmSpacingRelaunch", true}, {"SpacingApplyMode", std::string("relaunchApps")},
           {"UnconfirmedSpacingProfileScope", std::string("activeProfile")}},
-         [](AppState& state) {
+         [](test::ItemManagerAssembly& state) {
              const DisplaySettingsManager& displays = state.settings().displaySettings();
              EXPECT_TRUE(displays.configurations().empty());
              EXPECT_EQ(displays.globalConfiguration(), DisplayZelBarConfiguration{});
@@ -132,7 +144,7 @@ TEST_F(AppSettingsResetTest, EachResetStoresItsModelsBuiltInValuesAndLeavesTheRe
         SCOPED_TRACE(row.name);
         standardDefaults.defaults().removeDomain();
         seeded(defaults);
-        appState = makeAppState();
+        managers = makeManagers();
         settle();
         load(row.withTargets);
 
@@ -142,7 +154,7 @@ TEST_F(AppSettingsResetTest, EachResetStoresItsModelsBuiltInValuesAndLeavesTheRe
         for (const auto& [key, value] : row.stored) {
             EXPECT_EQ(defaults.value(key), value) << key;
         }
-        row.check(*appState);
+        row.check(*managers);
     }
 }
 

@@ -1,14 +1,16 @@
 #include "Platform/Notifications/NotificationCenter.h"
-#include "Vell/App/AppState.h"
 #include "Vell/Settings/AppPermissions.h"
 #include "Vell/Settings/AppSettings.h"
 #include "tests/Simulator/SimulatedMacFixture.h"
 #include "tests/Support/PlistDataOfText.h"
 #include "tests/Support/StandardDefaults.h"
-#include "tests/Vell/ItemManager/ItemManagerAppState.h"
+#include "tests/Vell/Input/RecordingHotkeyResponder.h"
+#include "tests/Vell/ItemManager/ItemManagerAssembly.h"
 #include "tests/Vell/Items/Support/ItemReaderOver.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace vell {
 namespace {
@@ -16,7 +18,7 @@ namespace {
 using test::plistDataOf;
 
 // The settings container on a simulated Mac, with a stored value for every model that differs from its built-in
-// one (and no question about relaunching applications), and the application state that owns it.
+// one (and no question about relaunching applications), and the managers it steers as the application makes them.
 class AppSettingsTest : public sim::test::SimulatedMacTest {
 protected:
     static UserDefaults& seeded(UserDefaults& defaults) {
@@ -38,17 +40,22 @@ protected:
     NotificationCenter notifications{loop};
     Pellis::Connection itemService{DiagnosticLogger::shared()};
     MenuBarItemReader reader = test::itemReaderOver(platform, itemService, defaults);
-    std::shared_ptr<AppState> appState =
-        test::makeItemManagerAppState(platform, reader, notifications, defaults, systemDefaults);
-    AppSettings& settings = appState->settings();
+    std::unique_ptr<test::ItemManagerAssembly> managers = std::make_unique<test::ItemManagerAssembly>(
+        test::ItemManagerAssembly::Parts{platform, reader, notifications, defaults, systemDefaults});
+    AppSettings& settings = managers->settings();
+
+    // Who the registered hotkeys answer to, standing in for the application.
+    const std::shared_ptr<test::RecordingHotkeyResponder> hotkeyResponder =
+        std::make_shared<test::RecordingHotkeyResponder>();
 
     void start() {
-        settings.start(appState, {appState->spacingManager(), appState->itemManager(), appState->profileManager()});
+        settings.start(hotkeyResponder,
+                       {managers->spacingManager(), managers->itemManager(), managers->profileManager()});
     }
 
     // The per-display settings' tasks end on the loop once they are gone.
     ~AppSettingsTest() override {
-        appState.reset();
+        managers.reset();
         // The triggers' first pass, released with them, ends 0.3 s on.
         time.advance(std::chrono::seconds(1));
     }
@@ -61,7 +68,7 @@ TEST_F(AppSettingsTest, AdvancedAndGeneralWaitForSetUpWhileTheOthersHoldStoredVa
     EXPECT_EQ(settings.displaySettings().spacingApplyMode(), SpacingApplyMode::writeOnly);
     ASSERT_EQ(settings.triggers().triggers().get().size(), 1u);
     EXPECT_EQ(settings.triggers().triggers().get().front().name, "Stored");
-    EXPECT_EQ(appState->spacingManager().spacingApplyMode, SpacingApplyMode::relaunchApps);
+    EXPECT_EQ(managers->spacingManager().spacingApplyMode, SpacingApplyMode::relaunchApps);
     EXPECT_EQ(settings.hotkeys().hotkey(HotkeyAction::toggleHiddenSection)->listener(), nullptr);
 
     start();
@@ -70,7 +77,7 @@ TEST_F(AppSettingsTest, AdvancedAndGeneralWaitForSetUpWhileTheOthersHoldStoredVa
     EXPECT_TRUE(settings.general().simpleMode.get());
     EXPECT_NE(settings.hotkeys().hotkey(HotkeyAction::toggleHiddenSection)->listener(), nullptr)
         << "set-up registers the stored combination";
-    EXPECT_EQ(appState->spacingManager().spacingApplyMode, SpacingApplyMode::writeOnly)
+    EXPECT_EQ(managers->spacingManager().spacingApplyMode, SpacingApplyMode::writeOnly)
         << "the display settings' apply mode is copied at set-up";
 }
 

@@ -50,7 +50,7 @@ TEST_F(ProfileActionsTest, UpdatingTheConfigurationKeepsTheStoredLayoutAndCounts
     const UUID desk = store("Desk", stored);
     const UUID missing = store("Missing", stored);
     const UUID home = store("Home", stored);
-    appState->settings().general().showOnHover.set(true);
+    managers->settings().general().showOnHover.set(true);
     time.advance(1h);
 
     model->updateProfile(desk, ProfileUpdateMode::configurationOnly);
@@ -60,7 +60,7 @@ TEST_F(ProfileActionsTest, UpdatingTheConfigurationKeepsTheStoredLayoutAndCounts
     EXPECT_EQ(entry(desk).modifiedAt, WallClock::now());
 
     std::filesystem::remove(profiles.profileFile(missing));
-    appState->settings().general().showOnHover.set(false);
+    managers->settings().general().showOnHover.set(false);
     model->updateConfigurationOnAllProfiles();
     EXPECT_FALSE(profiles.loadProfile(desk).generalSettings.showOnHover) << "the entry before the failure";
     EXPECT_FALSE(profiles.loadProfile(home).generalSettings.showOnHover) << "and the one after it";
@@ -176,7 +176,7 @@ TEST_F(ProfileActionsTest, TheDisplayListHasTheConnectedScreensThenTheDisconnect
     const UUID desk = store("Desk");
     const UUID home = store("Home");
     const std::string builtInUUID = bridging.getDisplayUUID(builtIn)->string();
-    appState->settings().displaySettings().setKnownDisplays({{"GONE-1", {.name = "Old", .hasNotch = true}}});
+    managers->settings().displaySettings().setKnownDisplays({{"GONE-1", {.name = "Old", .hasNotch = true}}});
     profiles.setDisplayAssociation("GONE-1", "Studio Display", desk);
     std::vector<ProfileMetadata> entries = profiles.profiles.get();
     entries[1].associatedDisplayUUID = "GONE-1";

@@ -94,7 +94,7 @@ TEST_F(ProfileSettingsPaneModelTest, APreviewReadsTheFileAtEachOpeningOneAtATime
     model->preview(travel);
     EXPECT_EQ(model->previewedProfile()->name, "Travel (changed)") << "read anew";
 
-    appState->settings().displaySettings().setKnownDisplays({{"UUID-1", {.name = "Studio", .hasNotch = false}}});
+    managers->settings().displaySettings().setKnownDisplays({{"UUID-1", {.name = "Studio", .hasNotch = false}}});
     EXPECT_EQ(model->previewDisplayNames(), (std::map<std::string, std::string>{{"UUID-1", "Studio"}}));
 }
 

@@ -93,7 +93,7 @@ protected:
     std::optional<std::filesystem::path> importAnswer;
     std::shared_ptr<ProfileSettingsPaneModel> model = ProfileSettingsPaneModel::make({
         .profiles = profiles,
-        .sources = {appState->settings(), appState->appearanceManager(), manager},
+        .sources = {managers->settings(), managers->appearanceManager(), manager},
         .screens = platform.screens(),
         .bridging = bridging,
         .workspace = workspace,

@@ -11,29 +11,23 @@
 #include "tests/Vell/Items/Support/ItemReaderOver.h"
 #include "tests/Vell/Settings/TestAppSettings.h"
 
-#include <functional>
 #include <memory>
 
 namespace vell::test {
 
-// Makes a test's own item manager from what the application state's settings and spacing give it.
-using ItemManagerMaker = std::function<std::unique_ptr<MenuBarItemManager>(MenuBarItemManager::Dependencies)>;
-
 // An application state on the test's platform with its settings and an item manager in the test's own defaults
 // domains, reading through the test's `reader`, not yet set up.
-// The item manager logs with `log`; a test makes its own with `makeItemManager`.
+// The item manager logs with `log`.
 inline std::shared_ptr<AppState> makeItemManagerAppState(Platform& platform, MenuBarItemReader& reader,
                                                          NotificationCenter& notifications, UserDefaults& defaults,
                                                          UserDefaults& systemDefaults,
-                                                         DiagLog log = DiagLog("MenuBarItemManager"),
-                                                         const ItemManagerMaker& makeItemManager = nullptr) {
+                                                         DiagLog log = DiagLog("MenuBarItemManager")) {
     auto settings = makeAppSettings(platform, notifications, defaults, systemDefaults, reader.itemService());
     auto spacing = std::make_unique<MenuBarItemSpacingManager>(
         spacingManagerDependencies(systemDefaults, platform.workspace(), reader));
     MenuBarItemManager::Dependencies dependencies = itemManagerDependencies(
         platform, reader, settings->advanced(), settings->general(), *spacing, defaults, std::move(log));
-    auto itemManager = makeItemManager ? makeItemManager(std::move(dependencies))
-                                       : std::make_unique<MenuBarItemManager>(std::move(dependencies));
+    auto itemManager = std::make_unique<MenuBarItemManager>(std::move(dependencies));
     return std::make_shared<AppState>(AppState::Managers{
         .platform = platform,
         .settings = std::move(settings),

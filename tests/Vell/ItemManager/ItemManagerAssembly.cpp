@@ -1,0 +1,108 @@
+#include "tests/Vell/ItemManager/ItemManagerAssembly.h"
+
+#include "Platform/Platform.h"
+#include "Shared/WindowServer/Bridging.h"
+#include "Vell/Foundation/Constants.h"
+#include "Vell/Items/MenuBarItemReader.h"
+#include "tests/Vell/ItemManager/ItemManagerDependencies.h"
+#include "tests/Vell/MenuBar/SpacingManagerDependencies.h"
+#include "tests/Vell/Settings/TestAppSettings.h"
+
+#include <utility>
+
+namespace vell::test {
+
+namespace {
+
+std::unique_ptr<MenuBarItemManager> makeItemManager(const ItemManagerMaker& maker,
+                                                    MenuBarItemManager::Dependencies dependencies) {
+    return maker ? maker(std::move(dependencies)) : std::make_unique<MenuBarItemManager>(std::move(dependencies));
+}
+
+}  // namespace
+
+ItemManagerAssembly::ItemManagerAssembly(Parts parts)
+    : platform_(parts.platform),
+      defaults_(parts.defaults),
+      settings_(makeAppSettings(parts.platform, parts.notifications, parts.defaults, parts.systemDefaults,
+                                parts.reader.itemService())),
+      spacing_(std::make_unique<MenuBarItemSpacingManager>(
+          spacingManagerDependencies(parts.systemDefaults, parts.platform.workspace(), parts.reader))),
+      itemManager_(makeItemManager(parts.makeItemManager,
+                                   test::itemManagerDependencies(parts.platform, parts.reader, settings_->advanced(),
+                                                                 settings_->general(), *spacing_, parts.defaults,
+                                                                 std::move(parts.log)))),
+      profiles_(parts.profileManager ? std::move(parts.profileManager) : std::make_unique<ProfileManager>()),
+      appearance_(parts.defaults, {}),
+      itemGroups_(parts.defaults),
+      navigation_(parts.defaults),
+      notifications_({parts.platform.userNotifications(), parts.platform.workspace()}),
+      hidEvents_({.platform = parts.platform,
+                  .settings = settings_.get(),
+                  .items = *itemManager_,
+                  .menuBar = menuBarManager_,
+                  .screenCapture = nullptr}) {}
+
+ItemManagerAssembly::~ItemManagerAssembly() = default;
+
+MenuBarItemManager::Dependencies ItemManagerAssembly::itemManagerDependencies(UserDefaults& defaults) {
+    return test::itemManagerDependencies(platform_, itemManager_->reader(), settings_->advanced(),
+                                         settings_->general(), *spacing_, defaults);
+}
+
+MenuBarItemManager::Collaborators ItemManagerAssembly::collaborators() {
+    return {
+        .sections = *this,
+        .profiles = *profiles_,
+        .spacers = nullptr,
+        .images = imageCache_,
+        .input = hidEvents_,
+        .notifications = notifications_,
+        .isDraggingMenuBarItem = isDraggingMenuBarItem,
+        .navigation = navigation_,
+        .itemGroups = itemGroups_.groupSet,
+    };
+}
+
+MenuBarManager::Dependencies ItemManagerAssembly::menuBarManagerDependencies(const Constants& constants) {
+    AppSettings& appSettings = *settings_;
+    return {
+        .platform = platform_,
+        .controlItems = {platform_.statusBar(), platform_.statusItemDefaults(), platform_.screens(),
+                         appSettings.general(), appSettings.advanced(), appSettings.hotkeys(),
+                         appSettings.triggers().featureFlags(), Bridging(platform_.windowServer()),
+                         platform_.workspace(), platform_.keyboard(), constants, "Vell", *this},
+        .hotkeys = appSettings.hotkeys(),
+        .displays = appSettings.displaySettings(),
+        .items = *itemManager_,
+        .activation = *itemManager_,
+        .reader = itemManager_->reader(),
+        .appearance = appearance_,
+        .images = imageCache_,
+        .navigation = navigation_,
+        .activeSpace = activeSpace,
+        .hotkeyActions = hotkeyActions_.publisher(),
+        .itemHotkeysWrites = profiles_->itemHotkeysWrites(),
+        .screenCapture = nullptr,
+    };
+}
+
+MenuBarManager& ItemManagerAssembly::installMenuBarManager(const Constants& constants) {
+    menuBarManager_ = std::make_unique<MenuBarManager>(menuBarManagerDependencies(constants));
+    return *menuBarManager_;
+}
+
+void ItemManagerAssembly::installDividers() {
+    installMenuBarManager(Constants::main()).start();
+}
+
+ControlItem* ItemManagerAssembly::controlItem(MenuBarSectionName name) const {
+    MenuBarSection* const section = menuBarManager_ ? menuBarManager_->section(name) : nullptr;
+    return section ? &section->controlItem() : nullptr;
+}
+
+void ItemManagerAssembly::closeZelBar() {
+    if (menuBarManager_) menuBarManager_->zelBarPanel().close();
+}
+
+}  // namespace vell::test
