@@ -16,9 +16,7 @@ ControlItemMaintenance::ControlItemMaintenance(Dependencies dependencies)
       isDraggingMenuBarItem_(std::move(dependencies.isDraggingMenuBarItem)),
       cacheItems_(std::move(dependencies.cacheItems)),
       move_(std::move(dependencies.move)),
-      reportAutomaticMoveFailure_(std::move(dependencies.reportAutomaticMoveFailure)),
-      snapshotPreflight_(std::move(dependencies.snapshotPreflight)),
-      handsOverToAuthoritativeRecache_(std::move(dependencies.handsOverToAuthoritativeRecache)) {
+      reportAutomaticMoveFailure_(std::move(dependencies.reportAutomaticMoveFailure)) {
     requireMainActor();
 }
 

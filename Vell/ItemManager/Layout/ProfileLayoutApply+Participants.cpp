@@ -1,6 +1,6 @@
 #include "Vell/ItemManager/Layout/ProfileLayoutApply.h"
 
-#include "Vell/ItemManager/Cache/CacheContext.h"
+#include "Vell/ItemManager/ItemCache/CacheContext.h"
 #include "Vell/ItemManager/Layout/LayoutSolver+Geometry.h"
 #include "Vell/ItemManager/Layout/LayoutSolver+ItemLookup.h"
 

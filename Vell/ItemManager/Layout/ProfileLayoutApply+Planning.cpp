@@ -6,7 +6,7 @@
 #include "Shared/WindowServer/Bridging.h"
 #include "Vell/Foundation/MouseHelpers.h"
 #include "Vell/Foundation/ScreenGeometry.h"
-#include "Vell/ItemManager/Cache/CacheContext.h"
+#include "Vell/ItemManager/ItemCache/CacheContext.h"
 #include "Vell/ItemManager/Layout/ApplyRunState.h"
 #include "Vell/ItemManager/Layout/DesiredLayout.h"
 #include "Vell/ItemManager/Layout/LayoutSolver+Geometry.h"
