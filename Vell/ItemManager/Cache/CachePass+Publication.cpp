@@ -8,10 +8,10 @@
 #include "Vell/ItemManager/ControlItems/ControlItemMaintenance.h"
 #include "Vell/ItemManager/ItemCache/CacheContext.h"
 #include "Vell/ItemManager/Layout/LayoutBatches.h"
-#include "Vell/ItemManager/Layout/LayoutSolver+Geometry.h"
 #include "Vell/ItemManager/Layout/LayoutSolver+ItemLookup.h"
 #include "Vell/ItemManager/Layout/ProfileApplyState.h"
 #include "Vell/ItemManager/Layout/SectionOrderKeeper.h"
+#include "Vell/ItemManager/LayoutSolver+Geometry.h"
 #include "Vell/ItemManager/TemporaryShow/TemporaryShows.h"
 #include "Vell/Items/MenuBarItemReader.h"
 

@@ -5,6 +5,7 @@
 #include "Vell/ItemManager/ItemCache/CacheContext.h"
 #include "Vell/ItemManager/Layout/LayoutStore.h"
 #include "Vell/ItemManager/Layout/NewItemsPlacer.h"
+#include "Vell/ItemManager/LayoutSolver+LeftOfHiddenDivider.h"
 
 namespace vell {
 

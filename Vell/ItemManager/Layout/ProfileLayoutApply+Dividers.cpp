@@ -9,11 +9,11 @@
 #include "Vell/ItemManager/EventError.h"
 #include "Vell/ItemManager/ItemCache/CacheContext.h"
 #include "Vell/ItemManager/Layout/ApplyRunState.h"
-#include "Vell/ItemManager/Layout/LayoutSolver+Geometry.h"
 #include "Vell/ItemManager/Layout/LayoutSolver+ItemLookup.h"
 #include "Vell/ItemManager/Layout/LayoutSolver+OrderHelpers.h"
 #include "Vell/ItemManager/Layout/ProfileLayoutClassification.h"
 #include "Vell/ItemManager/Layout/ProfileLayoutLogTexts.h"
+#include "Vell/ItemManager/LayoutSolver+Geometry.h"
 #include "Vell/Items/MenuBarItemFailureLedger.h"
 #include "Vell/Items/MenuBarItemReader.h"
 
