@@ -3,7 +3,7 @@
 namespace vell {
 
 Task<MoveFailureDiagnosticReport> AppState::moveFailureReport(MoveFailureDiagnosticReport::Failure failure) {
-    co_return co_await MoveFailureDiagnosticReport::build(std::move(failure), *itemManager_, services_.logger);
+    co_return co_await itemManager_->moveFailureReport(std::move(failure), services_.logger);
 }
 
 }  // namespace vell

@@ -2,7 +2,7 @@
 
 #include "Platform/Concurrency/Subscription.h"
 #include "Platform/Concurrency/Task.h"
-#include "Vell/ItemManager/Cache/ItemCache.h"
+#include "Vell/ItemManager/ItemCache/ItemCache.h"
 
 #include <functional>
 

@@ -4,10 +4,10 @@
 #include "Vell/ItemManager/Cache/CachePass.h"
 #include "Vell/ItemManager/Cache/CachePassState.h"
 #include "Vell/ItemManager/Cache/CachePipeline.h"
+#include "Vell/ItemManager/Cache/ControlItemLookup.h"
 #include "Vell/ItemManager/Cache/DegradedItemIdentities.h"
 #include "Vell/ItemManager/Cache/ItemIdentityMemory.h"
 #include "Vell/ItemManager/ControlItems/ControlItemDiscovery.h"
-#include "Vell/ItemManager/ControlItems/ControlItemLookup.h"
 #include "Vell/ItemManager/ControlItems/ControlItemMaintenance.h"
 #include "Vell/ItemManager/Layout/BlockedItemRestore.h"
 #include "Vell/ItemManager/Layout/LayoutBatches.h"
@@ -277,10 +277,6 @@ Task<std::optional<bool>> MenuBarItemManager::relocateVellIcon(MenuBarItem icon,
 
 Task<void> MenuBarItemManager::relocateVellIconIfNeeded(MenuBarItem hiddenControlItem, std::vector<MenuBarItem> items) {
     return controlItemMaintenance_->relocateVellIconIfNeeded(std::move(hiddenControlItem), std::move(items));
-}
-
-Task<bool> MenuBarItemManager::didMoveControlItems(CachePassState& pass) {
-    return controlItemMaintenance_->didMoveControlItems(pass);
 }
 
 bool MenuBarItemManager::findControlItems(CachePassState& pass) { return controlItemLookup_->findControlItems(pass); }

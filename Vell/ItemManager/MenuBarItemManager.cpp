@@ -5,12 +5,12 @@
 #include "Vell/Foundation/SimpleSemaphore.h"
 #include "Vell/ItemManager/Cache/CachePass.h"
 #include "Vell/ItemManager/Cache/CachePipeline.h"
+#include "Vell/ItemManager/Cache/ControlItemLookup.h"
 #include "Vell/ItemManager/Cache/DegradedItemIdentities.h"
 #include "Vell/ItemManager/Cache/ItemIdentityMemory.h"
 #include "Vell/ItemManager/Cache/CacheTriggers.h"
 #include "Vell/ItemManager/Clicks/ItemClicker.h"
 #include "Vell/ItemManager/ControlItems/ControlItemDiscovery.h"
-#include "Vell/ItemManager/ControlItems/ControlItemLookup.h"
 #include "Vell/ItemManager/ControlItems/ControlItemMaintenance.h"
 #include "Vell/ItemManager/Layout/BlockedItemRestore.h"
 #include "Vell/ItemManager/Layout/LayoutBatches.h"
@@ -85,14 +85,6 @@ MenuBarItemManager::MenuBarItemManager(Dependencies dependencies)
                      std::string requester) {
                   return reportAutomaticMoveFailure(std::move(item), std::move(destination), expectedSection,
                                                     std::move(error), std::move(requester));
-              },
-          .snapshotPreflight =
-              [this](std::string label, std::optional<ContinuousInstant> baseline) {
-                  return snapshotPreflight(std::move(label), baseline);
-              },
-          .handsOverToAuthoritativeRecache =
-              [this](CachePassState& pass, MoveResult result, std::string_view message) {
-                  return handsOverToAuthoritativeRecache(pass, result, message);
               },
       })),
       eventSemaphore(std::make_unique<SimpleSemaphore>(1)),
@@ -272,7 +264,7 @@ MenuBarItemManager::MenuBarItemManager(Dependencies dependencies)
           .assembleReport =
               [this](const MoveFailureDiagnosticReport::Failure& failure,
                      const MoveFailureDiagnosticReport::LiveState& live, const DiagnosticLogger& logger) {
-                  return MoveFailureDiagnosticReport::assemble(failure, *this, live, logger);
+                  return MoveFailureDiagnosticReport::assemble(failure, moveFailureReportState(), live, logger);
               },
       })),
       notchOverflow_(std::make_unique<NotchOverflowRebalancer>(NotchOverflowRebalancer::Dependencies{

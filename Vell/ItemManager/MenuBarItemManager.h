@@ -8,13 +8,13 @@
 #include "Shared/Diagnostics/DiagLog.h"
 #include "Vell/Foundation/Defaults.h"
 #include "Vell/Input/InputSuspension.h"
-#include "Vell/ItemManager/Cache/CacheOptions.h"
 #include "Vell/ItemManager/Cache/CachePassStages.h"
-#include "Vell/ItemManager/Cache/ItemCache.h"
 #include "Vell/ItemManager/Cache/MoveResult.h"
+#include "Vell/ItemManager/CacheOptions.h"
 #include "Vell/ItemManager/Clicks/ClickReactionVerifier.h"
 #include "Vell/ItemManager/ControlItems/ControlItemPair.h"
 #include "Vell/ItemManager/ItemActivation.h"
+#include "Vell/ItemManager/ItemCache/ItemCache.h"
 #include "Vell/ItemManager/ItemCacheSource.h"
 #include "Vell/ItemManager/ItemMoveActivity.h"
 #include "Vell/ItemManager/ItemSettling.h"
@@ -29,6 +29,7 @@
 #include "Vell/ItemManager/Layout/ProfileLayoutSpec.h"
 #include "Vell/ItemManager/Layout/SectionOrder.h"
 #include "Vell/ItemManager/MoveDestination.h"
+#include "Vell/ItemManager/MoveFailureDiagnosticReport.h"
 #include "Vell/ItemManager/Moves/MoveEngine.h"
 #include "Vell/ItemManager/Moves/MoveOptions.h"
 #include "Vell/ItemManager/ObservedProperty.h"
@@ -80,6 +81,7 @@ class AppNavigationState;
 struct CacheAttempt;
 class CachePassMemory;
 class ControlItem;
+class DiagnosticLogger;
 class EventError;
 class GeneralSettings;
 class ItemClicker;
@@ -92,7 +94,6 @@ class MenuBarItemSpacingManager;
 class MenuOpenCheck;
 class MoveFailureReporter;
 class Platform;
-struct MoveFailureDiagnosticReport;
 struct ControlItemPair;
 struct MoveDestination;
 struct ParkedHiddenDividerEvidence;
@@ -416,6 +417,12 @@ public:
     void reportAutomaticMoveFailureDetached(MenuBarItem item, std::optional<MoveDestination> destination,
                                             std::optional<MenuBarSectionName> expectedSection,
                                             std::exception_ptr error, std::string requester);
+    // The diagnostic report of a failed move (MenuBarItemManager+MoveFailureReport.cpp): the menu bar read
+    // afresh, then what the report reads of the manager as it is then. The manager must outlive the call.
+    Task<MoveFailureDiagnosticReport> moveFailureReport(MoveFailureDiagnosticReport::Failure failure,
+                                                        std::shared_ptr<DiagnosticLogger> logger);
+    // What a failure report reads of the manager now.
+    MoveFailureDiagnosticReport::ManagerState moveFailureReportState();
 
     // Whether a menu of a menu-bar item is open, asked before every automatic change of the bar (MenuOpenCheck).
     Task<bool> isAnyItemMenuOpen() override;
@@ -543,9 +550,6 @@ private:
     // The cache pass and its stages, made after every collaborator it runs.
     const std::unique_ptr<CachePass> cachePass_;
 
-    // The report reads the control items' windows and the always-hidden setting as the manager sees them.
-    friend struct MoveFailureDiagnosticReport;
-
     // Whether the pass's task was cancelled; when it was, `message` at DEBUG.
     bool isCachePassCancelled(std::string_view message) const;
     // The pass's stages of stable identities across readings (see ItemIdentityMemory).
@@ -569,8 +573,6 @@ private:
     void startFullPass(CacheOptions options = {.resolveSourcePID = true});
     // A fresh reading of the active Space's items on every display, with their source processes.
     Task<std::vector<MenuBarItem>> readActiveSpaceItems();
-    // The pass's divider order stage, by the control items' upkeep.
-    Task<bool> didMoveControlItems(CachePassState& pass) override;
     bool isAlwaysHiddenSectionEnabled() const;
 
     // What starts the cache passes, made last, after all it is handed, and so the first to go: nothing it starts

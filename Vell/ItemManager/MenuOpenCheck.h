@@ -6,7 +6,7 @@
 #include "Platform/Concurrency/Task.h"
 #include "Platform/Concurrency/TaskHandle.h"
 #include "Shared/Diagnostics/DiagLog.h"
-#include "Vell/ItemManager/Cache/ItemCache.h"
+#include "Vell/ItemManager/ItemCache/ItemCache.h"
 #include "Vell/ItemManager/MenuWindowCandidate.h"
 #include "Vell/ItemManager/ObservedProperty.h"
 

@@ -14,9 +14,7 @@
 #include "Vell/Foundation/BundleProperties.h"
 #include "Vell/Foundation/Constants.h"
 #include "Vell/Foundation/Defaults.h"
-#include "Vell/ItemManager/ControlItems/ControlItem.h"
 #include "Vell/ItemManager/EventError.h"
-#include "Vell/ItemManager/MenuBarItemManager.h"
 #include "Vell/Items/MenuBarItem+EnumerationSnapshot.h"
 #include "Vell/Items/MenuBarItemFailureLedger.h"
 #include "Vell/Items/MenuBarItemReader.h"
@@ -44,6 +42,7 @@ constexpr std::string_view kUnresolvedControlCenterSlot =
     "Control Center generic slot with unresolved source PID; owning app unknown this cycle";
 
 using Lines = std::vector<std::string>;
+using ManagerState = MoveFailureDiagnosticReport::ManagerState;
 
 std::string sectionText(MenuBarSectionName name) { return std::string(logString(name)); }
 
@@ -88,8 +87,8 @@ std::string movabilityText(const MenuBarItem& item) {
     return "movable";
 }
 
-std::string moveTimeoutText(const MenuBarItem& item, const MenuBarItemManager& manager) {
-    const auto& timeouts = manager.moves().learnedMoveTimeouts();
+std::string moveTimeoutText(const MenuBarItem& item, const ManagerState& manager) {
+    const auto& timeouts = manager.learnedMoveTimeouts;
     const auto found = timeouts.find(item.tag);
     if (found == timeouts.end()) return "default";
     return wholeMilliseconds(found->second) + " ms";
@@ -125,13 +124,13 @@ void addEnvironment(Lines& lines, const DiagnosticLogger& logger, Host& host) {
     lines.push_back(std::string("Diagnostic logging: ") + (logger.isEnabled() ? "enabled" : "disabled"));
 }
 
-std::string lastMoveText(const MenuBarItemManager& manager) {
-    const auto lastMove = manager.lastMoveOperationTimestamp.get();
+std::string lastMoveText(const ManagerState& manager) {
+    const auto lastMove = manager.lastMoveOperationTimestamp;
     if (!lastMove) return "none this session";
     return fmt::format("{:.1f} s ago", std::chrono::duration<double>(ContinuousClock::now() - *lastMove).count());
 }
 
-void addFailure(Lines& lines, const MoveFailureDiagnosticReport::Failure& failure, MenuBarItemManager& manager) {
+void addFailure(Lines& lines, const MoveFailureDiagnosticReport::Failure& failure, const ManagerState& manager) {
     using Report = MoveFailureDiagnosticReport;
     addHeading(lines, "Failure");
     lines.push_back("Error: " + Report::errorText(failure.error));
@@ -146,16 +145,16 @@ void addFailure(Lines& lines, const MoveFailureDiagnosticReport::Failure& failur
         const MenuBarItem& target = failure.destination->targetItem();
         lines.push_back("Destination: " + failure.destination->logString());
         std::ranges::move(Report::itemDetailLines(target, manager), std::back_inserter(lines));
-        if (const auto live = manager.reader().bridging().cgsGetScreenRectForWindow(target.windowID)) {
+        if (const auto live = manager.bridging.cgsGetScreenRectForWindow(target.windowID)) {
             lines.push_back("  liveBounds=" + Report::rectDescription(*live));
         }
     }
-    lines.push_back("Manager state: bulkApply=" + boolDescription(manager.isBulkApplyInProgress.get()) +
-                    " profileApply=" + boolDescription(manager.isApplyingProfileLayout()) +
-                    " resettingLayout=" + boolDescription(manager.isResettingLayout.get()) +
-                    " restoringOrder=" + boolDescription(manager.isRestoringItemOrder.get()) +
-                    " startupSettling=" + boolDescription(manager.isInStartupSettling()) +
-                    " controlItemsMissing=" + boolDescription(manager.areControlItemsMissing().get()) +
+    lines.push_back("Manager state: bulkApply=" + boolDescription(manager.isBulkApplyInProgress) +
+                    " profileApply=" + boolDescription(manager.isApplyingProfileLayout) +
+                    " resettingLayout=" + boolDescription(manager.isResettingLayout) +
+                    " restoringOrder=" + boolDescription(manager.isRestoringItemOrder) +
+                    " startupSettling=" + boolDescription(manager.isInStartupSettling) +
+                    " controlItemsMissing=" + boolDescription(manager.areControlItemsMissing) +
                     " lastMove=" + lastMoveText(manager));
 }
 
@@ -253,9 +252,9 @@ std::string escapedInQuotes(std::string_view text) {
     return result + "\"";
 }
 
-void addSavedLayout(Lines& lines, const MenuBarItemManager& manager) {
+void addSavedLayout(Lines& lines, const ManagerState& manager) {
     addHeading(lines, "Saved layout");
-    for (const auto& [key, identifiers] : manager.layoutStore().savedSectionOrder().get()) {
+    for (const auto& [key, identifiers] : manager.savedSectionOrder) {
         std::vector<std::string> items;
         for (const std::string& identifier : identifiers) items.push_back(escapedInQuotes(identifier));
         lines.push_back(key + ": [" + fmt::format("{}", fmt::join(items, ", ")) + "]");
@@ -290,12 +289,6 @@ std::string redacted(const std::string& text, Host& host) {
 
 }  // namespace
 
-Task<MoveFailureDiagnosticReport> MoveFailureDiagnosticReport::build(Failure failure, MenuBarItemManager& manager,
-                                                                   std::shared_ptr<DiagnosticLogger> logger) {
-    const LiveState live = co_await readLiveState(manager.reader(), logger);
-    co_return assemble(failure, manager, live, *logger);
-}
-
 Task<MoveFailureDiagnosticReport::LiveState> MoveFailureDiagnosticReport::readLiveState(
     MenuBarItemReader& reader, std::shared_ptr<DiagnosticLogger> logger) {
     LiveState live;
@@ -306,22 +299,22 @@ Task<MoveFailureDiagnosticReport::LiveState> MoveFailureDiagnosticReport::readLi
     co_return live;
 }
 
-MoveFailureDiagnosticReport MoveFailureDiagnosticReport::assemble(const Failure& failure, MenuBarItemManager& manager,
+MoveFailureDiagnosticReport MoveFailureDiagnosticReport::assemble(const Failure& failure, const ManagerState& manager,
                                                                   const LiveState& live,
                                                                   const DiagnosticLogger& logger) {
-    Host& host = manager.platform_.host();
-    const Bridging& bridging = manager.reader().bridging();
+    Host& host = manager.platform.host();
+    const Bridging& bridging = manager.bridging;
     const WallInstant now = WallClock::now();
     Lines lines = headerLines(now);
     addEnvironment(lines, logger, host);
     addFailure(lines, failure, manager);
-    addDisplays(lines, manager.platform_.screens(), bridging);
-    addSettings(lines, manager.isAlwaysHiddenSectionEnabled());
-    addCachedMenuBar(lines, manager.itemCache.get(),
+    addDisplays(lines, manager.platform.screens(), bridging);
+    addSettings(lines, manager.isAlwaysHiddenSectionEnabled);
+    addCachedMenuBar(lines, manager.itemCache,
                      {Divider{MenuBarSectionName::hidden, MenuBarItemTag::hiddenControlItem(),
-                              manager.controlItemWindowID(MenuBarSectionName::hidden)},
+                              manager.hiddenControlItemWindow},
                       Divider{MenuBarSectionName::alwaysHidden, MenuBarItemTag::alwaysHiddenControlItem(),
-                              manager.controlItemWindowID(MenuBarSectionName::alwaysHidden)}},
+                              manager.alwaysHiddenControlItemWindow}},
                      live.items, bridging);
     addLiveMenuBar(lines, live.items);
     addSavedLayout(lines, manager);
@@ -367,10 +360,10 @@ std::string MoveFailureDiagnosticReport::itemSummaryLine(const MenuBarItem& item
 }
 
 std::vector<std::string> MoveFailureDiagnosticReport::itemDetailLines(const MenuBarItem& item,
-                                                                      MenuBarItemManager& manager) {
-    const Bridging& bridging = manager.reader().bridging();
-    Workspace& workspace = manager.platform_.workspace();
-    const auto section = cachedSection(item, manager.itemCache.get());
+                                                                      const ManagerState& manager) {
+    const Bridging& bridging = manager.bridging;
+    Workspace& workspace = manager.platform.workspace();
+    const auto section = cachedSection(item, manager.itemCache);
     const bool provisional = !item.sourcePID && item.tag.namespace_.description() == SystemNamespaceNames::controlCenter;
     const std::string identifier = item.tag.tagIdentifier();
     return {
@@ -385,10 +378,10 @@ std::vector<std::string> MoveFailureDiagnosticReport::itemDetailLines(const Menu
             " controlItem=" + boolDescription(item.tag.isControlItem()),
         "  ownerUnresponsive=" + boolDescription(bridging.getProcessForPID(item.ownerPID)) + " sourceUnresponsive=" +
             (item.sourcePID ? boolDescription(bridging.getProcessForPID(*item.sourcePID)) : "n/a") +
-            " ledgerUnresponsive=" + boolDescription(manager.failureLedger->isMarkedUnresponsive(item)) +
+            " ledgerUnresponsive=" + boolDescription(manager.failureLedger.isMarkedUnresponsive(item)) +
             " ledgerBackoff=" +
-            boolDescription(manager.failureLedger->isBackingOff(MenuBarItemTag::normalizedIdentifier(identifier),
-                                                                ContinuousClock::now())) +
+            boolDescription(manager.failureLedger.isBackingOff(MenuBarItemTag::normalizedIdentifier(identifier),
+                                                               ContinuousClock::now())) +
             " moveTimeout=" + moveTimeoutText(item, manager),
     };
 }

@@ -4,6 +4,8 @@
 #include "Platform/Concurrency/Clock.h"
 #include "Platform/Concurrency/Task.h"
 #include "Shared/Diagnostics/LogTailSnapshot.h"
+#include "Vell/ItemManager/ItemCache/ItemCache.h"
+#include "Vell/ItemManager/Layout/SectionOrder.h"
 #include "Vell/ItemManager/MoveDestination.h"
 #include "Vell/Items/MenuBarItem.h"
 #include "Vell/MenuBar/MenuBarSectionName.h"
@@ -16,16 +18,19 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 class QWidget;
 
 namespace vell {
 
+class Bridging;
 class DiagnosticLogger;
 class Host;
-class MenuBarItemManager;
+class MenuBarItemFailureLedger;
 class MenuBarItemReader;
+class Platform;
 class Workspace;
 
 // A plain-text report of one failed move of a menu-bar item, for an engineer to investigate: the build and the
@@ -41,6 +46,26 @@ struct MoveFailureDiagnosticReport {
         std::exception_ptr error;
         // Printed as is, even when empty.
         std::optional<std::string> note;
+    };
+
+    // What the report reads of the item manager as it is assembled; the references outlive the assembly.
+    struct ManagerState {
+        Platform& platform;
+        const Bridging& bridging;
+        const ItemCache& itemCache;
+        MenuBarItemFailureLedger& failureLedger;
+        const std::unordered_map<MenuBarItemTag, Duration>& learnedMoveTimeouts;
+        const SectionOrder& savedSectionOrder;
+        std::optional<WindowID> hiddenControlItemWindow;
+        std::optional<WindowID> alwaysHiddenControlItemWindow;
+        std::optional<ContinuousInstant> lastMoveOperationTimestamp;
+        bool isBulkApplyInProgress = false;
+        bool isApplyingProfileLayout = false;
+        bool isResettingLayout = false;
+        bool isRestoringItemOrder = false;
+        bool isInStartupSettling = false;
+        bool areControlItemsMissing = false;
+        bool isAlwaysHiddenSectionEnabled = false;
     };
 
     // What the report reads of the moment beyond the item manager: the menu bar read afresh, and the
@@ -62,14 +87,11 @@ struct MoveFailureDiagnosticReport {
     // Building (MoveFailureDiagnosticReport.cpp). Main thread; never fails: a value that cannot be had is
     // printed as a fixed fallback text.
     //
-    // Reads the live state, then assembles the report; the item manager must outlive the call.
-    static Task<MoveFailureDiagnosticReport> build(Failure failure, MenuBarItemManager& manager,
-                                                   std::shared_ptr<DiagnosticLogger> logger);
     // The live items of the active Space without source processes, read by `reader`, and the log's state and
     // 2 MiB tail.
     static Task<LiveState> readLiveState(MenuBarItemReader& reader, std::shared_ptr<DiagnosticLogger> logger);
     // The report of that live state and the item manager's state now, on the manager's platform, dated now.
-    static MoveFailureDiagnosticReport assemble(const Failure& failure, MenuBarItemManager& manager,
+    static MoveFailureDiagnosticReport assemble(const Failure& failure, const ManagerState& manager,
                                                 const LiveState& live, const DiagnosticLogger& logger);
     // The display name, "-move-diagnostic-", the local time as "yyyy-MM-dd-HHmmss" and ".txt".
     static std::string fileName(WallInstant date);
@@ -87,7 +109,7 @@ struct MoveFailureDiagnosticReport {
     static std::string hardwareModel(Host& host);
     static std::string itemSummaryLine(const MenuBarItem& item);
     // Five lines of what the item manager and the system know of the item.
-    static std::vector<std::string> itemDetailLines(const MenuBarItem& item, MenuBarItemManager& manager);
+    static std::vector<std::string> itemDetailLines(const MenuBarItem& item, const ManagerState& manager);
 
     // The recent log (MoveFailureDiagnosticReport+RecentLog.cpp).
     //

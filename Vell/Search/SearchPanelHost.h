@@ -5,7 +5,7 @@
 #include "Platform/Concurrency/Task.h"
 #include "Platform/Graphics/CGImage.h"
 #include "Vell/ImageCache/CapturedImage.h"
-#include "Vell/ItemManager/Cache/ItemCache.h"
+#include "Vell/ItemManager/ItemCache/ItemCache.h"
 #include "Vell/Items/MenuBarItem.h"
 #include "Vell/UI/MenuBarItemContainer.h"
 

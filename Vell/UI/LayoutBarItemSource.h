@@ -7,7 +7,7 @@
 #include "Platform/Screens/Screen.h"
 #include "Vell/Automation/MenuBarItemTriggerSummary.h"
 #include "Vell/ImageCache/CapturedImage.h"
-#include "Vell/ItemManager/Cache/ItemCache.h"
+#include "Vell/ItemManager/ItemCache/ItemCache.h"
 #include "Vell/MenuBar/MenuBarAverageColorInfo.h"
 #include "Vell/MenuBar/MenuBarSectionName.h"
 

@@ -8,7 +8,7 @@
 #include "Platform/Concurrency/TaskSet.h"
 #include "Platform/Graphics/CGColor.h"
 #include "Shared/Diagnostics/DiagLog.h"
-#include "Vell/ItemManager/Cache/CacheOptions.h"
+#include "Vell/ItemManager/CacheOptions.h"
 #include "Vell/ItemManager/MoveDestination.h"
 #include "Vell/ItemManager/Moves/MoveOptions.h"
 #include "Vell/MenuBar/MenuBarSectionName.h"

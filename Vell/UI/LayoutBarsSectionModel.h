@@ -8,7 +8,7 @@
 #include "Platform/Concurrency/TaskHandle.h"
 #include "Platform/Screens/Screen.h"
 #include "Shared/Diagnostics/DiagLog.h"
-#include "Vell/ItemManager/Cache/ItemCache.h"
+#include "Vell/ItemManager/ItemCache/ItemCache.h"
 #include "Vell/MenuBar/MenuBarSectionName.h"
 
 #include <cstddef>

@@ -2,7 +2,7 @@
 
 #include "Platform/Screens/Screen.h"
 #include "Vell/Automation/SystemAppearance.h"
-#include "Vell/ItemManager/Cache/ItemCache.h"
+#include "Vell/ItemManager/ItemCache/ItemCache.h"
 #include "Vell/MenuBar/MenuBarAppearanceConfigurationV2.h"
 #include "Vell/MenuBar/MenuBarAverageColorInfo.h"
 #include "Vell/MenuBar/MenuBarSectionName.h"

@@ -2,10 +2,10 @@
 
 #include "Platform/Concurrency/MainActor.h"
 #include "Platform/StatusBar/StatusItem.h"
-#include "Vell/ItemManager/Cache/CacheContext.h"
 #include "Vell/ItemManager/Cache/CachePipeline.h"
 #include "Vell/ItemManager/ControlItems/ControlItem.h"
 #include "Vell/ItemManager/ControlItems/ControlItemDiscovery.h"
+#include "Vell/ItemManager/ItemCache/CacheContext.h"
 
 #include <utility>
 #include <vector>

@@ -3,6 +3,7 @@
 #include "Vell/ItemManager/Cache/CachePassStages.h"
 #include "Vell/ItemManager/Cache/CachePassState.h"
 #include "Vell/ItemManager/Cache/CachePipeline.h"
+#include "Vell/ItemManager/ControlItems/ControlItemMaintenance.h"
 #include "Vell/ItemManager/Layout/NewLeftmostItemRelocator.h"
 #include "Vell/ItemManager/Layout/PendingRelocator.h"
 
@@ -11,9 +12,13 @@ namespace vell {
 Task<bool> CachePass::runRelocationStages(CachePassState& pass) {
     const bool movesItems = !pass.options.suppressAutomaticMoves;
     if (movesItems) {
-        auto ordering = dependencies_.stages.didMoveControlItems(pass);
-        const bool moved = co_await std::move(ordering);
-        if (moved) co_return false;
+        auto ordering = dependencies_.maintenance.enforceControlItemOrder(
+            *pass.controlItems, snapshotPreflight("control-item order move preflight", pass.baseline));
+        const MoveResult orderResult = moveResult(co_await std::move(ordering));
+        if (handsOverToAuthoritativeRecache(
+                pass, orderResult, "Control-item reorder attempt reached moveGate; scheduling authoritative recache")) {
+            co_return false;
+        }
     }
     if (isCachePassCancelled("cacheItemsRegardless: cancelled before relocateNewLeftmostItems")) co_return false;
     // Nothing has run since the divider discovery's snapshot check, so the stage checks would all answer true.

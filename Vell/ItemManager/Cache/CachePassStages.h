@@ -15,14 +15,12 @@ struct CachePassState;
 struct SavedLayoutApplyRequest;
 
 // The stages of a cache pass that other parts of the item manager own, as the pass calls them in its fixed
-// order: the divider lookup and order, the source-process baselines and seeds, the relaunched and newly arrived
+// order: the divider lookup, the source-process baselines and seeds, the relaunched and newly arrived
 // profile items, the saved-layout apply and the notch overflow. The item manager implements them. Main thread only.
 class CachePassStages {
 public:
     // The dividers among the pass's items and what follows from finding them or not; false when the pass ends.
     virtual bool findControlItems(CachePassState& pass) = 0;
-    // The divider order; true when its move reached the move gate and the pass ends, handing its waiter over.
-    virtual Task<bool> didMoveControlItems(CachePassState& pass) = 0;
     // The reading's items given the source processes of their windows' baselines while those seeds still hold.
     virtual void restoreSourcePIDBaselines(CachePassState& pass) = 0;
     // The resolved items of the windows the last pass that found its dividers stood for become known items.

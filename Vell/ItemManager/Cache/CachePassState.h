@@ -3,7 +3,7 @@
 #include "Platform/Concurrency/Clock.h"
 #include "Platform/WindowServer/WindowServerTypes.h"
 #include "Vell/ItemManager/Cache/CacheAttempt.h"
-#include "Vell/ItemManager/Cache/CacheOptions.h"
+#include "Vell/ItemManager/CacheOptions.h"
 #include "Vell/ItemManager/ControlItems/ControlItemPair.h"
 #include "Vell/Items/MenuBarItem+EnumerationSnapshot.h"
 

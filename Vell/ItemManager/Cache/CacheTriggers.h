@@ -6,8 +6,8 @@
 #include "Platform/Concurrency/TaskHandle.h"
 #include "Platform/Concurrency/TaskSet.h"
 #include "Shared/Diagnostics/DiagLog.h"
-#include "Vell/ItemManager/Cache/CacheOptions.h"
-#include "Vell/ItemManager/Cache/ItemCache.h"
+#include "Vell/ItemManager/CacheOptions.h"
+#include "Vell/ItemManager/ItemCache/ItemCache.h"
 #include "Vell/ItemManager/ObservedProperty.h"
 
 #include <functional>

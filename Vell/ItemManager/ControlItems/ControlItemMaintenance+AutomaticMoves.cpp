@@ -1,9 +1,8 @@
 #include "Vell/ItemManager/ControlItems/ControlItemMaintenance.h"
 
 #include "Platform/Concurrency/MainActor.h"
-#include "Vell/ItemManager/Cache/CachePassState.h"
 #include "Vell/ItemManager/EventError.h"
-#include "Vell/ItemManager/Layout/MoveAttemptAcceptanceRecorder.h"
+#include "Vell/ItemManager/MoveAttemptAcceptanceRecorder.h"
 
 #include <memory>
 
@@ -47,15 +46,6 @@ Task<std::optional<bool>> ControlItemMaintenance::moveAutomatically(AutomaticMov
     }
     if (recorder->didAcceptMoveAttempt) co_return std::nullopt;
     co_return false;
-}
-
-Task<bool> ControlItemMaintenance::didMoveControlItems(CachePassState& pass) {
-    requireMainActor();
-    auto enforcing = enforceControlItemOrder(*pass.controlItems,
-                                             snapshotPreflight_("control-item order move preflight", pass.baseline));
-    const MoveResult result = moveResult(co_await std::move(enforcing));
-    co_return handsOverToAuthoritativeRecache_(
-        pass, result, "Control-item reorder attempt reached moveGate; scheduling authoritative recache");
 }
 
 }  // namespace vell

@@ -7,7 +7,7 @@
 #include "Vell/ItemManager/ControlItems/ControlItem.h"
 #include "Vell/ItemManager/ControlItems/ControlItemDiscovery.h"
 #include "Vell/ItemManager/ControlItems/HiddenControlItemRepair.h"
-#include "Vell/ItemManager/Layout/LayoutSolver+Geometry.h"
+#include "Vell/ItemManager/LayoutSolver+Geometry.h"
 
 #include <chrono>
 

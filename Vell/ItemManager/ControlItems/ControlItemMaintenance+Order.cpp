@@ -2,8 +2,8 @@
 
 #include "Platform/Concurrency/MainActor.h"
 #include "Shared/Diagnostics/DoubleDescription.h"
-#include "Vell/ItemManager/Layout/LayoutSolver+Geometry.h"
-#include "Vell/ItemManager/Layout/LayoutSolver+Leftmost.h"
+#include "Vell/ItemManager/LayoutSolver+Geometry.h"
+#include "Vell/ItemManager/LayoutSolver+LeftOfHiddenDivider.h"
 #include "Vell/Items/MenuBarItemReader.h"
 
 namespace vell {
@@ -16,9 +16,7 @@ ControlItemMaintenance::ControlItemMaintenance(Dependencies dependencies)
       isDraggingMenuBarItem_(std::move(dependencies.isDraggingMenuBarItem)),
       cacheItems_(std::move(dependencies.cacheItems)),
       move_(std::move(dependencies.move)),
-      reportAutomaticMoveFailure_(std::move(dependencies.reportAutomaticMoveFailure)),
-      snapshotPreflight_(std::move(dependencies.snapshotPreflight)),
-      handsOverToAuthoritativeRecache_(std::move(dependencies.handsOverToAuthoritativeRecache)) {
+      reportAutomaticMoveFailure_(std::move(dependencies.reportAutomaticMoveFailure)) {
     requireMainActor();
 }
 

@@ -6,8 +6,7 @@
 #include "Platform/Geometry/Geometry.h"
 #include "Shared/Diagnostics/DiagLog.h"
 #include "Vell/ItemManager/AutomaticMove.h"
-#include "Vell/ItemManager/Cache/CacheOptions.h"
-#include "Vell/ItemManager/Cache/MoveResult.h"
+#include "Vell/ItemManager/CacheOptions.h"
 #include "Vell/ItemManager/ControlItems/ControlItemPair.h"
 #include "Vell/ItemManager/MoveDestination.h"
 #include "Vell/ItemManager/Moves/MoveOptions.h"
@@ -27,7 +26,6 @@ class ControlItem;
 class ControlItemDiscovery;
 class MenuBarItemReader;
 class Platform;
-struct CachePassState;
 struct ParkedHiddenDividerEvidence;
 
 // The upkeep of the control items in the bar: the hidden divider's status item replaced once per episode of a
@@ -53,10 +51,6 @@ public:
         std::function<Task<void>(MenuBarItem, std::optional<MoveDestination>, std::optional<MenuBarSectionName>,
                                  std::exception_ptr, std::string)>
             reportAutomaticMoveFailure;
-        // The snapshot check of a pass for an operation that acts later, logging each false answer under the label.
-        std::function<std::function<bool()>(std::string, std::optional<ContinuousInstant>)> snapshotPreflight;
-        // After a stage's move, whether the pass ends, handing its waiter to an authoritative recache.
-        std::function<bool(CachePassState&, MoveResult, std::string_view)> handsOverToAuthoritativeRecache;
     };
 
     explicit ControlItemMaintenance(Dependencies dependencies);
@@ -95,9 +89,6 @@ public:
     // One automatic move, with its lines and the report of its failure: false when the bar was not touched, true
     // when the move succeeded, none when a move began and then failed or was superseded.
     Task<std::optional<bool>> moveAutomatically(AutomaticMove request);
-    // The pass's divider order stage; true when its move reached the move gate and the pass ends, handing its
-    // waiter to an authoritative recache.
-    Task<bool> didMoveControlItems(CachePassState& pass);
 
 private:
     void rebuildHiddenControlItem(ControlItem& controlItem, std::int64_t managedItemCount, const std::string& reason,
@@ -114,8 +105,6 @@ private:
     const std::function<Task<void>(MenuBarItem, std::optional<MoveDestination>, std::optional<MenuBarSectionName>,
                                    std::exception_ptr, std::string)>
         reportAutomaticMoveFailure_;
-    const std::function<std::function<bool()>(std::string, std::optional<ContinuousInstant>)> snapshotPreflight_;
-    const std::function<bool(CachePassState&, MoveResult, std::string_view)> handsOverToAuthoritativeRecache_;
 
     std::int64_t hiddenSectionCollapseStreak_ = 0;
     bool didRecoverHiddenSectionForCurrentCollapse_ = false;

@@ -1,5 +1,7 @@
 #include "Vell/ItemManager/Layout/LayoutSolver+Leftmost.h"
 
+#include "Vell/ItemManager/LayoutSolver+LeftOfHiddenDivider.h"
+
 #include <algorithm>
 
 namespace vell::LayoutSolver {
@@ -64,14 +66,6 @@ bool isSoleItemOfItsApplication(const MenuBarItem& item, const SavedItems& saved
 }
 
 }  // namespace
-
-std::optional<MenuBarItem> vellIconLeftOfHiddenSection(const std::vector<MenuBarItem>& items, const Rect& hiddenBounds) {
-    const auto icon = std::ranges::find_if(items, [&](const MenuBarItem& item) {
-        return item.tag == MenuBarItemTag::visibleControlItem() && liesLeftOfHiddenDivider(item, hiddenBounds);
-    });
-    if (icon == items.end()) return std::nullopt;
-    return *icon;
-}
 
 void sortItemsLeftToRight(std::vector<MenuBarItem>& items) {
     std::ranges::stable_sort(items, [](const MenuBarItem& left, const MenuBarItem& right) {

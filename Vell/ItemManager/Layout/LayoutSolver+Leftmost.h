@@ -51,15 +51,6 @@ struct LeftmostMove {
     bool operator==(const LeftmostMove&) const = default;
 };
 
-// Whether an item lies left of the hidden divider: its right edge at or left of the divider frame's left edge.
-inline bool liesLeftOfHiddenDivider(const MenuBarItem& item, const Rect& hiddenBounds) {
-    return item.bounds.maxX() <= hiddenBounds.minX();
-}
-
-// The application's own icon (the visible control item), the first in `items` that lies left of the hidden
-// divider; none when it lies elsewhere or is missing.
-std::optional<MenuBarItem> vellIconLeftOfHiddenSection(const std::vector<MenuBarItem>& items, const Rect& hiddenBounds);
-
 // Sorts by left edge, equal edges by tag identifier; stable.
 void sortItemsLeftToRight(std::vector<MenuBarItem>& items);
 

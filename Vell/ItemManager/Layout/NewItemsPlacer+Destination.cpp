@@ -2,8 +2,8 @@
 
 #include "Platform/Concurrency/MainActor.h"
 #include "Shared/WindowServer/Bridging.h"
-#include "Vell/ItemManager/Cache/CacheContext.h"
 #include "Vell/ItemManager/ControlItems/ControlItemPair.h"
+#include "Vell/ItemManager/ItemCache/CacheContext.h"
 #include "Vell/ItemManager/Layout/LayoutStore.h"
 
 #include <algorithm>

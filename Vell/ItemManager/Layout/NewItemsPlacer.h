@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Shared/Diagnostics/DiagLog.h"
-#include "Vell/ItemManager/Cache/ItemCache.h"
+#include "Vell/ItemManager/ItemCache/ItemCache.h"
 #include "Vell/ItemManager/Layout/LayoutBarArrangedView.h"
 #include "Vell/ItemManager/Layout/NewItemsPlacement.h"
 #include "Vell/ItemManager/Layout/ProfileLayoutSpec.h"

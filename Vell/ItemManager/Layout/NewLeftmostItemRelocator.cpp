@@ -2,9 +2,10 @@
 
 #include "Platform/Concurrency/MainActor.h"
 #include "Shared/WindowServer/Bridging.h"
-#include "Vell/ItemManager/Cache/CacheContext.h"
+#include "Vell/ItemManager/ItemCache/CacheContext.h"
 #include "Vell/ItemManager/Layout/LayoutStore.h"
 #include "Vell/ItemManager/Layout/NewItemsPlacer.h"
+#include "Vell/ItemManager/LayoutSolver+LeftOfHiddenDivider.h"
 
 namespace vell {
 

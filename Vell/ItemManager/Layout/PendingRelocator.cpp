@@ -4,8 +4,8 @@
 #include "Shared/WindowServer/Bridging.h"
 #include "Vell/ItemManager/EventError.h"
 #include "Vell/ItemManager/Layout/LayoutStore.h"
-#include "Vell/ItemManager/Layout/MoveAttemptAcceptanceRecorder.h"
 #include "Vell/ItemManager/Layout/PendingRelocationValue.h"
+#include "Vell/ItemManager/MoveAttemptAcceptanceRecorder.h"
 
 namespace vell {
 

@@ -6,8 +6,8 @@
 #include "Platform/Concurrency/TaskContext.h"
 #include "Vell/ImageCache/ItemImageUpdates.h"
 #include "Vell/ItemManager/ControlItems/HiddenControlItemRepair.h"
-#include "Vell/ItemManager/Layout/LayoutSolver+Geometry.h"
 #include "Vell/ItemManager/Layout/LayoutSolver+ItemLookup.h"
+#include "Vell/ItemManager/LayoutSolver+Geometry.h"
 
 #include <chrono>
 

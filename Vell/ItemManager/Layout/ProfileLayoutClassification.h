@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Vell/ItemManager/Cache/CacheContext.h"
+#include "Vell/ItemManager/ItemCache/CacheContext.h"
 #include "Vell/Items/MenuBarItem.h"
 #include "Vell/MenuBar/MenuBarSectionName.h"
 

@@ -4,8 +4,8 @@
 #include "Platform/Screens/Screens.h"
 #include "Shared/Diagnostics/DoubleDescription.h"
 #include "Vell/Foundation/ScreenGeometry.h"
-#include "Vell/ItemManager/Layout/LayoutSolver+Geometry.h"
 #include "Vell/ItemManager/Layout/ProfileLayoutApply.h"
+#include "Vell/ItemManager/LayoutSolver+Geometry.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "Vell/ItemManager/TemporaryShow/TemporaryShows.h"
 
 #include "Platform/Concurrency/MainActor.h"
-#include "Vell/ItemManager/Cache/ItemCache.h"
+#include "Vell/ItemManager/ItemCache/ItemCache.h"
 #include "Vell/ItemManager/Layout/LayoutSolver+Neighbors.h"
 #include "Vell/ItemManager/Layout/LayoutStore.h"
 

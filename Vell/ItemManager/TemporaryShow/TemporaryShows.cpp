@@ -8,7 +8,7 @@
 #include "Platform/Screens/ScreenCoordinates.h"
 #include "Platform/Screens/Screens.h"
 #include "Shared/WindowServer/Bridging.h"
-#include "Vell/ItemManager/Cache/ItemCache.h"
+#include "Vell/ItemManager/ItemCache/ItemCache.h"
 #include "Vell/ItemManager/ListText.h"
 #include "Vell/Items/MenuBarItemReader.h"
 

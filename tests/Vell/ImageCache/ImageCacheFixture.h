@@ -3,7 +3,7 @@
 #include "Platform/Concurrency/Sleep.h"
 #include "Shared/WindowServer/WindowInfo.h"
 #include "Vell/ImageCache/MenuBarItemImageCache.h"
-#include "Vell/ItemManager/Cache/ItemCache.h"
+#include "Vell/ItemManager/ItemCache/ItemCache.h"
 #include "tests/Platform/Graphics/ImageTestSupport.h"
 #include "tests/Support/CategoryLogLines.h"
 #include "tests/Support/RunLoopWait.h"

@@ -2,7 +2,7 @@
 #include "Vell/Foundation/BundleProperties.h"
 #include "Vell/Foundation/ScreenCapture.h"
 #include "Vell/Foundation/WindowCapture.h"
-#include "Vell/ItemManager/Cache/ItemCache.h"
+#include "Vell/ItemManager/ItemCache/ItemCache.h"
 #include "Vell/Settings/GeneralSettings.h"
 #include "Vell/UI/CustomTooltipPanel.h"
 #include "tests/Support/MenuDriver.h"

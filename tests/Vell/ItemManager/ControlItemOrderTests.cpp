@@ -1,4 +1,4 @@
-#include "Vell/ItemManager/Cache/ItemCache.h"
+#include "Vell/ItemManager/ItemCache/ItemCache.h"
 #include "Vell/ItemManager/Layout/ProfileApplyState.h"
 #include "Vell/ItemManager/MoveFailureDiagnosticReport.h"
 #include "tests/Vell/ItemManager/CacheWaiter.h"

@@ -1,4 +1,4 @@
-#include "Vell/ItemManager/Layout/LayoutSolver+Geometry.h"
+#include "Vell/ItemManager/LayoutSolver+Geometry.h"
 
 #include <gtest/gtest.h>
 

@@ -60,7 +60,7 @@ protected:
         return item;
     }
     std::vector<std::string> build(Report::Failure failure) {
-        const Report report = finish(loop, Report::build(std::move(failure), manager, reportLog.logger));
+        const Report report = finish(loop, manager.moveFailureReport(std::move(failure), reportLog.logger));
         EXPECT_EQ(report.text.back(), '\n');
         return linesOf(report.text);
     }
@@ -169,7 +169,7 @@ TEST_F(MoveFailureDiagnosticReportTest, ItemDetailsReadTheSystemSlotsAndLearnedT
         {"learned time-out", item("a"), "  movability=movable provisionalIdentity=false", "moveTimeout=350 ms"},
     };
     for (const Case& c : cases) {
-        const auto lines = Report::itemDetailLines(c.item, manager);
+        const auto lines = Report::itemDetailLines(c.item, manager.moveFailureReportState());
         ASSERT_EQ(lines.size(), 5u) << c.name;
         EXPECT_THAT(lines[3], StartsWith(c.movability)) << c.name;
         EXPECT_THAT(lines[4], testing::EndsWith(c.detail)) << c.name;

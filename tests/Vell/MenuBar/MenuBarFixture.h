@@ -2,7 +2,7 @@
 
 #include "Platform/Workspace/Workspace.h"
 #include "Vell/Foundation/ScreenGeometry.h"
-#include "Vell/ItemManager/Cache/ItemCache.h"
+#include "Vell/ItemManager/ItemCache/ItemCache.h"
 #include "Vell/Items/MenuBarItemFacts.h"
 #include "Vell/MenuBar/MenuBarManager.h"
 #include "tests/Support/OffscreenApplication.h"

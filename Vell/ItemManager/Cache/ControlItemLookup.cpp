@@ -1,4 +1,4 @@
-#include "Vell/ItemManager/ControlItems/ControlItemLookup.h"
+#include "Vell/ItemManager/Cache/ControlItemLookup.h"
 
 #include "Platform/Concurrency/Clock.h"
 #include "Platform/Concurrency/MainActor.h"

@@ -1,4 +1,4 @@
-#include "Vell/ItemManager/Cache/CacheContext.h"
+#include "Vell/ItemManager/ItemCache/CacheContext.h"
 
 namespace vell {
 

@@ -1,4 +1,4 @@
-#include "Vell/ItemManager/Cache/ItemCache.h"
+#include "Vell/ItemManager/ItemCache/ItemCache.h"
 
 #include "Shared/WindowServer/HashCombine.h"
 

@@ -2,8 +2,8 @@
 
 #include "Platform/Geometry/Geometry.h"
 #include "Shared/WindowServer/Bridging.h"
-#include "Vell/ItemManager/Cache/ItemCache.h"
 #include "Vell/ItemManager/ControlItems/ControlItemPair.h"
+#include "Vell/ItemManager/ItemCache/ItemCache.h"
 #include "Vell/ItemManager/MoveDestination.h"
 
 #include <cstdint>
