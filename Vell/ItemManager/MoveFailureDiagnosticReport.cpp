@@ -126,7 +126,7 @@ void addEnvironment(Lines& lines, const DiagnosticLogger& logger, Host& host) {
 }
 
 std::string lastMoveText(const MenuBarItemManager& manager) {
-    const auto lastMove = manager.lastMoveOperationTimestamp.get();
+    const auto lastMove = manager.moves().lastMoveOperationTimestamp().get();
     if (!lastMove) return "none this session";
     return fmt::format("{:.1f} s ago", std::chrono::duration<double>(ContinuousClock::now() - *lastMove).count());
 }
@@ -385,10 +385,10 @@ std::vector<std::string> MoveFailureDiagnosticReport::itemDetailLines(const Menu
             " controlItem=" + boolDescription(item.tag.isControlItem()),
         "  ownerUnresponsive=" + boolDescription(bridging.getProcessForPID(item.ownerPID)) + " sourceUnresponsive=" +
             (item.sourcePID ? boolDescription(bridging.getProcessForPID(*item.sourcePID)) : "n/a") +
-            " ledgerUnresponsive=" + boolDescription(manager.failureLedger->isMarkedUnresponsive(item)) +
+            " ledgerUnresponsive=" + boolDescription(manager.moves().failureLedger().isMarkedUnresponsive(item)) +
             " ledgerBackoff=" +
-            boolDescription(manager.failureLedger->isBackingOff(MenuBarItemTag::normalizedIdentifier(identifier),
-                                                                ContinuousClock::now())) +
+            boolDescription(manager.moves().failureLedger().isBackingOff(
+                MenuBarItemTag::normalizedIdentifier(identifier), ContinuousClock::now())) +
             " moveTimeout=" + moveTimeoutText(item, manager),
     };
 }
