@@ -10,7 +10,7 @@ namespace vell {
 std::vector<MenuBarItem> AppState::managedItems() const { return itemManager_->itemCache.get().managedItems(); }
 
 std::optional<ContinuousInstant> AppState::lastMoveOperationTimestamp() const {
-    return itemManager_->lastMoveOperationTimestamp.get();
+    return itemManager_->moves().lastMoveOperationTimestamp().get();
 }
 
 Task<void> AppState::rehideTemporarilyShownItems() {

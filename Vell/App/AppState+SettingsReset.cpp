@@ -15,7 +15,7 @@ void AppState::resetAllSettings() {
     models.resetHotkeys();
     models.resetDisplaySettings();
     appearanceManager().setConfiguration(MenuBarAppearanceConfigurationV2::defaultConfiguration());
-    itemManager().failureLedger->removeAll();
+    itemManager().moves().failureLedger().removeAll();
 }
 
 }  // namespace vell

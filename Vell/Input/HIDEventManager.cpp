@@ -263,9 +263,7 @@ void HIDEventManager::handleMouseUp(const Event&) {
     if (!isDraggingMenuBarItem.get()) return;
     isDraggingMenuBarItem.set(false);
     if (!isStarted_) return;
-    const ContinuousInstant now = ContinuousClock::now();
-    items_.lastMoveOperationTimestamp.set(now);
-    items_.lastUserMoveOperationTimestamp.set(now);
+    items_.moves().recordUserMove();
     items_.pendingDivergenceObservedAt.set(std::nullopt);
     items_.recordBulkApplyOutcome(0, false);
     laterWork_.add(startTask(RunLoop::main(), recacheAfterDrag()));

@@ -2,7 +2,6 @@
 
 #include "Platform/Concurrency/MainActor.h"
 #include "Platform/Platform.h"
-#include "Vell/Foundation/SimpleSemaphore.h"
 #include "Vell/ItemManager/Cache/CachePass.h"
 #include "Vell/ItemManager/Cache/CachePipeline.h"
 #include "Vell/ItemManager/Cache/ControlItemLookup.h"
@@ -30,7 +29,6 @@
 #include "Vell/ItemManager/TemporaryShow/TemporaryShows.h"
 #include "Vell/ItemManager/TriggerControlledItems.h"
 #include "Vell/ItemManager/TriggerMover.h"
-#include "Vell/Items/MenuBarItemFailureLedger.h"
 #include "Vell/Items/MenuBarItemReader.h"
 #include "Vell/Items/StaleIdentifierLedger.h"
 
@@ -87,18 +85,13 @@ MenuBarItemManager::MenuBarItemManager(Dependencies dependencies)
                                                     std::move(error), std::move(requester));
               },
       })),
-      eventSemaphore(std::make_unique<SimpleSemaphore>(1)),
-      failureLedger(std::make_unique<MenuBarItemFailureLedger>(defaults_)),
-      staleIdentifierLedger(std::make_unique<StaleIdentifierLedger>(defaults_)),
-      cachePassMemory(std::make_unique<CachePassMemory>()),
+      staleIdentifierLedger_(std::make_unique<StaleIdentifierLedger>(defaults_)),
+      cachePassMemory_(std::make_unique<CachePassMemory>()),
       moves_(std::make_unique<MoveEngine>(MoveEngine::Dependencies{
           .platform = platform_,
           .reader = reader_,
           .defaults = defaults_,
           .log = log_,
-          .eventSemaphore = *eventSemaphore,
-          .failureLedger = *failureLedger,
-          .lastMoveOperationTimestamp = lastMoveOperationTimestamp,
           .inputSuspension = [this] { return startedInputSuspension(); },
           .controlItemWindowNumber = [this](MenuBarSectionName name) { return controlItemWindowNumber(name); },
           .controlItemWindowID = [this](MenuBarSectionName name) { return controlItemWindowID(name); },
@@ -111,15 +104,15 @@ MenuBarItemManager::MenuBarItemManager(Dependencies dependencies)
           .reader = reader_,
           .advanced = advanced_,
           .log = log_,
-          .eventSemaphore = *eventSemaphore,
-          .failureLedger = *failureLedger,
+          .eventSemaphore = moves_->eventSemaphore(),
+          .failureLedger = moves_->failureLedger(),
           .moves = *moves_,
           .inputSuspension = [this] { return startedInputSuspension(); },
           .currentBounds = [this](MenuBarItem item) { return currentBounds(std::move(item)); },
       })),
       cache_(std::make_unique<CachePipeline>(CachePipeline::Dependencies{
           .log = log_,
-          .lastMoveOperationTimestamp = lastMoveOperationTimestamp,
+          .moveTimestamps = *moves_,
           .runWaitedPass =
               [this](std::int64_t waiterToken) {
                   return cacheItemsRegardless(std::nullopt, {.skipRecentMoveCheck = true, .resolveSourcePID = true},
@@ -131,7 +124,7 @@ MenuBarItemManager::MenuBarItemManager(Dependencies dependencies)
           .log = log_,
           .discovery = *controlItemDiscovery_,
           .cache = *cache_,
-          .memory = *cachePassMemory,
+          .memory = *cachePassMemory_,
           .isStarted = [this] { return started() != nullptr; },
           .isAlwaysHiddenSectionEnabled = [this] { return isAlwaysHiddenSectionEnabled(); },
           .isCachePassCancelled = [this](std::string_view message) { return isCachePassCancelled(message); },
@@ -272,10 +265,10 @@ MenuBarItemManager::MenuBarItemManager(Dependencies dependencies)
           .reader = reader_,
           .advanced = advanced_,
           .spacing = spacing_,
-          .failureLedger = *failureLedger,
+          .failureLedger = moves_->failureLedger(),
           .log = log_,
           .ejectedIdentifiers = notchOverflowEjectedUIDs,
-          .lastMoveOperationTimestamp = lastMoveOperationTimestamp,
+          .moveTimestamps = *moves_,
           .isStarted = [this] { return started() != nullptr; },
           .isLayoutWorkUnderWay =
               [this] {
@@ -304,7 +297,7 @@ MenuBarItemManager::MenuBarItemManager(Dependencies dependencies)
           .store = *layout_,
           .discovery = *controlItemDiscovery_,
           .maintenance = *controlItemMaintenance_,
-          .staleIdentifierLedger = *staleIdentifierLedger,
+          .staleIdentifierLedger = *staleIdentifierLedger_,
           .itemCache = itemCache,
           .isResettingLayout = isResettingLayout,
           .started = [this]() -> std::optional<LayoutReset::Started> {
@@ -321,7 +314,7 @@ MenuBarItemManager::MenuBarItemManager(Dependencies dependencies)
               [this](bool suppress) { suppressNextNewLeftmostItemRelocation.set(suppress); },
           .forgetItemCache =
               [this] {
-                  cachePassMemory->resetCachedWindowState();
+                  cachePassMemory_->resetCachedWindowState();
                   itemIdentities_->forgetBaselines();
                   itemCache.set(ItemCache{});
               },
@@ -409,9 +402,8 @@ MenuBarItemManager::MenuBarItemManager(Dependencies dependencies)
           .spacing = spacing_,
           .log = log_,
           .moves = *moves_,
-          .failureLedger = *failureLedger,
-          .staleIdentifiers = *staleIdentifierLedger,
-          .lastMoveOperationTimestamp = lastMoveOperationTimestamp,
+          .failureLedger = moves_->failureLedger(),
+          .staleIdentifiers = *staleIdentifierLedger_,
           .isRestoringItemOrder = isRestoringItemOrder,
           .isRestoringItemOrderTimestamp = isRestoringItemOrderTimestamp,
           .isBulkApplyInProgress = isBulkApplyInProgress,
@@ -532,13 +524,11 @@ MenuBarItemManager::MenuBarItemManager(Dependencies dependencies)
           .leftmostRelocator = *leftmostRelocator_,
           .pendingRelocator = *pending_,
           .sectionOrder = *sectionOrder_,
-          .memory = *cachePassMemory,
+          .memory = *cachePassMemory_,
           .itemCache = itemCache,
           .savedSectionOrder = layout_->savedSectionOrder(),
-          .lastMoveOperationTimestamp = lastMoveOperationTimestamp,
-          .lastUserMoveOperationTimestamp = lastUserMoveOperationTimestamp,
           .pendingDivergenceObservedAt = pendingDivergenceObservedAt,
-          .isTerminating = isTerminating,
+          .isTerminating = [this] { return isTerminating_; },
           .isResettingLayout = isResettingLayout,
           .isInStartupSettling = [this] { return isInStartupSettling(); },
           .isRestoringItemOrder = isRestoringItemOrder,

@@ -87,7 +87,6 @@ class GeneralSettings;
 class ItemClicker;
 struct CachePassState;
 class ItemImageUpdates;
-class MenuBarItemFailureLedger;
 struct MenuBarItemGroupSet;
 class MenuBarItemReader;
 class MenuBarItemSpacingManager;
@@ -98,7 +97,6 @@ struct ControlItemPair;
 struct MoveDestination;
 struct ParkedHiddenDividerEvidence;
 class SectionControlItems;
-class SimpleSemaphore;
 class SpacerWindows;
 struct SavedLayoutApplyRequest;
 class StaleIdentifierLedger;
@@ -373,7 +371,8 @@ public:
     Task<int> restoreBlockedItems(std::optional<Duration> allowance = std::nullopt);
     // The application has begun to quit: from now on no reading of the bar becomes the saved order, as the items
     // come back into view while it ends and the next launch would take that for the person's arrangement.
-    void beginTermination() { isTerminating.set(true); }
+    void beginTermination() { isTerminating_ = true; }
+    bool isTerminating() const { return isTerminating_; }
     // Layout reset (Layout/LayoutReset.h): every item that can be hidden into `target`'s section, the remembered
     // layout forgotten; how many items of the second pass failed to move. Throws `LayoutResetError`.
     Task<int> resetLayout(LayoutResetTarget target);
@@ -456,6 +455,12 @@ private:
     // The control items as found in each reading, and their upkeep in the bar.
     const std::unique_ptr<ControlItemDiscovery> controlItemDiscovery_;
     const std::unique_ptr<ControlItemMaintenance> controlItemMaintenance_;
+    // The identifiers that the profile apply counts as gone and the layout reset forgets; the memory of the last
+    // pass that found its dividers, which the pass, the divider lookup and the layout reset share.
+    const std::unique_ptr<StaleIdentifierLedger> staleIdentifierLedger_;
+    const std::unique_ptr<CachePassMemory> cachePassMemory_;
+    // Set once the application has begun to quit.
+    bool isTerminating_ = false;
 
 public:
     // The layout kept across launches, which holds, loads and saves its values.
@@ -468,18 +473,6 @@ public:
     // Whether the last cache pass missed the dividers (see ControlItemLookupHealth).
     const ObservedProperty<bool>& areControlItemsMissing() const;
 
-    // Owned move-safety objects and failure reports.
-    const std::unique_ptr<SimpleSemaphore> eventSemaphore;
-    const std::unique_ptr<MenuBarItemFailureLedger> failureLedger;
-    const std::unique_ptr<StaleIdentifierLedger> staleIdentifierLedger;
-    // The memory of the last pass that found its dividers, which the pass, the divider lookup and the layout reset
-    // share.
-    const std::unique_ptr<CachePassMemory> cachePassMemory;
-
-    // Move timing: the last move's events, and the last move the person made by hand.
-    ObservedProperty<std::optional<ContinuousInstant>> lastMoveOperationTimestamp{std::nullopt};
-    ObservedProperty<std::optional<ContinuousInstant>> lastUserMoveOperationTimestamp{std::nullopt};
-
     // Saved-layout flags.
     ObservedProperty<bool> suppressNextNewLeftmostItemRelocation{false};
     ObservedProperty<bool> enforceConcealedSectionOrderOnNextSavedApply{false};
@@ -489,8 +482,6 @@ public:
     ObservedProperty<bool> isRestoringItemOrder{false};
     ObservedProperty<std::optional<WallInstant>> isRestoringItemOrderTimestamp{std::nullopt};
 
-    // Start-up settling and the end.
-    ObservedProperty<bool> isTerminating{false};
 
     // Profile batches.
     ObservedProperty<bool> isBulkApplyInProgress{false};

@@ -149,8 +149,7 @@ void LayoutBarPaddingView::showCollapsedSectionAlert(const MenuBarItem& item) co
 void LayoutBarPaddingView::recordUserMove(const MenuBarItem& item, LayoutEditorMoveHost& appState) {
     MenuBarItemManager& items = appState.layoutEditorItemManager();
     items.removeTemporarilyShownItem(item.tag);
-    items.lastMoveOperationTimestamp.set(ContinuousClock::now());
-    items.lastUserMoveOperationTimestamp.set(ContinuousClock::now());
+    items.moves().recordUserMove();
     items.pendingDivergenceObservedAt.set(std::nullopt);
     items.recordBulkApplyOutcome(0, false);
 }

@@ -12,6 +12,7 @@
 #include "Vell/ItemManager/Layout/ProfileApplyState.h"
 #include "Vell/ItemManager/Layout/SectionOrderKeeper.h"
 #include "Vell/ItemManager/LayoutSolver+Geometry.h"
+#include "Vell/ItemManager/Moves/MoveEngine.h"
 #include "Vell/ItemManager/TemporaryShow/TemporaryShows.h"
 #include "Vell/Items/MenuBarItemReader.h"
 
@@ -218,7 +219,7 @@ std::optional<std::string> CachePass::savedOrderRefusal(const CacheContext& cont
                                                         const ControlItemPair& controlItems,
                                                         const CacheOptions& options,
                                                         const PublicationMeasures& measures) const {
-    if (dependencies_.isTerminating.get()) {
+    if (dependencies_.isTerminating()) {
         return "the application is quitting, so its items are coming back into view";
     }
     if (options.suppressSavedOrderPersistence) {
@@ -264,9 +265,9 @@ std::optional<std::string> CachePass::savedOrderRefusal(const CacheContext& cont
 
 // A move under 5 s ago that was not the person's own.
 bool CachePass::hasRecentAutomaticMove() const {
-    const auto userMove = dependencies_.lastUserMoveOperationTimestamp.get();
+    const auto userMove = dependencies_.moves.lastUserMoveOperationTimestamp().get();
     return hasRecentMoveOperation(kAutomaticMoveCooldown) &&
-           (!userMove || *userMove < dependencies_.lastMoveOperationTimestamp.get());
+           (!userMove || *userMove < dependencies_.moves.lastMoveOperationTimestamp().get());
 }
 
 bool CachePass::isValidCacheItem(const MenuBarItem& item) {

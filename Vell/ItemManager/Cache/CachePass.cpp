@@ -8,6 +8,7 @@
 #include "Vell/ItemManager/Cache/CachePassStages.h"
 #include "Vell/ItemManager/Cache/CachePassState.h"
 #include "Vell/ItemManager/Cache/CachePipeline.h"
+#include "Vell/ItemManager/Moves/MoveEngine.h"
 #include "Vell/Items/MenuBarItemReader.h"
 
 #include <chrono>
@@ -69,7 +70,7 @@ Task<void> CachePass::cacheItemsRegardless(std::optional<std::vector<WindowID>> 
     pass.waiterToken = waiterToken;
     pass.attempt = std::move(attempt);
     pass.cyclesAtStart = dependencies_.pipeline.completedCacheCycles().get();
-    pass.baseline = dependencies_.lastMoveOperationTimestamp.get();
+    pass.baseline = dependencies_.moves.lastMoveOperationTimestamp().get();
     pass.previousItemWindowIDs = dependencies_.memory.cachedItemWindowIDs;
     pass.previousControlCenterGenericWindowIDs = dependencies_.memory.cachedControlCenterGenericWindowIDs;
     pass.displayID = dependencies_.reader.bridging().getActiveMenuBarDisplayID();
@@ -129,7 +130,7 @@ std::vector<WindowID> CachePass::currentItemWindowIDs() const {
 
 bool CachePass::hasRecentMoveOperation(Duration duration) const {
     requireMainActor();
-    const auto lastMove = dependencies_.lastMoveOperationTimestamp.get();
+    const auto lastMove = dependencies_.moves.lastMoveOperationTimestamp().get();
     return lastMove && ContinuousClock::now() - *lastMove <= duration;
 }
 

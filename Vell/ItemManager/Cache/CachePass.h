@@ -74,10 +74,9 @@ public:
         // The item cache the pass publishes, and the state it reads or settles.
         ObservedProperty<ItemCache>& itemCache;
         const ObservedProperty<SectionOrder>& savedSectionOrder;
-        const ObservedProperty<std::optional<ContinuousInstant>>& lastMoveOperationTimestamp;
-        const ObservedProperty<std::optional<ContinuousInstant>>& lastUserMoveOperationTimestamp;
         const ObservedProperty<std::optional<ContinuousInstant>>& pendingDivergenceObservedAt;
-        const ObservedProperty<bool>& isTerminating;
+        // Whether the application has begun to quit.
+        std::function<bool()> isTerminating;
         const ObservedProperty<bool>& isResettingLayout;
         // Whether a settling period is in force.
         std::function<bool()> isInStartupSettling;
@@ -109,6 +108,8 @@ public:
     void startFullPass(CacheOptions options);
     // Whether the last move lies at most `duration` back.
     bool hasRecentMoveOperation(Duration duration) const;
+    // What the passes remember of the windows between them.
+    CachePassMemory& memory() const { return dependencies_.memory; }
     // Whether the pass's task was cancelled; when it was, `message` at DEBUG.
     bool isCachePassCancelled(std::string_view message) const;
     // The snapshot check of a pass for an operation that acts later: true until a move is stamped after

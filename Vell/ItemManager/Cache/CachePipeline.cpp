@@ -35,7 +35,7 @@ Task<void> releasingCacheGate(std::shared_ptr<CacheGate> gate) {
 
 CachePipeline::CachePipeline(Dependencies dependencies)
     : log_(std::move(dependencies.log)),
-      lastMoveOperationTimestamp_(dependencies.lastMoveOperationTimestamp),
+      moveTimestamps_(dependencies.moveTimestamps),
       runWaitedPass_(std::move(dependencies.runWaitedPass)),
       gate_(std::make_shared<CacheGate>()) {
     requireMainActor();
@@ -95,7 +95,7 @@ void CachePipeline::countCompletedCycle() {
 
 bool CachePipeline::isSnapshotCurrent(std::string_view label, std::optional<ContinuousInstant> baseline) const {
     requireMainActor();
-    if (lastMoveOperationTimestamp_.get() == baseline) return true;
+    if (moveTimestamps_.lastMoveOperationTimestamp().get() == baseline) return true;
     log_.debug("cacheItemsRegardless: discarding stale snapshot at " + std::string(label) +
                " because an item moved during this pass");
     return false;
@@ -106,7 +106,8 @@ void CachePipeline::endPass(CachePassState& pass) {
     if (const auto token = pass.takeWaiterToken()) resumeBackgroundCacheWaiter(*token);
     if (pass.attempt) {
         pass.attempt->didCompleteCycle =
-            completedCacheCycles_.get() > pass.cyclesAtStart && lastMoveOperationTimestamp_.get() == pass.baseline;
+            completedCacheCycles_.get() > pass.cyclesAtStart &&
+            moveTimestamps_.lastMoveOperationTimestamp().get() == pass.baseline;
     }
     startTask(RunLoop::main(), releasingCacheGate(gate_)).detach();
 }

@@ -6,6 +6,7 @@
 #include "Platform/Concurrency/TaskSet.h"
 #include "Shared/Diagnostics/DiagLog.h"
 #include "Vell/ItemManager/Cache/ControlItemLookupHealth.h"
+#include "Vell/ItemManager/Moves/MoveTimestamps.h"
 #include "Vell/ItemManager/ObservedProperty.h"
 #include "Vell/MenuBar/MenuBarSectionName.h"
 
@@ -33,7 +34,7 @@ public:
     struct Dependencies {
         DiagLog log;
         // The last move's time stamp, by which a pass tells whether its reading is still current.
-        const ObservedProperty<std::optional<ContinuousInstant>>& lastMoveOperationTimestamp;
+        const MoveTimestamps& moveTimestamps;
         // A full pass with source processes and without the recent-move check, that resumes the waiter of the
         // token as it ends.
         std::function<Task<void>(std::int64_t waiterToken)> runWaitedPass;
@@ -93,7 +94,7 @@ private:
     static Task<void> waitWatchdog(CachePipeline& pipeline, std::int64_t token);
 
     const DiagLog log_;
-    const ObservedProperty<std::optional<ContinuousInstant>>& lastMoveOperationTimestamp_;
+    const MoveTimestamps& moveTimestamps_;
     const std::function<Task<void>(std::int64_t)> runWaitedPass_;
     const std::shared_ptr<CacheGate> gate_;
     ObservedProperty<std::int64_t> completedCacheCycles_{0};

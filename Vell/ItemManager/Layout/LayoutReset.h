@@ -89,6 +89,8 @@ public:
                                           LayoutResetTarget target);
     // At set-up: turns the always-hidden section back on when a reset that had it off did not end.
     void finishInterruptedAlwaysHiddenSwitch();
+    // The counts of saved identifiers found gone, which a reset forgets.
+    StaleIdentifierLedger& staleIdentifierLedger() const { return dependencies_.staleIdentifierLedger; }
 
     // The items a reset moves (movable, can be hidden, not a divider, the own icon or a generic Control Center
     // slot) that are not yet in `target`'s section, judged by their windows' current frames; in input order.

@@ -16,7 +16,7 @@ bool ProfileLayoutApply::shouldContinueAutomaticBatch(ApplyRunState& run) {
     requireMainActor();
     // After a move of its own, any other move since means the person rearranged the bar meanwhile.
     if (run.preflight.didFinishMove) {
-        if (dependencies_.lastMoveOperationTimestamp.get() != run.preflight.expectedTimestamp) return false;
+        if (dependencies_.moves.lastMoveOperationTimestamp().get() != run.preflight.expectedTimestamp) return false;
     } else if (!run.isCurrent()) {
         return false;
     }
@@ -31,7 +31,8 @@ bool ProfileLayoutApply::shouldContinueAutomaticBatch(ApplyRunState& run) {
 
 void ProfileLayoutApply::markBatchMoveFinished(ApplyRunState& run) {
     requireMainActor();
-    run.preflight = {.didFinishMove = true, .expectedTimestamp = dependencies_.lastMoveOperationTimestamp.get()};
+    run.preflight = {.didFinishMove = true,
+                     .expectedTimestamp = dependencies_.moves.lastMoveOperationTimestamp().get()};
 }
 
 void ProfileLayoutApply::handleBatchInterruption(ApplyRunState& run) {

@@ -64,8 +64,6 @@ public:
         MoveEngine& moves;
         MenuBarItemFailureLedger& failureLedger;
         StaleIdentifierLedger& staleIdentifiers;
-        // When the last move of anyone ended: another move since the batch's own means the person rearranged.
-        const ObservedProperty<std::optional<ContinuousInstant>>& lastMoveOperationTimestamp;
         ObservedProperty<bool>& isRestoringItemOrder;
         ObservedProperty<std::optional<WallInstant>>& isRestoringItemOrderTimestamp;
         ObservedProperty<bool>& isBulkApplyInProgress;

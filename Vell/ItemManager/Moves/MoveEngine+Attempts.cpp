@@ -72,7 +72,7 @@ std::exception_ptr attemptError(const std::exception_ptr& error, const MenuBarIt
 }  // namespace
 
 void MoveEngine::recordMoveSuccess(const MenuBarItem& item) {
-    failureLedger_.recordResponse(item);
+    failureLedger_->recordResponse(item);
     clearMacOSRefusal(item);
 }
 
@@ -104,7 +104,7 @@ Task<void> MoveEngine::repeatMoveAttempts(MenuBarItem item, MoveDestination dest
                                                   MoveOptions options, MoveTransactionBudget budget,
                                                   SettledMovePair pair, CurrentMoveEndpoints firstEndpoints) {
     const MoveAttemptContext context =
-        attemptContext(platform_.windowServer(), item, options, displayID, failureLedger_.isMarkedUnresponsive(item));
+        attemptContext(platform_.windowServer(), item, options, displayID, failureLedger_->isMarkedUnresponsive(item));
     MoveAttemptState state{.targetPositions = {firstEndpoints.target.bounds.minX()}};
     std::optional<CurrentMoveEndpoints> unattempted = std::move(firstEndpoints);
     std::exception_ptr lastError;
@@ -216,7 +216,7 @@ Task<void> MoveEngine::finishAbandonedMove(MoveAbandonReason reason, MenuBarItem
     if (reason == MoveAbandonReason::refusedByMacOS) {
         recordMacOSRefusal(item);
     } else if (isOwnerFailure(reason) && error) {
-        failureLedger_.recordFailure(item, isDefinitiveMoveFailure(platform_.workspace(), error, item),
+        failureLedger_->recordFailure(item, isDefinitiveMoveFailure(platform_.workspace(), error, item),
                                      ContinuousClock::now());
     }
     log_.info("Move verdict: " + std::string(moveAbandonReasonText(reason)) + " for " + item.logDescription() +

@@ -52,7 +52,7 @@ public:
             engine_.lastMoveOperationTimestamp_.set(ContinuousClock::now());
         }
         // A task of its own: the permit comes back a moment after the attempt has returned or thrown.
-        engine_.tasks_.add(startTask(RunLoop::main(), signalWhileAlive(engine_.eventSemaphore_)));
+        engine_.tasks_.add(startTask(RunLoop::main(), signalWhileAlive(*engine_.eventSemaphore_)));
     }
     MoveTransportExit(const MoveTransportExit&) = delete;
     MoveTransportExit& operator=(const MoveTransportExit&) = delete;
@@ -145,7 +145,7 @@ Task<MoveTransportResult> MoveEngine::transportMove(MenuBarItem item, MoveDestin
                                                     std::optional<CurrentMoveEndpoints> reading) {
     budget.throwIfSpent();
     try {
-        auto admission = eventSemaphore_.waitWithTimeout(std::min(budget.remaining(), kSemaphoreWaitCap));
+        auto admission = eventSemaphore_->waitWithTimeout(std::min(budget.remaining(), kSemaphoreWaitCap));
         co_await std::move(admission);
     } catch (const SimpleSemaphore::TimeoutError&) {
         log_.error("eventSemaphore timed out while moving " + item.logDescription() +

@@ -2,6 +2,7 @@
 
 #include "Platform/Concurrency/MainActor.h"
 #include "Vell/ItemManager/Moves/MoveCircuitBreaker.h"
+#include "Vell/Items/MenuBarItemFailureLedger.h"
 
 namespace vell {
 
@@ -10,15 +11,34 @@ MoveEngine::MoveEngine(Dependencies dependencies)
       reader_(dependencies.reader),
       defaults_(dependencies.defaults),
       log_(dependencies.log),
-      eventSemaphore_(dependencies.eventSemaphore),
-      failureLedger_(dependencies.failureLedger),
-      lastMoveOperationTimestamp_(dependencies.lastMoveOperationTimestamp),
+      eventSemaphore_(std::make_unique<SimpleSemaphore>(1)),
+      failureLedger_(std::make_unique<MenuBarItemFailureLedger>(defaults_)),
       hooks_(std::move(dependencies)),
       circuitBreaker_(std::make_unique<MoveCircuitBreaker>(log_)) {
     requireMainActor();
 }
 
 MoveEngine::~MoveEngine() = default;
+
+const ObservedProperty<std::optional<ContinuousInstant>>& MoveEngine::lastMoveOperationTimestamp() const {
+    return lastMoveOperationTimestamp_;
+}
+
+const ObservedProperty<std::optional<ContinuousInstant>>& MoveEngine::lastUserMoveOperationTimestamp() const {
+    return lastUserMoveOperationTimestamp_;
+}
+
+void MoveEngine::recordUserMove() {
+    requireMainActor();
+    const ContinuousInstant now = ContinuousClock::now();
+    lastMoveOperationTimestamp_.set(now);
+    lastUserMoveOperationTimestamp_.set(now);
+}
+
+void MoveEngine::setLastMoveForTesting(std::optional<ContinuousInstant> stamp) {
+    requireMainActor();
+    lastMoveOperationTimestamp_.set(stamp);
+}
 
 void MoveEngine::recordMacOSRefusal(const MenuBarItem& item) {
     requireMainActor();

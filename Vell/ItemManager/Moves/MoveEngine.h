@@ -14,6 +14,7 @@
 #include "Vell/ItemManager/Moves/MoveGesture.h"
 #include "Vell/ItemManager/Moves/MoveOptions.h"
 #include "Vell/ItemManager/Moves/MoveTransactionBudget.h"
+#include "Vell/ItemManager/Moves/MoveTimestamps.h"
 #include "Vell/ItemManager/Moves/MoveTransportResult.h"
 #include "Vell/ItemManager/ObservedProperty.h"
 #include "Vell/Foundation/SimpleSemaphore.h"
@@ -51,9 +52,10 @@ class Workspace;
 // The move engine: one move transaction at a time, each within its time budget, from the circuit breaker's gate
 // and the admission by the move gate to the attempts that post a move's events as round trips through the taps
 // and judge the landing by order in a fresh reading; with the learned per-item time-outs, the memory of refused
-// moves and the pacing of moves and input pauses. Owned by the item manager, which hands it what it asks of the
-// rest of the application. Main thread only.
-class MoveEngine {
+// moves and the pacing of moves and input pauses. It keeps what every synthetic event answers to: the event
+// permit, the ledger of items that failed to answer and the stamps of the last moves. Owned by the item manager,
+// which hands it what it asks of the rest of the application. Main thread only.
+class MoveEngine : public MoveTimestamps {
 public:
     // What the engine takes from its owner, all of which outlive it.
     struct Dependencies {
@@ -61,11 +63,6 @@ public:
         MenuBarItemReader& reader;
         UserDefaults& defaults;
         DiagLog log;
-        // The permit every synthetic event of a move or a click takes.
-        SimpleSemaphore& eventSemaphore;
-        MenuBarItemFailureLedger& failureLedger;
-        // The last move's time, stamped after every move's events, which the cache passes and the image cache read.
-        ObservedProperty<std::optional<ContinuousInstant>>& lastMoveOperationTimestamp;
         // The HID event manager to suspend across a move's attempts; none while the application is not set up.
         std::function<InputSuspension*()> inputSuspension;
         // The window number of a section's divider as its window reports it, and the same only within 1 to
@@ -130,6 +127,18 @@ public:
 
     // The circuit breaker that pauses automatic moves after a run of failures.
     MoveCircuitBreaker& circuitBreaker() const { return *circuitBreaker_; }
+    // The permit every synthetic event of a move or a click takes.
+    SimpleSemaphore& eventSemaphore() const { return *eventSemaphore_; }
+    // The items that failed to answer moves and clicks, which the clicks and the layout's moves record in too.
+    MenuBarItemFailureLedger& failureLedger() const { return *failureLedger_; }
+
+    // The stamps of the last moves: every move's transport stamps the last move's events.
+    const ObservedProperty<std::optional<ContinuousInstant>>& lastMoveOperationTimestamp() const override;
+    const ObservedProperty<std::optional<ContinuousInstant>>& lastUserMoveOperationTimestamp() const override;
+    // The person has just moved an item by hand (a drag in the bar, a drop in the layout editor): both stamps now.
+    void recordUserMove();
+    // Stands the last move's stamp at `stamp` without a move, for tests whose case is a move at a given time.
+    void setLastMoveForTesting(std::optional<ContinuousInstant> stamp);
 
     // Learned per-item operation time-outs (MoveEngine+OperationTimeouts.cpp), in memory only.
     //
@@ -390,9 +399,10 @@ private:
     MenuBarItemReader& reader_;
     UserDefaults& defaults_;
     const DiagLog log_;
-    SimpleSemaphore& eventSemaphore_;
-    MenuBarItemFailureLedger& failureLedger_;
-    ObservedProperty<std::optional<ContinuousInstant>>& lastMoveOperationTimestamp_;
+    const std::unique_ptr<SimpleSemaphore> eventSemaphore_;
+    const std::unique_ptr<MenuBarItemFailureLedger> failureLedger_;
+    ObservedProperty<std::optional<ContinuousInstant>> lastMoveOperationTimestamp_{std::nullopt};
+    ObservedProperty<std::optional<ContinuousInstant>> lastUserMoveOperationTimestamp_{std::nullopt};
     const Dependencies hooks_;
 
     // One move transaction at a time.

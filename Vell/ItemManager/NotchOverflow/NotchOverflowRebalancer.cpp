@@ -252,7 +252,8 @@ MoveOptions NotchOverflowRebalancer::notchEjectionMoveOptions(std::shared_ptr<No
     options.shouldBegin = [this, batch] {
         if (!batch->preflight.didFinishMove) {
             if (batch->isStillCurrent && !batch->isStillCurrent()) return false;
-        } else if (dependencies_.lastMoveOperationTimestamp.get() != batch->preflight.expectedTimestamp) {
+        } else if (dependencies_.moveTimestamps.lastMoveOperationTimestamp().get() !=
+                   batch->preflight.expectedTimestamp) {
             return false;
         }
         batch->anyMoveStarted = true;
@@ -260,7 +261,7 @@ MoveOptions NotchOverflowRebalancer::notchEjectionMoveOptions(std::shared_ptr<No
     };
     options.didFinishWhileHoldingGate = [this, batch] {
         batch->preflight.didFinishMove = true;
-        batch->preflight.expectedTimestamp = dependencies_.lastMoveOperationTimestamp.get();
+        batch->preflight.expectedTimestamp = dependencies_.moveTimestamps.lastMoveOperationTimestamp().get();
     };
     options.isUserInitiated = false;
     return options;

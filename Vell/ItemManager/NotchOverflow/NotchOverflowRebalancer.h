@@ -7,6 +7,7 @@
 #include "Vell/ItemManager/ControlItems/ControlItemPair.h"
 #include "Vell/ItemManager/MoveDestination.h"
 #include "Vell/ItemManager/Moves/MoveOptions.h"
+#include "Vell/ItemManager/Moves/MoveTimestamps.h"
 #include "Vell/ItemManager/ObservedProperty.h"
 #include "Vell/Items/MenuBarItem.h"
 
@@ -45,7 +46,7 @@ public:
         // The items ejected once, which the saved order and the profile apply read and replace too.
         ObservedProperty<std::set<std::string>>& ejectedIdentifiers;
         // When the last move's events ended.
-        const ObservedProperty<std::optional<ContinuousInstant>>& lastMoveOperationTimestamp;
+        const MoveTimestamps& moveTimestamps;
         // Whether the item manager was started with the application's objects.
         std::function<bool()> isStarted;
         // Whether other layout work holds the bar: a profile apply, an item-order restore, start-up settling, a

@@ -91,7 +91,7 @@ TEST_F(AppDelegateTerminationTest, EveryRequestOfAnAttemptIsDeferredAndAnsweredB
     MenuItem quit;
     quit.action = "terminate:";
     EXPECT_TRUE(delegate.tryToPerform("terminate:", quit));
-    EXPECT_TRUE(appState->itemManager().isTerminating.get()) << "no order is saved from the bar while it ends";
+    EXPECT_TRUE(appState->itemManager().isTerminating()) << "no order is saved from the bar while it ends";
     advance(1s);
     EXPECT_EQ(delegate.applicationShouldTerminate(), TerminateReply::later);
     advance(5s);
@@ -107,7 +107,7 @@ TEST_F(AppDelegateTerminationTest, WhileRestartingARequestIsAnsweredAtOnceWithou
     appState->isRestarting.set(true);
     delegate.applicationShouldTerminate();
     EXPECT_EQ(replies, 1);
-    EXPECT_TRUE(appState->itemManager().isTerminating.get());
+    EXPECT_TRUE(appState->itemManager().isTerminating());
     advance(5s);
     EXPECT_EQ(replies, 1);
     EXPECT_THAT(allowances, IsEmpty());

@@ -34,11 +34,11 @@ protected:
         MenuBarAppearanceConfigurationV2 tinted = appState->appearanceManager().configuration.get();
         tinted.leftMargin = 12;
         appState->appearanceManager().setConfiguration(tinted);
-        appState->itemManager().failureLedger->recordFailure(failing, false, ContinuousClock::now());
+        appState->itemManager().moves().failureLedger().recordFailure(failing, false, ContinuousClock::now());
     }
 
     bool failingBacksOff() const {
-        return appState->itemManager().failureLedger->isBackingOff(failing, ContinuousClock::now());
+        return appState->itemManager().moves().failureLedger().isBackingOff(failing, ContinuousClock::now());
     }
     void openAdvancedPane() {
         appState->navigationState().settingsNavigationIdentifier.set(SettingsNavigationIdentifier::advanced);

@@ -106,9 +106,9 @@ TEST_F(CacheUpdateTest, AMoveNotMoreThanASecondAgoOrALayoutResetHoldsTheRefillBa
     };
     for (const Case& testCase : cases) {
         SCOPED_TRACE(testCase.name);
-        items.lastMoveOperationTimestamp.set(testCase.sinceMove
-                                                 ? std::optional(ContinuousClock::now() - *testCase.sinceMove)
-                                                 : std::nullopt);
+        items.moves().setLastMoveForTesting(testCase.sinceMove
+                                                ? std::optional(ContinuousClock::now() - *testCase.sinceMove)
+                                                : std::nullopt);
         items.isResettingLayout.set(testCase.resetting);
         cacheLines.sinceLastLook();
         auto handle = startTask(loop, cache.updateCache(kAllSections, testCase.skip));

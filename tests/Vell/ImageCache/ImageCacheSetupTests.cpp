@@ -395,7 +395,7 @@ TEST_F(ImageCacheSetupTest, ACaptureCancelledWhileItWaitsForItsPictureEndsWithou
     };
     for (const Case& testCase : cases) {
         SCOPED_TRACE(testCase.name);
-        if (testCase.afterAMove) appState->itemManager().lastMoveOperationTimestamp.set(ContinuousClock::now());
+        if (testCase.afterAMove) appState->itemManager().moves().setLastMoveForTesting(ContinuousClock::now());
         HeldScreenshotKit kit(platform.screenCapture());
         WindowCapture windowCapture(kit);
         ScreenCapture heldCapture(kit, bridging, platform.workspace(), windowCapture);

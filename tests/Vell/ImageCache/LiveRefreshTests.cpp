@@ -130,7 +130,7 @@ TEST_F(LiveRefreshTest, BothHiddenSectionsDueTakeTurnsStartingWithTheAlwaysHidde
 
 TEST_F(LiveRefreshTest, APassWithinTwoSecondsOfAnItemMoveWaits) {
     setInterval(1);
-    appState->itemManager().lastMoveOperationTimestamp.set(ContinuousClock::now());
+    appState->itemManager().moves().setLastMoveForTesting(ContinuousClock::now());
     showZelBar(MenuBarSectionName::hidden);
     run(1900ms);
     EXPECT_THAT(batches(), ElementsAre(std::vector<WindowID>{hidden.windowID})) << "only the show's own recapture";

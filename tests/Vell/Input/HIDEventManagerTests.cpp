@@ -77,8 +77,8 @@ TEST_F(HIDEventManagerTest, ACommandDragOfAnItemShowsEverySectionItsDropIsReadHa
     const auto passesBefore = manager.cachePipeline().completedCacheCycles().get();
     personReleases(b);
     EXPECT_FALSE(hid.isDraggingMenuBarItem.get());
-    EXPECT_EQ(manager.lastUserMoveOperationTimestamp.get(), ContinuousClock::now());
-    EXPECT_EQ(manager.lastMoveOperationTimestamp.get(), ContinuousClock::now());
+    EXPECT_EQ(manager.moves().lastUserMoveOperationTimestamp().get(), ContinuousClock::now());
+    EXPECT_EQ(manager.moves().lastMoveOperationTimestamp().get(), ContinuousClock::now());
     advanceAwaitingItemService(time, loop, reader.itemService(), 400ms);
     EXPECT_EQ(manager.cachePipeline().completedCacheCycles().get(), passesBefore);
     advanceAwaitingItemService(time, loop, reader.itemService(), 2s);

@@ -67,7 +67,7 @@ protected:
                             .kind = sim::FaultKind::missingValue,
                             .times = times});
     }
-    void recordMove() { manager.lastMoveOperationTimestamp.set(ContinuousClock::now()); }
+    void recordMove() { manager.moves().setLastMoveForTesting(ContinuousClock::now()); }
     // Records a move `delay` from now, while whatever runs then is suspended.
     void recordMoveAfter(Duration delay) {
         delayedMove_ = startTask(loop, moveAfter(*this, delay));

@@ -88,7 +88,7 @@ protected:
 TEST_F(LateStagesTest, AnOrdinaryPassAsksTheApplyThenPublishesRefreshesSeedsAndAsksTheRebalance) {
     pass();
     auto attempt = std::make_shared<CacheAttempt>();
-    const std::vector<WindowID> previous = manager.cachePassMemory->cachedItemWindowIDs;
+    const std::vector<WindowID> previous = manager.cachePass().memory().cachedItemWindowIDs;
 
     pass({.resolveSourcePID = true, .bypassSavedLayoutCooldown = true}, std::nullopt, attempt);
 

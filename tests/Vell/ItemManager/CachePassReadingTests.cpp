@@ -3,6 +3,7 @@
 #include "Shared/Lorvick/UIElement.h"
 #include "Simulator/Model/AccessibilityElement.h"
 #include "Simulator/Model/AccessibilityValue.h"
+#include "Vell/ItemManager/Cache/CachePass.h"
 #include "Vell/ItemManager/Cache/CachePassMemory.h"
 #include "Vell/ItemManager/Cache/DegradedItemIdentities.h"
 #include "Vell/ItemManager/Cache/ItemIdentityMemory.h"
@@ -196,9 +197,9 @@ TEST_F(CachePassReadingTest, ThePassStandsForTheCallersWindowsInTheirOrderWithou
     finish(manager.cacheItemsRegardless(given, {.resolveSourcePID = true}));
     settle();
 
-    EXPECT_THAT(manager.cachePassMemory->cachedItemWindowIDs,
+    EXPECT_THAT(manager.cachePass().memory().cachedItemWindowIDs,
                 ElementsAreArray({plain, dividerWindow(MenuBarSectionName::hidden)}));
-    EXPECT_TRUE(manager.cachePassMemory->cachedCloneWindowIDs.contains(clone));
+    EXPECT_TRUE(manager.cachePass().memory().cachedCloneWindowIDs.contains(clone));
     EXPECT_TRUE(manager.moves().learnedMoveTimeouts().empty());
     EXPECT_TRUE(manager.moves().learnedClickTimeouts().empty());
     EXPECT_FALSE(reader.namespaceUUIDs().lookUp(987654));

@@ -51,7 +51,7 @@ TEST_F(CachePassTest, APassPublishesTheItemsBetweenTheDividersAndSavesTheirOrder
     // The windows the pass stands for: the window server's order, the last item read first.
     const auto listed = bridging.getMenuBarWindowList(MenuBarWindowListOption::activeSpace |
                                                       MenuBarWindowListOption::itemsOnly);
-    EXPECT_EQ(manager.cachePassMemory->cachedItemWindowIDs, listed);
+    EXPECT_EQ(manager.cachePass().memory().cachedItemWindowIDs, listed);
     EXPECT_EQ(manager.cachePass().recentItemWindowIDCycles().get().size(), 1u);
 }
 
@@ -64,7 +64,7 @@ TEST_F(CachePassTest, ASkippedPassNamesAllItsValuesAndTouchesNeitherWaiterNorAtt
     };
     const std::vector<Case> cases = {
         {"a move under a second ago",
-         [&] { manager.lastMoveOperationTimestamp.set(ContinuousClock::now() - std::chrono::milliseconds(500)); },
+         [&] { manager.moves().setLastMoveForTesting(ContinuousClock::now() - std::chrono::milliseconds(500)); },
          {}, "DEBUG Skipping menu bar item cache due to recent item movement"},
         {"a Command-drag, whatever the options", [&] { managers->isDraggingMenuBarItem.set(true); },
          {.skipRecentMoveCheck = true}, "DEBUG Skipping menu bar item cache: user is cmd-dragging"},
@@ -87,14 +87,14 @@ TEST_F(CachePassTest, ASkippedPassNamesAllItsValuesAndTouchesNeitherWaiterNorAtt
         EXPECT_EQ(lines.size(), 2u) << c.name;
         EXPECT_THAT(lines, Contains(HasSubstr("DEBUG cacheItemsRegardless: entering (skipRecentMoveCheck="))) << c.name;
         EXPECT_THAT(lines, Contains(c.line)) << c.name;
-        manager.lastMoveOperationTimestamp.set(std::nullopt);
+        manager.moves().setLastMoveForTesting(std::nullopt);
         managers->isDraggingMenuBarItem.set(false);
         if (gateHeld) releaseGate();
         manager.resumeBackgroundCacheWaiter(waiter.token());
         time.runUntilIdle();
     }
 
-    manager.lastMoveOperationTimestamp.set(ContinuousClock::now() - std::chrono::milliseconds(500));
+    manager.moves().setLastMoveForTesting(ContinuousClock::now() - std::chrono::milliseconds(500));
     finish(manager.cacheItemsRegardless(std::vector<WindowID>{}, CacheOptions{}));
     EXPECT_THAT(logLines.sinceLastLook(),
                 Contains("DEBUG cacheItemsRegardless: entering (skipRecentMoveCheck=false, "
@@ -245,8 +245,8 @@ TEST_F(CachePassTest, ClonesAreDroppedFromTheReadingAndTheirWindowsRemembered) {
     pass();
 
     for (const MenuBarItem& item : manager.itemCache.get().managedItems()) EXPECT_NE(item.windowID, clone);
-    EXPECT_EQ(manager.cachePassMemory->cachedCloneWindowIDs, std::set<WindowID>{clone});
-    EXPECT_THAT(manager.cachePassMemory->cachedItemWindowIDs, Not(Contains(clone)));
+    EXPECT_EQ(manager.cachePass().memory().cachedCloneWindowIDs, std::set<WindowID>{clone});
+    EXPECT_THAT(manager.cachePass().memory().cachedItemWindowIDs, Not(Contains(clone)));
     EXPECT_FALSE(manager.cachePass().recentItemWindowIDCycles().get().back().contains(clone));
     EXPECT_THAT(logLines.sinceLastLook(),
                 Contains("DEBUG cacheItemsRegardless: dropping 1 system clone window(s): "
@@ -294,7 +294,7 @@ TEST_F(CachePassTest, APassIsStartedOnlyWhenTheItemWindowsChanged) {
     finish(manager.cacheItemsIfNeeded());
     EXPECT_THAT(logLines.sinceLastLook(), IsEmpty());
 
-    const auto count = manager.cachePassMemory->cachedItemWindowIDs.size();
+    const auto count = manager.cachePass().memory().cachedItemWindowIDs.size();
     sim::StatusItemDescription description;
     description.autosaveName = "New";
     world.createStatusItem(world.processWithBundleIdentifier("com.apple.controlcenter")->pid, description);
@@ -346,14 +346,15 @@ TEST_F(CachePassTest, AReadingRefusedAsTheSavedOrderIsSavedByTheNextPassThoughTh
 TEST_F(CachePassTest, WithoutDividersTheLastCacheStaysAndLookupsBackOff) {
     pass();
     const ItemCache published = manager.itemCache.get();
-    const auto windows = manager.cachePassMemory->cachedItemWindowIDs;
+    const auto windows = manager.cachePass().memory().cachedItemWindowIDs;
     managers->setMenuBarManager(nullptr);
     time.advance(std::chrono::seconds(20));  // past the grace after Control Center's launch with the simulated Mac
 
     for (int failure = 1; failure <= 3; ++failure) pass();
 
     EXPECT_EQ(manager.itemCache.get(), published);
-    EXPECT_EQ(manager.cachePassMemory->cachedItemWindowIDs, windows) << "the window memories outlive the failed passes";
+    EXPECT_EQ(manager.cachePass().memory().cachedItemWindowIDs, windows)
+        << "the window memories outlive the failed passes";
     EXPECT_EQ(manager.cachePipeline().completedCacheCycles().get(), 1);
     EXPECT_EQ(manager.cachePipeline().controlItemLookupHealth().lookupFailureStreak(), 3);
     EXPECT_TRUE(manager.areControlItemsMissing().get());
@@ -385,9 +386,9 @@ TEST_F(CachePassTest, WithoutDividersTheLastCacheStaysAndLookupsBackOff) {
 
 TEST_F(CachePassTest, RecentMovesCountUpToTheirBoundInclusive) {
     EXPECT_FALSE(manager.hasRecentMoveOperation(std::chrono::seconds(1)));
-    manager.lastMoveOperationTimestamp.set(ContinuousClock::now() - std::chrono::seconds(1));
+    manager.moves().setLastMoveForTesting(ContinuousClock::now() - std::chrono::seconds(1));
     EXPECT_TRUE(manager.hasRecentMoveOperation(std::chrono::seconds(1)));
-    manager.lastMoveOperationTimestamp.set(ContinuousClock::now() - std::chrono::milliseconds(1001));
+    manager.moves().setLastMoveForTesting(ContinuousClock::now() - std::chrono::milliseconds(1001));
     EXPECT_FALSE(manager.hasRecentMoveOperation(std::chrono::seconds(1)));
 }
 

@@ -22,6 +22,20 @@ using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::Not;
 
+// The moves' stamps as a test makes them.
+class StampedMoves : public MoveTimestamps {
+public:
+    const ObservedProperty<std::optional<ContinuousInstant>>& lastMoveOperationTimestamp() const override {
+        return lastMove;
+    }
+    const ObservedProperty<std::optional<ContinuousInstant>>& lastUserMoveOperationTimestamp() const override {
+        return lastUserMove;
+    }
+
+    ObservedProperty<std::optional<ContinuousInstant>> lastMove{std::nullopt};
+    ObservedProperty<std::optional<ContinuousInstant>> lastUserMove{std::nullopt};
+};
+
 // A pipeline over a waited pass that ends as a pass that took the gate would, or never gets the gate.
 class CachePipelineTest : public VirtualTimeFixture {
 protected:
@@ -42,12 +56,12 @@ protected:
     }
 
     CategoryLogLines logLines{"CachePipelineTest"};
-    ObservedProperty<std::optional<ContinuousInstant>> lastMove{std::nullopt};
+    StampedMoves moves;
     bool passEndsItsWait = true;
     std::vector<std::int64_t> passTokens;
     int resumed = 0;
     CachePipeline pipeline{{.log = DiagLog("CachePipelineTest"),
-                            .lastMoveOperationTimestamp = lastMove,
+                            .moveTimestamps = moves,
                             .runWaitedPass = [this](std::int64_t token) { return waitedPass(token); }}};
 };
 
@@ -100,9 +114,9 @@ TEST_F(CachePipelineTest, TheEndOfAPassTellsItsAttemptWhetherItPublishedWithNoMo
         CachePassState pass;
         pass.attempt = std::make_shared<CacheAttempt>();
         pass.cyclesAtStart = pipeline.completedCacheCycles().get();
-        pass.baseline = lastMove.get();
+        pass.baseline = moves.lastMove.get();
         if (c.publishes) pipeline.countCompletedCycle();
-        if (c.moves) lastMove.set(ContinuousClock::now());
+        if (c.moves) moves.lastMove.set(ContinuousClock::now());
         EXPECT_EQ(pipeline.isSnapshotCurrent("at the end", pass.baseline), !c.moves) << c.name;
 
         pipeline.endPass(pass);

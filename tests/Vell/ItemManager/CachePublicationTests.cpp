@@ -187,7 +187,7 @@ TEST_F(CachePublicationTest, ASavedOrderIsWrittenOnlyWhenNoRuleHoldsItBack) {
          "Skipping saveSectionOrder; layout divergence pending confirmation (applySavedLayout has not yet restored "
          "the cached layout)"},
         {"an automatic move 3 s ago",
-         [&] { manager.lastMoveOperationTimestamp.set(ContinuousClock::now() - std::chrono::seconds(3)); }, {},
+         [&] { manager.moves().setLastMoveForTesting(ContinuousClock::now() - std::chrono::seconds(3)); }, {},
          "Skipping saveSectionOrder; within the 5s move cooldown that applySavedLayout also honours"},
         {"the menu bar moved display", [&] {
              ItemCache standing;
@@ -198,8 +198,6 @@ TEST_F(CachePublicationTest, ASavedOrderIsWrittenOnlyWhenNoRuleHoldsItBack) {
          "Skipping saveSectionOrder; the last bulk apply left planned moves unenacted, so the current arrangement is "
          "partial"},
         {"restoring the order", [&] { manager.isRestoringItemOrder.set(true); }, {}, ""},
-        {"quitting", [&] { manager.beginTermination(); }, {},
-         "Skipping saveSectionOrder; the application is quitting, so its items are coming back into view"},
     };
     for (const Case& test : cases) {
         test.arrange();
@@ -212,15 +210,12 @@ TEST_F(CachePublicationTest, ASavedOrderIsWrittenOnlyWhenNoRuleHoldsItBack) {
         manager.pendingDivergenceObservedAt.set(std::nullopt);
         manager.recordBulkApplyOutcome(0, false);
         manager.isRestoringItemOrder.set(false);
-        manager.isTerminating.set(false);
         manager.itemCache.set(ItemCache{});
         time.advance(std::chrono::seconds(5));
     }
 
     // The user's own move holds nothing back, and a restore flag set more than 10 s ago is stale.
-    const auto now = ContinuousClock::now();
-    manager.lastMoveOperationTimestamp.set(now);
-    manager.lastUserMoveOperationTimestamp.set(now);
+    manager.moves().recordUserMove();
     manager.isRestoringItemOrder.set(true);
     manager.isRestoringItemOrderTimestamp.set(WallClock::now() - std::chrono::seconds(11));
     publish();
@@ -229,8 +224,20 @@ TEST_F(CachePublicationTest, ASavedOrderIsWrittenOnlyWhenNoRuleHoldsItBack) {
     EXPECT_TRUE(savedOrderWritten());
 }
 
+// The end is for good, so it is checked on a manager of its own.
+TEST_F(CachePublicationTest, NoSavedOrderIsWrittenOnceTheApplicationQuits) {
+    manager.beginTermination();
+    logLines.sinceLastLook();
+    publish();
+    EXPECT_FALSE(savedOrderWritten());
+    EXPECT_THAT(logLines.sinceLastLook(),
+                Contains("ERROR Skipping saveSectionOrder; the application is quitting, so its items are coming back "
+                         "into view"));
+}
+
 TEST_F(CachePublicationTest, APreflightAnswersForItsPassUntilAMoveIsStamped) {
-    const auto preflight = manager.snapshotPreflight("cache publish", manager.lastMoveOperationTimestamp.get());
+    const auto preflight =
+        manager.snapshotPreflight("cache publish", manager.moves().lastMoveOperationTimestamp().get());
     logLines.sinceLastLook();
     EXPECT_TRUE(preflight());
     EXPECT_THAT(logLines.sinceLastLook(), IsEmpty());

@@ -1,6 +1,7 @@
 #include "Vell/Foundation/AppNavigationState.h"
 #include "Vell/ImageCache/MenuBarItemIconFallback.h"
 #include "Vell/ItemGroups/MenuBarItemGroup.h"
+#include "Vell/ItemManager/Cache/CachePass.h"
 #include "Vell/ItemManager/Cache/CachePassMemory.h"
 #include "Vell/ItemManager/StartupSettling.h"
 #include "Vell/ItemManager/Cache/CacheTriggers.h"
@@ -117,7 +118,7 @@ TEST_F(CacheTriggerTest, TheCacheTickChecksEveryThreeSeconds) {
     launchApplication("com.example.late", "Late");
     advance(std::chrono::seconds(6));  // the launch's own recache is done by now
     // As if the last pass had found its dividers in the bar as it stands: no lookup failures to back off from.
-    manager.cachePassMemory->cachedItemWindowIDs =
+    manager.cachePass().memory().cachedItemWindowIDs =
         bridging.getMenuBarWindowList(MenuBarWindowListOption::activeSpace | MenuBarWindowListOption::itemsOnly);
     manager.cachePipeline().controlItemLookupHealth().recordFound(true, std::nullopt);
     logLines.sinceLastLook();

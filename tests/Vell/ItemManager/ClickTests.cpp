@@ -137,7 +137,7 @@ TEST_F(ClickTest, ADeliveredClickIsOneMouseDownAndTwoMouseUpsAimedAtTheItemsWind
 
 TEST_F(ClickTest, ADeliveredClickThatOpensTheMenuClearsTheLedgerAndTeachesTheClickTimeOutOnTheContinuousClock) {
     useAXClickDelivery(false);
-    manager.failureLedger->recordFailure(item(), false, ContinuousClock::now());
+    manager.moves().failureLedger().recordFailure(item(), false, ContinuousClock::now());
     auto handle = startClick(item());
     settle();  // in the settle between moving the pointer and pressing
     EXPECT_FALSE(hidEvents.isEnabled());
@@ -145,7 +145,7 @@ TEST_F(ClickTest, ADeliveredClickThatOpensTheMenuClearsTheLedgerAndTeachesTheCli
     time.setWallTime(time.wallNow() + std::chrono::hours(1));  // the wall clock jumps meanwhile
     runUntilFinished(handle);
     EXPECT_EQ(handle.result().kind, Reaction::Kind::newWindow);
-    EXPECT_FALSE(manager.failureLedger->isBackingOff(item(), ContinuousClock::now())) << "the item answered";
+    EXPECT_FALSE(manager.moves().failureLedger().isBackingOff(item(), ContinuousClock::now())) << "the item answered";
     // The exchange took no time: the mean of 0 and 350 ms, raised to the 200 ms floor.
     EXPECT_EQ(manager.moves().clickOperationTimeout(item().tag), 200ms);
     EXPECT_TRUE(hidEvents.isEnabled());
@@ -163,7 +163,7 @@ TEST_F(ClickTest, AnUnansweredClickMakesTheAskedAttemptsWithAFallbackUpEachAndCo
         long attempts;
     };
     for (const Case c : {Case{-1, 1}, Case{0, 1}, Case{1, 1}, Case{3, 3}}) {
-        manager.failureLedger->recordResponse(item());
+        manager.moves().failureLedger().recordResponse(item());
         auto handle = startClick(item(), 0, c.maxAttempts);
         runUntilFinished(handle);
         EXPECT_EQ(failureOf(handle), Kind::eventOperationTimeout) << c.maxAttempts;
@@ -173,19 +173,21 @@ TEST_F(ClickTest, AnUnansweredClickMakesTheAskedAttemptsWithAFallbackUpEachAndCo
         EXPECT_EQ(linesStartingWith(lines, "ERROR Click events failed, posting fallback"), c.attempts);
         EXPECT_EQ(linesStartingWith(lines, "ERROR Fallback failed with error: EventError.eventOperationTimeout"),
                   c.attempts);
-        EXPECT_TRUE(manager.failureLedger->isBackingOff(item(), ContinuousClock::now())) << c.maxAttempts;
+        EXPECT_TRUE(manager.moves().failureLedger().isBackingOff(item(), ContinuousClock::now())) << c.maxAttempts;
         EXPECT_EQ(world.pointer(), before) << "the pointer came back";
         EXPECT_TRUE(world.isCursorVisible());
         EXPECT_TRUE(hidEvents.isEnabled());
-        EXPECT_EQ(run(manager.eventSemaphore->value()), 1) << "the permit was given back";
+        EXPECT_EQ(run(manager.moves().eventSemaphore().value()), 1) << "the permit was given back";
     }
 }
 
 TEST_F(ClickTest, AnItemMarkedUnresponsiveGetsOneAttemptWhateverIsAsked) {
     useAXClickDelivery(false);
     world.setUnresponsive(app, true);
-    for (int failure = 0; failure < 3; ++failure) manager.failureLedger->recordFailure(item(), false, ContinuousClock::now());
-    ASSERT_TRUE(manager.failureLedger->isMarkedUnresponsive(item()));
+    for (int failure = 0; failure < 3; ++failure) {
+        manager.moves().failureLedger().recordFailure(item(), false, ContinuousClock::now());
+    }
+    ASSERT_TRUE(manager.moves().failureLedger().isMarkedUnresponsive(item()));
     auto handle = startClick(item(), 0, 3);
     runUntilFinished(handle);
     EXPECT_EQ(failureOf(handle), Kind::eventOperationTimeout);
@@ -221,8 +223,8 @@ TEST_F(ClickTest, FailuresThatAreNotTheItemsFaultAreThrownButNeverCounted) {
         runUntilFinished(handle);
         EXPECT_EQ(failureOf(handle), c.failure) << c.name;
         EXPECT_EQ(linesStartingWith(logLines.sinceLastLook(), "DEBUG Attempt "), 3) << c.name;
-        EXPECT_FALSE(manager.failureLedger->isBackingOff(clicked, ContinuousClock::now())) << c.name;
-        EXPECT_EQ(run(manager.eventSemaphore->value()), 1) << c.name;
+        EXPECT_FALSE(manager.moves().failureLedger().isBackingOff(clicked, ContinuousClock::now())) << c.name;
+        EXPECT_EQ(run(manager.moves().eventSemaphore().value()), 1) << c.name;
         EXPECT_TRUE(atProcess.empty()) << c.name;
         world.faults().clear();
     }
@@ -230,7 +232,7 @@ TEST_F(ClickTest, FailuresThatAreNotTheItemsFaultAreThrownButNeverCounted) {
 
 TEST_F(ClickTest, AnAttemptWaitsTwiceThreeAndAHalfSecondsForTheEventSemaphoreThenCannotComplete) {
     useAXClickDelivery(false);
-    run(manager.eventSemaphore->wait());  // a move holds it
+    run(manager.moves().eventSemaphore().wait());  // a move holds it
     auto handle = startClick(item(), 0, 1);
     time.advance(3500ms);
     EXPECT_THAT(logLines.sinceLastLook(), Contains("ERROR eventSemaphore timed out (3.5s) in postClickEvents for " +
@@ -247,7 +249,7 @@ TEST_F(ClickTest, AnAttemptWaitsTwiceThreeAndAHalfSecondsForTheEventSemaphoreThe
     // Given back after 5 s, the second wait gets it.
     auto patient = startClick(item(), 0, 1);
     time.advance(5s);
-    run(manager.eventSemaphore->signal());
+    run(manager.moves().eventSemaphore().signal());
     runUntilFinished(patient);
     EXPECT_EQ(patient.result().kind, Reaction::Kind::newWindow);
 }
@@ -263,7 +265,7 @@ TEST_F(ClickTest, CancellingDuringThePointerSettleLeavesThePointerWhereItWasTheS
     EXPECT_EQ(failureOf(handle), Kind::cannotComplete);
     EXPECT_EQ(world.pointer(), before);
     EXPECT_TRUE(world.isCursorVisible());
-    EXPECT_EQ(run(manager.eventSemaphore->value()), 1);
+    EXPECT_EQ(run(manager.moves().eventSemaphore().value()), 1);
     EXPECT_TRUE(hidEvents.isEnabled());
     EXPECT_TRUE(atProcess.empty());
     EXPECT_EQ(linesStartingWith(logLines.sinceLastLook(), "DEBUG Attempt "), 1) << "no attempt after the pause";

@@ -60,7 +60,7 @@ TEST_F(ControlItemOrderTest, SwappedDividersAreMovedBackWithOneAutomaticMove) {
     EXPECT_EQ(runMove(manager.enforceControlItemOrder(livePair())), true);
     EXPECT_TRUE(isLeftOf("Vell.ControlItem.AlwaysHidden", "Vell.ControlItem.Hidden"));
     EXPECT_THAT(logLines.sinceLastLook(), Contains("DEBUG Control items have incorrect order"));
-    EXPECT_TRUE(manager.lastMoveOperationTimestamp.get());
+    EXPECT_TRUE(manager.moves().lastMoveOperationTimestamp().get());
 }
 
 // The pass that puts the dividers back publishes nothing and hands its waiter to the recache 300 ms after it, which
@@ -150,7 +150,7 @@ TEST_F(ControlItemOrderTest, NothingMovesForAProvisionalPairAStaleSnapshotOrAPar
                 Contains("ERROR Skipping control item order enforcement, the hidden divider is parked offscreen "
                          "(minX=-20000.0)"));
     EXPECT_TRUE(isLeftOf("Vell.ControlItem.Hidden", "Vell.ControlItem.AlwaysHidden"));
-    EXPECT_FALSE(manager.lastMoveOperationTimestamp.get());
+    EXPECT_FALSE(manager.moves().lastMoveOperationTimestamp().get());
 }
 
 TEST_F(ControlItemOrderTest, TheOrderIsWrongFromTouchingEdgesOnAndRecordedBoundsStandInForGoneWindows) {

@@ -132,7 +132,7 @@ TEST_F(InputPauseTest, CancellingTheCallerWhileThePollSleepsEndsInCannotComplete
 TEST_F(InputPauseTest, MovesKeepTwentyFiveMillisecondsApart) {
     EXPECT_EQ(run(manager->moves().timeUntilNextMoveAllowed()), Duration::zero()) << "no move yet";
     const auto moved = ContinuousClock::now();
-    manager->lastMoveOperationTimestamp.set(moved);
+    manager->moves().setLastMoveForTesting(moved);
     for (const auto& [after, wait] : std::vector<std::pair<Duration, Duration>>{{10ms, 15ms}, {25ms, 0ms}, {40ms, 0ms}}) {
         time.advance(moved + after - ContinuousClock::now());
         EXPECT_EQ(run(manager->moves().timeUntilNextMoveAllowed()), wait) << after.count();

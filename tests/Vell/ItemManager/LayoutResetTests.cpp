@@ -53,8 +53,8 @@ protected:
         manager.layoutStore().saveSavedSectionOrder();
         manager.layoutStore().newItemsPlacement().set({.sectionKey = "visible"});
         manager.layoutStore().saveNewItemsPlacement();
-        manager.staleIdentifierLedger->setMissCounts({{"com.example.app:gone", 3}});
-        manager.staleIdentifierLedger->persist();
+        manager.layoutReset().staleIdentifierLedger().setMissCounts({{"com.example.app:gone", 3}});
+        manager.layoutReset().staleIdentifierLedger().persist();
         platform.statusItemDefaults().setNumber("Preferred Position", "Vell.ControlItem.Visible", 250.0);
         auto& displays = ScreenGeometry::DisplayCache::shared();
         const std::lock_guard lock(displays.lock);
@@ -146,7 +146,7 @@ TEST_F(LayoutResetTest, EveryItemGoesToTheTargetAndTheRememberedLayoutIsForgotte
     EXPECT_EQ(defaults.value("MenuBarItemManager.pinnedHiddenBundleIDs"), PlistValue(PlistArray{}));
     EXPECT_FALSE(stored("NewItemsSection"));
     EXPECT_FALSE(stored("NewItemsPlacementData"));
-    EXPECT_TRUE(manager.staleIdentifierLedger->missCounts().empty());
+    EXPECT_TRUE(manager.layoutReset().staleIdentifierLedger().missCounts().empty());
     EXPECT_EQ(manager.layoutStore().newItemsPlacement().get(), NewItemsPlacement{});
     EXPECT_EQ(platform.statusItemDefaults().number("Preferred Position", "Vell.ControlItem.Visible"), 0.0);
     EXPECT_EQ(platform.statusItemDefaults().number("Preferred Position", "Vell.ControlItem.Hidden"), 1.0);

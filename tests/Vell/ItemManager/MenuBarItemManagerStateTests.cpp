@@ -1,5 +1,7 @@
 #include "Vell/ItemManager/StartupSettling.h"
 #include "Vell/ItemManager/Layout/ProfileApplyState.h"
+#include "Vell/ItemManager/Cache/CachePass.h"
+#include "Vell/ItemManager/Cache/CachePassMemory.h"
 #include "Vell/ItemManager/Cache/DegradedItemIdentities.h"
 #include "Vell/ItemManager/Cache/ItemIdentityMemory.h"
 #include "Vell/ItemManager/TemporaryShow/TemporaryShows.h"
@@ -34,7 +36,7 @@ TEST_F(ManagerStateTest, AFreshManagerHoldsTheInitialValuesWithOptionalsAbsent) 
     EXPECT_EQ(manager->moves().circuitBreaker().cooldown(), std::chrono::seconds(60));
     EXPECT_TRUE(manager->moves().circuitBreaker().allowsAutomaticMoves());
     EXPECT_FALSE(manager->cachePipeline().isGateHeld());
-    EXPECT_TRUE(manager->cachePassMemory->cachedItemWindowIDs.empty());
+    EXPECT_TRUE(manager->cachePass().memory().cachedItemWindowIDs.empty());
     EXPECT_FALSE(manager->itemIdentities().storedSeeds().isRemembered());
 }
 
@@ -52,13 +54,13 @@ TEST_F(ManagerStateTest, AnEqualItemCacheTellsNoOneAndADifferentDisplayOrItemDoe
 }
 
 TEST_F(ManagerStateTest, OptionalInstantsTellOnlyWhenTheValueChanges) {
-    NotificationCount notifications(manager->lastMoveOperationTimestamp);
-    manager->lastMoveOperationTimestamp.set(std::nullopt);
+    NotificationCount notifications(manager->moves().lastMoveOperationTimestamp());
+    manager->moves().setLastMoveForTesting(std::nullopt);
     EXPECT_EQ(notifications.count(), 0);
     const ContinuousInstant now = ContinuousClock::now();
-    manager->lastMoveOperationTimestamp.set(now);
+    manager->moves().setLastMoveForTesting(now);
     EXPECT_EQ(notifications.count(), 1);
-    manager->lastMoveOperationTimestamp.set(now);
+    manager->moves().setLastMoveForTesting(now);
     EXPECT_EQ(notifications.count(), 1);
 }
 

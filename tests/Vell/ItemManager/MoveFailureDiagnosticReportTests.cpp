@@ -111,7 +111,7 @@ TEST_F(MoveFailureDiagnosticReportTest, TheHeaderAndSectionsComeInOrderWithTheir
 
 TEST_F(MoveFailureDiagnosticReportTest, TheFailureSectionDescribesTheItemItsDestinationAndTheManager) {
     world.setHardwareModel("Mac15,6");
-    manager.lastMoveOperationTimestamp.set(ContinuousClock::now() - std::chrono::milliseconds(2500));
+    manager.moves().setLastMoveForTesting(ContinuousClock::now() - std::chrono::milliseconds(2500));
     setCache({item("a", 42)}, {});
     const std::string a = item("a").tag.tagIdentifier() + " windowID=" + std::to_string(item("a").windowID);
     const Rect bBounds = *bridging.cgsGetScreenRectForWindow(item("b").windowID);

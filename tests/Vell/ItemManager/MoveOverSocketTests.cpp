@@ -203,7 +203,7 @@ TEST_P(MoveStrategyOverSocketTest, AnAttemptPostsWithItsStrategyAndTheLayoutShow
         EXPECT_EQ(outcome, decltype(outcome)(*refusal));
         EXPECT_EQ(after, before) << "nothing was posted";
         EXPECT_EQ(platform.cursor().location(), pointer);
-        EXPECT_FALSE(manager.lastMoveOperationTimestamp.get());
+        EXPECT_FALSE(manager.moves().lastMoveOperationTimestamp().get());
     } else {
         ASSERT_TRUE(std::holds_alternative<MoveTransportResult>(outcome));
         const MoveTransportResult& result = std::get<MoveTransportResult>(outcome);
@@ -211,7 +211,7 @@ TEST_P(MoveStrategyOverSocketTest, AnAttemptPostsWithItsStrategyAndTheLayoutShow
         EXPECT_FALSE(result.leftAtStartingOrigin);
         const std::ptrdiff_t beside = c.side == MoveDestination::Side::rightOfItem ? 1 : -1;
         EXPECT_EQ(position(after, moving.windowID), position(after, target.windowID) + beside);
-        EXPECT_TRUE(manager.lastMoveOperationTimestamp.get());
+        EXPECT_TRUE(manager.moves().lastMoveOperationTimestamp().get());
     }
     EXPECT_TRUE(platform.cursor().isVisible());
 }

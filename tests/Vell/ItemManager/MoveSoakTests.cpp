@@ -157,7 +157,7 @@ TEST_F(MoveSoakTest, EveryMoveEndsInTimeAndLeavesNothingHeldWhateverGoesWrong) {
         EXPECT_TRUE(platform.cursor().isVisible());
         EXPECT_EQ(appState->hidEventManager().disableCount(), 0);
         EXPECT_EQ(permits(manager.moves().moveGatePermits()), 1);
-        EXPECT_EQ(permits(manager.eventSemaphore->value()), 1);
+        EXPECT_EQ(permits(manager.moves().eventSemaphore().value()), 1);
     }
 
     calmEverything();

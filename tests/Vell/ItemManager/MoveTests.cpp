@@ -123,7 +123,7 @@ TEST_F(MoveTransactionTest, AnItemAlreadyInPlaceIsNotMovedAndNoSignalIsRecorded)
     EXPECT_EQ(runMove("a", MoveDestination::leftOfItem(item("b")), automaticMove()), std::nullopt);
     EXPECT_EQ(order(), (std::vector<std::string>{"a", "b", "c", "d"}));
     EXPECT_THAT(logLines.sinceLastLook(), Contains("DEBUG Item has correct position, cancelling move"));
-    EXPECT_FALSE(manager.lastMoveOperationTimestamp.get());
+    EXPECT_FALSE(manager.moves().lastMoveOperationTimestamp().get());
     EXPECT_THAT(manager.moves().circuitBreaker().events(), IsEmpty());
     EXPECT_TRUE(manager.moves().macOSRefusals().empty());
     expectCleanExit();
@@ -163,7 +163,7 @@ TEST_F(MoveTransactionTest, TheItemGatesRefuseBeforeAnyEventIsPosted) {
             EXPECT_THAT(lines, Contains(c.line)) << c.name;
         }
         EXPECT_EQ(order(), (std::vector<std::string>{"a", "b", "c", "d"})) << c.name;
-        EXPECT_FALSE(manager.lastMoveOperationTimestamp.get()) << c.name;
+        EXPECT_FALSE(manager.moves().lastMoveOperationTimestamp().get()) << c.name;
         expectCleanExit();
     }
 }

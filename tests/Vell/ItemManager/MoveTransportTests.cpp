@@ -104,7 +104,7 @@ protected:
         }
     }
     bool semaphoreIsFree() {
-        auto handle = startTask(loop, manager.eventSemaphore->value());
+        auto handle = startTask(loop, manager.moves().eventSemaphore().value());
         time.runUntilIdle();
         return handle.isFinished() && handle.result() == 1;
     }
@@ -133,7 +133,7 @@ TEST_F(MoveTransportTest, ATeleportLandsTheItemRightOfItsTargetAndRewritesItsPos
     EXPECT_NE(storedPositionOf(moving), positionBefore);
     EXPECT_TRUE(semaphoreIsFree());
     EXPECT_TRUE(platform.cursor().isVisible());
-    EXPECT_TRUE(manager.lastMoveOperationTimestamp.get());
+    EXPECT_TRUE(manager.moves().lastMoveOperationTimestamp().get());
     const auto lines = logLines.sinceLastLook();
     EXPECT_THAT(lines, Contains(HasSubstr("INFO Move strategy: teleport for " + moving.logDescription() + "; press at (")));
     EXPECT_THAT(lines, Contains("DEBUG Move operation timeout: 0.25 seconds"));
@@ -190,7 +190,7 @@ TEST_F(MoveTransportTest, ASpentBudgetThrowsBeforeAnythingIsHeld) {
                                       [](Duration) -> Task<void> { co_return; });
     EXPECT_EQ(attempt(shown[0], MoveDestination::rightOfItem(shown[1]), false, spent), Outcome(DeadlineExceeded{}));
     EXPECT_TRUE(semaphoreIsFree());
-    EXPECT_FALSE(manager.lastMoveOperationTimestamp.get());
+    EXPECT_FALSE(manager.moves().lastMoveOperationTimestamp().get());
 }
 
 TEST_F(MoveTransportTest, AGoneOrUnresponsiveTargetProcessIsRefusedWithThePointerUntouched) {
@@ -209,7 +209,7 @@ TEST_F(MoveTransportTest, AGoneOrUnresponsiveTargetProcessIsRefusedWithThePointe
                          moving.logDescription() + " is dead; skipping move"));
     EXPECT_EQ(platform.cursor().location(), pointer);
     EXPECT_TRUE(platform.cursor().isVisible());
-    EXPECT_FALSE(manager.lastMoveOperationTimestamp.get());
+    EXPECT_FALSE(manager.moves().lastMoveOperationTimestamp().get());
     EXPECT_TRUE(semaphoreIsFree());
 
     defaults.remove("postMoveEventsToWindowOwner");

@@ -253,7 +253,7 @@ TEST_F(NotchOverflowTest, AStaleReadingStopsTheFirstMoveAndAForeignMoveStopsTheN
     bool movedByAnother = false;
     const Subscription foreignMove = manager.notchOverflowEjectedUIDs.observe([&] {
         if (std::exchange(movedByAnother, true)) return;
-        manager.lastMoveOperationTimestamp.set(ContinuousClock::now() + 1ms);
+        manager.moves().setLastMoveForTesting(ContinuousClock::now() + 1ms);
     });
     EXPECT_EQ(rebalance(), MoveResult::interrupted);
     EXPECT_EQ(manager.notchOverflowEjectedUIDs.get(), std::set<std::string>{identifier(crowdName(kCrowd))});
@@ -264,7 +264,7 @@ TEST_F(NotchOverflowTest, AStaleReadingStopsTheFirstMoveAndAForeignMoveStopsTheN
 }
 
 TEST_F(NotchOverflowTest, ACandidateBackingOffStaysAndTheOthersGo) {
-    manager.failureLedger->recordFailure(item(crowdName(kCrowd)), true, ContinuousClock::now());
+    manager.moves().failureLedger().recordFailure(item(crowdName(kCrowd)), true, ContinuousClock::now());
 
     EXPECT_EQ(rebalance(), MoveResult::moved);
 
@@ -300,8 +300,8 @@ TEST_F(NotchOverflowTest, AFailedEjectionIsReportedAndTheBatchGoesOnButEndsInter
         EXPECT_EQ(rebalance(), MoveResult::interrupted) << name;
 
         EXPECT_EQ(visibleNames().front(), name);
-        EXPECT_TRUE(manager.failureLedger->isBackingOff(identifier, ContinuousClock::now())) << name;
-        EXPECT_FALSE(manager.failureLedger->isBackingOff(identifier, ContinuousClock::now() + 31s)) << name;
+        EXPECT_TRUE(manager.moves().failureLedger().isBackingOff(identifier, ContinuousClock::now())) << name;
+        EXPECT_FALSE(manager.moves().failureLedger().isBackingOff(identifier, ContinuousClock::now() + 31s)) << name;
         EXPECT_FALSE(manager.notchOverflowEjectedUIDs.get().empty()) << "the next went";
         EXPECT_THAT(logLines.sinceLastLook(),
                     Contains(AllOf(StartsWith("ERROR Notch overflow rebalance: failed to eject <" + identifier),
@@ -309,7 +309,7 @@ TEST_F(NotchOverflowTest, AFailedEjectionIsReportedAndTheBatchGoesOnButEndsInter
             << name;
         EXPECT_THAT(reportLog.reports(), Contains(HasSubstr("notch overflow management"))) << name;
         world.setOwnerBehaviour(itemOwners.at(name), sim::OwnerBehaviour::normal);
-        manager.failureLedger->recordResponse(item(name));
+        manager.moves().failureLedger().recordResponse(item(name));
     }
 }
 

@@ -78,7 +78,7 @@ TEST_F(ProfileApplyBatchGateTest, TheGateWeighsItsOwnMovesTheCallerAndThePersons
         if (each.hands == Hands::mouseLongAgo) moveMouseAgo(51ms);
         if (each.hands == Hands::modifierHeld) world.hold(EventFlags::shift);
         time.runUntilIdle();
-        manager->lastMoveOperationTimestamp.set(each.lastMove);
+        manager->moves().setLastMoveForTesting(each.lastMove);
         ApplyRunState run{.isAutomatic = each.isAutomatic,
                           .isStillCurrent = [wants = each.callerWantsRun] { return wants; },
                           .inputPauseThreshold = each.idleWindow};
@@ -90,12 +90,12 @@ TEST_F(ProfileApplyBatchGateTest, TheGateWeighsItsOwnMovesTheCallerAndThePersons
 
 TEST_F(ProfileApplyBatchGateTest, AFinishedMoveMakesTheCurrentStampTheBatchsOwn) {
     ApplyRunState run;
-    manager->lastMoveOperationTimestamp.set(ContinuousClock::now());
+    manager->moves().setLastMoveForTesting(ContinuousClock::now());
     manager->profileLayoutApply().markBatchMoveFinished(run);
     EXPECT_TRUE(run.preflight.didFinishMove);
-    EXPECT_EQ(run.preflight.expectedTimestamp, manager->lastMoveOperationTimestamp.get());
+    EXPECT_EQ(run.preflight.expectedTimestamp, manager->moves().lastMoveOperationTimestamp().get());
     EXPECT_TRUE(manager->profileLayoutApply().shouldContinueAutomaticBatch(run));
-    manager->lastMoveOperationTimestamp.set(ContinuousClock::now() + 1ms);
+    manager->moves().setLastMoveForTesting(ContinuousClock::now() + 1ms);
     EXPECT_FALSE(manager->profileLayoutApply().shouldContinueAutomaticBatch(run)) << "a move the batch did not make";
 }
 

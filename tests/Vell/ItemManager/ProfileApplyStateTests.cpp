@@ -470,10 +470,10 @@ TEST_F(ProfileApplyBatchTest, TheNextMoveWaitsForTheBatchsOwnTimeStampTheCallerA
     EXPECT_FALSE(apply.shouldContinueAutomaticBatch(run)) << "the caller no longer wants it";
     EXPECT_FALSE(run.inputResumed);
 
-    manager.lastMoveOperationTimestamp.set(ContinuousClock::now());
+    manager.moves().setLastMoveForTesting(ContinuousClock::now());
     apply.markBatchMoveFinished(run);
     EXPECT_TRUE(apply.shouldContinueAutomaticBatch(run)) << "after its own move the caller is not asked";
-    manager.lastMoveOperationTimestamp.set(ContinuousClock::now() + std::chrono::milliseconds(1));
+    manager.moves().setLastMoveForTesting(ContinuousClock::now() + std::chrono::milliseconds(1));
     EXPECT_FALSE(apply.shouldContinueAutomaticBatch(run)) << "another move ran meanwhile";
     EXPECT_FALSE(run.inputResumed);
 

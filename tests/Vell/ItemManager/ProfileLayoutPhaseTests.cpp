@@ -72,7 +72,7 @@ protected:
                                                                  run.isStillCurrent));
         int stamps = 0;
         std::optional<ContinuousInstant> cancelAt;
-        const Subscription moving = manager.lastMoveOperationTimestamp.observe([&] {
+        const Subscription moving = manager.moves().lastMoveOperationTimestamp().observe([&] {
             if (++stamps == run.cancelAtStamp) cancelAt = ContinuousClock::now() + run.cancelAfter;
         });
         advanceAwaitingItemService(time, loop, reader.itemService(), 30s, [&] {
@@ -169,7 +169,7 @@ TEST_F(ProfileLayoutPhaseTest, AnItemUnderBackOffIsLeftAndCountedAsUnenacted) {
     const auto reading = this->reading();
     const auto c = std::ranges::find_if(reading, [](const MenuBarItem& item) { return item.tag.title == "c"; });
     ASSERT_NE(c, reading.end());
-    manager.failureLedger->recordFailure(*c, true, ContinuousClock::now());
+    manager.moves().failureLedger().recordFailure(*c, true, ContinuousClock::now());
 
     const auto lines = apply({.layout = layoutOf({"a", "b"}, {"c", "d"})});
 
@@ -327,7 +327,7 @@ TEST_F(ProfileLayoutConcealedItemsTest, TheDividerGoesRightOfTheFirstLiveItemOfT
 }
 
 TEST_F(ProfileLayoutConcealedItemsTest, ADividerUnderBackOffStaysAndCountsAsUnenacted) {
-    manager.failureLedger->recordFailure(liveItem("Vell.ControlItem.Hidden"), true, ContinuousClock::now());
+    manager.moves().failureLedger().recordFailure(liveItem("Vell.ControlItem.Hidden"), true, ContinuousClock::now());
 
     const auto lines = apply({.layout = layoutOf({"a", "b"}, {"c", "d"})});
 

@@ -162,9 +162,9 @@ TEST_F(SavedLayoutApplyTest, EveryRefusalIsASkipWithItsLineAndDispatchesNothing)
          },
          [](auto&) {}, "DEBUG applySavedLayout: skipping, profile apply in flight",
          [&] { manager.rollbackAbortedProfileApply(manager.profileApplyState().profileApplyToken()); }},
-        {"a move 4.9 s ago", [&] { manager.lastMoveOperationTimestamp.set(ContinuousClock::now() - 4900ms); },
+        {"a move 4.9 s ago", [&] { manager.moves().setLastMoveForTesting(ContinuousClock::now() - 4900ms); },
          [](auto&) {}, "DEBUG applySavedLayout: skipping, within 5s move cooldown"},
-        {"a move exactly 5 s ago", [&] { manager.lastMoveOperationTimestamp.set(ContinuousClock::now() - 5s); },
+        {"a move exactly 5 s ago", [&] { manager.moves().setLastMoveForTesting(ContinuousClock::now() - 5s); },
          [](auto&) {}, "DEBUG applySavedLayout: skipping, within 5s move cooldown"},
         {"the circuit breaker pausing moves", trip, [](auto&) {},
          "ERROR applySavedLayout: skipping, automatic moves are paused (",
@@ -205,17 +205,17 @@ TEST_F(SavedLayoutApplyTest, EveryRefusalIsASkipWithItsLineAndDispatchesNothing)
         EXPECT_THAT(runLines, Not(Contains(HasSubstr("dispatching bulk apply")))) << c.what;
         EXPECT_THAT(applies, IsEmpty()) << c.what;
         c.undo();
-        manager.lastMoveOperationTimestamp.set(std::nullopt);
+        manager.moves().setLastMoveForTesting(std::nullopt);
         manager.layoutStore().savedSectionOrder().set(saved);
         logLines.sinceLastLook();
     }
 }
 
 TEST_F(SavedLayoutApplyTest, TheCooldownEndsAfterFiveSecondsAndABypassIgnoresIt) {
-    manager.lastMoveOperationTimestamp.set(ContinuousClock::now() - 5001ms);
+    manager.moves().setLastMoveForTesting(ContinuousClock::now() - 5001ms);
     EXPECT_TRUE(apply(requestAfterWindowChange()));
 
-    manager.lastMoveOperationTimestamp.set(ContinuousClock::now() - 1s);
+    manager.moves().setLastMoveForTesting(ContinuousClock::now() - 1s);
     SavedLayoutApplyRequest bypassing = requestAfterWindowChange();
     bypassing.bypassCooldown = true;
     EXPECT_TRUE(apply(std::move(bypassing)));

@@ -47,7 +47,7 @@ TEST_F(LayoutBarMoveTest, AGroupMovesTogetherToTheDropPositionInListOrder) {
     EXPECT_EQ(leadingTitles(cachedTitles(Section::visible), 3), (std::vector<std::string>{"c", "b", "a"}));
     EXPECT_FALSE(bar(Section::visible).isStabilizing());
     EXPECT_FALSE(isFrozen(Section::visible));
-    EXPECT_TRUE(manager.lastUserMoveOperationTimestamp.get());
+    EXPECT_TRUE(manager.moves().lastUserMoveOperationTimestamp().get());
     EXPECT_THAT(paddingLines.sinceLastLook(), IsEmpty());
 }
 

@@ -21,7 +21,7 @@ using ::testing::StartsWith;
 using Section = MenuBarSectionName;
 
 TEST_F(LayoutBarMoveTest, ADroppedItemLandsIsRecordedAndTheBarsShowTheCacheAgain) {
-    EXPECT_FALSE(manager.lastUserMoveOperationTimestamp.get());
+    EXPECT_FALSE(manager.moves().lastUserMoveOperationTimestamp().get());
     manager.pendingDivergenceObservedAt.set(ContinuousClock::now());
     drop(Section::visible, cached(items.at("c")), MoveDestination::leftOfItem(cached(items.at("a"))));
     EXPECT_TRUE(bar(Section::visible).isStabilizing());
@@ -38,8 +38,9 @@ TEST_F(LayoutBarMoveTest, ADroppedItemLandsIsRecordedAndTheBarsShowTheCacheAgain
     EXPECT_THAT(order(), Contains("c"));
     const auto bar = order();
     EXPECT_LT(std::ranges::find(bar, "c"), std::ranges::find(bar, "a"));
-    EXPECT_TRUE(manager.lastUserMoveOperationTimestamp.get());
-    EXPECT_EQ(manager.lastMoveOperationTimestamp.get(), manager.lastUserMoveOperationTimestamp.get());
+    EXPECT_TRUE(manager.moves().lastUserMoveOperationTimestamp().get());
+    EXPECT_EQ(manager.moves().lastMoveOperationTimestamp().get(),
+              manager.moves().lastUserMoveOperationTimestamp().get());
     EXPECT_FALSE(manager.pendingDivergenceObservedAt.get());
     EXPECT_FALSE(this->bar(Section::visible).isStabilizing());
     EXPECT_FALSE(isFrozen(Section::visible));
@@ -61,7 +62,7 @@ TEST_F(LayoutBarMoveTest, AMoveEndedBeforeItStartsMovesNothing) {
     EXPECT_FALSE(isFrozen(Section::visible));
     runMoves(std::chrono::seconds(5));
     EXPECT_EQ(order(), before);
-    EXPECT_FALSE(manager.lastUserMoveOperationTimestamp.get());
+    EXPECT_FALSE(manager.moves().lastUserMoveOperationTimestamp().get());
     EXPECT_EQ(visible.stabilizationGeneration(), 2);
 }
 
@@ -127,7 +128,7 @@ TEST_F(LayoutBarMoveTest, AFailedMoveShowsTheErrorWithItsReportAndLetsTheBarsGo)
     ASSERT_EQ(alerts.size(), 1u);
     EXPECT_THAT(alerts.front().informative, HasSubstr("Review the report before sharing it."));
     EXPECT_THAT(alertButtons.front(), ElementsAre("OK", "Save Diagnostic Report\u2026"));
-    EXPECT_FALSE(manager.lastUserMoveOperationTimestamp.get());
+    EXPECT_FALSE(manager.moves().lastUserMoveOperationTimestamp().get());
     EXPECT_FALSE(bar(Section::visible).isStabilizing());
     EXPECT_FALSE(isFrozen(Section::visible));
 }
@@ -148,7 +149,7 @@ TEST_F(LayoutBarMoveTest, AMoveStillRunningAfterFortyFiveSecondsIsEndedByItsWatc
     EXPECT_FALSE(isFrozen(Section::visible));
     appState->isDraggingMenuBarItem.set(false);
     runMoves();
-    EXPECT_FALSE(manager.lastUserMoveOperationTimestamp.get());
+    EXPECT_FALSE(manager.moves().lastUserMoveOperationTimestamp().get());
     EXPECT_EQ(visible.stabilizationGeneration(), 2);
     EXPECT_THAT(alerts, IsEmpty());
 }
@@ -266,7 +267,7 @@ TEST_P(LayoutBarRecordedMoveTest, TheMoveIsRecordedAndTheItemsTemporaryShowForgo
         EXPECT_THAT(lines, Contains(c.group ? StartsWith("ERROR Group move failed on member 1/2 (")
                                             : StartsWith("ERROR Error moving menu bar item: ")));
     }
-    EXPECT_TRUE(manager.lastUserMoveOperationTimestamp.get());
+    EXPECT_TRUE(manager.moves().lastUserMoveOperationTimestamp().get());
     EXPECT_THAT(manager.temporaryShows().shownItems(), IsEmpty());
     EXPECT_THAT(alerts, IsEmpty());
     EXPECT_FALSE(bar(Section::visible).isStabilizing());
@@ -300,7 +301,7 @@ protected:
     }
     void expectEndedQuietly(const std::vector<std::string>& before) {
         EXPECT_EQ(order(), before);
-        EXPECT_FALSE(manager.lastUserMoveOperationTimestamp.get());
+        EXPECT_FALSE(manager.moves().lastUserMoveOperationTimestamp().get());
         EXPECT_THAT(alerts, IsEmpty());
         EXPECT_FALSE(bar(Section::visible).isStabilizing());
         EXPECT_FALSE(isFrozen(Section::visible));
