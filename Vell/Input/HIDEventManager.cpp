@@ -266,7 +266,7 @@ void HIDEventManager::handleMouseUp(const Event&) {
     const ContinuousInstant now = ContinuousClock::now();
     items_.lastMoveOperationTimestamp.set(now);
     items_.lastUserMoveOperationTimestamp.set(now);
-    items_.pendingDivergenceObservedAt.set(std::nullopt);
+    items_.forgetPendingLayoutDivergence();
     items_.recordBulkApplyOutcome(0, false);
     laterWork_.add(startTask(RunLoop::main(), recacheAfterDrag()));
 }

@@ -16,6 +16,7 @@
 #include "Vell/Foundation/Defaults.h"
 #include "Vell/ItemManager/ControlItems/ControlItem.h"
 #include "Vell/ItemManager/EventError.h"
+#include "Vell/ItemManager/Layout/ProfileApplyState.h"
 #include "Vell/ItemManager/MenuBarItemManager.h"
 #include "Vell/Items/MenuBarItem+EnumerationSnapshot.h"
 #include "Vell/Items/MenuBarItemFailureLedger.h"
@@ -150,10 +151,11 @@ void addFailure(Lines& lines, const MoveFailureDiagnosticReport::Failure& failur
             lines.push_back("  liveBounds=" + Report::rectDescription(*live));
         }
     }
-    lines.push_back("Manager state: bulkApply=" + boolDescription(manager.isBulkApplyInProgress.get()) +
+    const ProfileApplyState& profile = manager.profileApplyState();
+    lines.push_back("Manager state: bulkApply=" + boolDescription(profile.isBulkApplyInProgress().get()) +
                     " profileApply=" + boolDescription(manager.isApplyingProfileLayout()) +
-                    " resettingLayout=" + boolDescription(manager.isResettingLayout.get()) +
-                    " restoringOrder=" + boolDescription(manager.isRestoringItemOrder.get()) +
+                    " resettingLayout=" + boolDescription(manager.isLayoutResetUnderWay()) +
+                    " restoringOrder=" + boolDescription(profile.isRestoringItemOrder()) +
                     " startupSettling=" + boolDescription(manager.isInStartupSettling()) +
                     " controlItemsMissing=" + boolDescription(manager.areControlItemsMissing().get()) +
                     " lastMove=" + lastMoveText(manager));

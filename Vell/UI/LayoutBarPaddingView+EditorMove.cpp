@@ -151,7 +151,7 @@ void LayoutBarPaddingView::recordUserMove(const MenuBarItem& item, LayoutEditorM
     items.removeTemporarilyShownItem(item.tag);
     items.lastMoveOperationTimestamp.set(ContinuousClock::now());
     items.lastUserMoveOperationTimestamp.set(ContinuousClock::now());
-    items.pendingDivergenceObservedAt.set(std::nullopt);
+    items.forgetPendingLayoutDivergence();
     items.recordBulkApplyOutcome(0, false);
 }
 

@@ -39,6 +39,7 @@ class MenuBarItemReader;
 class MenuBarItemSpacingManager;
 class MoveEngine;
 class Platform;
+class ProfileApplyState;
 class StaleIdentifierLedger;
 class UserDefaults;
 struct ApplyRunState;
@@ -67,9 +68,8 @@ public:
         StaleIdentifierLedger& staleIdentifiers;
         // When the last move of anyone ended: another move since the batch's own means the person rearranged.
         const ObservedProperty<std::optional<ContinuousInstant>>& lastMoveOperationTimestamp;
-        ObservedProperty<bool>& isRestoringItemOrder;
-        ObservedProperty<std::optional<WallInstant>>& isRestoringItemOrderTimestamp;
-        ObservedProperty<bool>& isBulkApplyInProgress;
+        // The armed profile state, whose restore of the item order and bulk batch a run begins.
+        ProfileApplyState& profileState;
         // The notch overflow's items waiting in the hidden section, as the last plan ejected them.
         ObservedProperty<std::set<std::string>>& notchOverflowEjectedUIDs;
         const ObservedProperty<SectionOrder>& savedSectionOrder;
