@@ -81,6 +81,8 @@ public:
     // layout reset, which forgets the remembered layout.
     void forgetProfileLayout();
 
+    // The flags of a running apply (ProfileApplyState+RunFlags.cpp).
+    //
     // The restore of the item order a profile apply runs, from its start (when it began) to its end, during which
     // no reading becomes the saved order and other layout work stands aside.
     void beginRestoringItemOrder();
