@@ -264,7 +264,7 @@ void HIDEventManager::handleMouseUp(const Event&) {
     isDraggingMenuBarItem.set(false);
     if (!isStarted_) return;
     items_.moves().recordUserMove();
-    items_.pendingDivergenceObservedAt.set(std::nullopt);
+    items_.forgetPendingLayoutDivergence();
     items_.recordBulkApplyOutcome(0, false);
     laterWork_.add(startTask(RunLoop::main(), recacheAfterDrag()));
 }

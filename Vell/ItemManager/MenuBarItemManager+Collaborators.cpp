@@ -199,6 +199,8 @@ bool MenuBarItemManager::savedLayoutDiverges(std::span<const MenuBarItem> items,
     return savedLayout_->savedLayoutDiverges(items, controlItems);
 }
 
+void MenuBarItemManager::forgetPendingLayoutDivergence() { savedLayout_->forgetPendingDivergence(); }
+
 Task<MoveResult> MenuBarItemManager::rebalanceNotchOverflow(std::vector<MenuBarItem> items,
                                                             ControlItemPair controlItems,
                                                             std::function<bool()> isStillCurrent) {
@@ -264,6 +266,8 @@ void MenuBarItemManager::detectProfileResortArrivals(std::span<const MenuBarItem
 }
 
 Task<int> MenuBarItemManager::resetLayout(LayoutResetTarget target) { return layoutReset_->resetLayout(target); }
+
+bool MenuBarItemManager::isLayoutResetUnderWay() const { return layoutReset_->isUnderWay(); }
 
 Task<std::optional<bool>> MenuBarItemManager::enforceControlItemOrder(ControlItemPair pair,
                                                                       std::function<bool()> gate) {

@@ -96,7 +96,7 @@ MenuBarItemManager::MenuBarItemManager(Dependencies dependencies)
           .controlItemWindowNumber = [this](MenuBarSectionName name) { return controlItemWindowNumber(name); },
           .controlItemWindowID = [this](MenuBarSectionName name) { return controlItemWindowID(name); },
           .isAnyItemMenuOpen = [this] { return isAnyItemMenuOpen(); },
-          .isBulkApplyInProgress = [this] { return isBulkApplyInProgress.get(); },
+          .isBulkApplyInProgress = [this] { return profileApplyState_->isBulkApplyInProgress().get(); },
           .readActiveSpaceItems = [this] { return readActiveSpaceItems(); },
       })),
       clicker_(std::make_unique<ItemClicker>(ItemClicker::Dependencies{
@@ -162,7 +162,7 @@ MenuBarItemManager::MenuBarItemManager(Dependencies dependencies)
           .log = log_,
           .activeProfileLayout = [this] { return profileApplyState_->activeProfileLayout(); },
           .isInStartupSettling = [this] { return isInStartupSettling(); },
-          .isRestoringItemOrder = [this] { return isRestoringItemOrder.get(); },
+          .isRestoringItemOrder = [this] { return profileApplyState_->isRestoringItemOrder(); },
           .reapply =
               [this](ProfileLayoutSpec layout, std::function<bool()> isStillCurrent) {
                   return applyProfileLayout(std::move(layout), ApplySource::profile, true, false, false,
@@ -173,9 +173,6 @@ MenuBarItemManager::MenuBarItemManager(Dependencies dependencies)
           .store = *layout_,
           .batches = *layoutBatches_,
           .resort = *profileResort_,
-          .isBulkApplyInProgress = isBulkApplyInProgress,
-          .isRestoringItemOrder = isRestoringItemOrder,
-          .isRestoringItemOrderTimestamp = isRestoringItemOrderTimestamp,
           .log = log_,
       })),
       pending_(std::make_unique<PendingRelocator>(PendingRelocator::Dependencies{
@@ -233,7 +230,7 @@ MenuBarItemManager::MenuBarItemManager(Dependencies dependencies)
           .general = general_,
           .layout = *layout_,
           .itemCache = itemCache,
-          .isBulkApplyInProgress = isBulkApplyInProgress,
+          .profileState = *profileApplyState_,
           .log = log_,
           .inputSuspension = [this] { return startedInputSuspension(); },
           .move = [this](MenuBarItem item, MoveDestination destination, std::optional<DisplayID> displayID,
@@ -272,8 +269,8 @@ MenuBarItemManager::MenuBarItemManager(Dependencies dependencies)
           .isStarted = [this] { return started() != nullptr; },
           .isLayoutWorkUnderWay =
               [this] {
-                  return profileApplyState_->isApplyingProfileLayout() || isRestoringItemOrder.get() ||
-                         isInStartupSettling() || isBulkApplyInProgress.get() ||
+                  return profileApplyState_->isApplyingProfileLayout() || profileApplyState_->isRestoringItemOrder() ||
+                         isInStartupSettling() || profileApplyState_->isBulkApplyInProgress().get() ||
                          !temporaryShows_->shownItems().empty();
               },
           .areAutomaticMovesAllowed =
@@ -299,7 +296,6 @@ MenuBarItemManager::MenuBarItemManager(Dependencies dependencies)
           .maintenance = *controlItemMaintenance_,
           .staleIdentifierLedger = *staleIdentifierLedger_,
           .itemCache = itemCache,
-          .isResettingLayout = isResettingLayout,
           .started = [this]() -> std::optional<LayoutReset::Started> {
               const Collaborators* const given = started();
               if (!given) return std::nullopt;
@@ -352,7 +348,6 @@ MenuBarItemManager::MenuBarItemManager(Dependencies dependencies)
           .platform = platform_,
           .advanced = advanced_,
           .batches = *layoutBatches_,
-          .pendingDivergenceObservedAt = pendingDivergenceObservedAt,
           .enforceConcealedSectionOrderOnNextSavedApply = enforceConcealedSectionOrderOnNextSavedApply,
           .suppressNextNewLeftmostItemRelocation = suppressNextNewLeftmostItemRelocation,
           .notchOverflowEjectedUIDs = notchOverflowEjectedUIDs,
@@ -404,9 +399,7 @@ MenuBarItemManager::MenuBarItemManager(Dependencies dependencies)
           .moves = *moves_,
           .failureLedger = moves_->failureLedger(),
           .staleIdentifiers = *staleIdentifierLedger_,
-          .isRestoringItemOrder = isRestoringItemOrder,
-          .isRestoringItemOrderTimestamp = isRestoringItemOrderTimestamp,
-          .isBulkApplyInProgress = isBulkApplyInProgress,
+          .profileState = *profileApplyState_,
           .notchOverflowEjectedUIDs = notchOverflowEjectedUIDs,
           .store = *layout_,
           .isStarted = [this] { return started() != nullptr; },
@@ -501,8 +494,9 @@ MenuBarItemManager::MenuBarItemManager(Dependencies dependencies)
           .isStarted = [this] { return started() != nullptr; },
           .isBulkLayoutOperationUnderWay =
               [this] {
-                  return isResettingLayout.get() || isRestoringItemOrder.get() || profileApplyState_->isApplyingProfileLayout() ||
-                         isBulkApplyInProgress.get();
+                  return layoutReset_->isUnderWay() || profileApplyState_->isRestoringItemOrder() ||
+                         profileApplyState_->isApplyingProfileLayout() ||
+                         profileApplyState_->isBulkApplyInProgress().get();
               },
           .controlItemWindowID = [this](MenuBarSectionName name) { return controlItemWindowID(name); },
           .move = [this](MenuBarItem item, MoveDestination destination, std::optional<DisplayID> displayID,
@@ -527,12 +521,10 @@ MenuBarItemManager::MenuBarItemManager(Dependencies dependencies)
           .memory = *cachePassMemory_,
           .itemCache = itemCache,
           .savedSectionOrder = layout_->savedSectionOrder(),
-          .pendingDivergenceObservedAt = pendingDivergenceObservedAt,
+          .savedLayout = *savedLayout_,
           .isTerminating = [this] { return isTerminating_; },
-          .isResettingLayout = isResettingLayout,
+          .layoutReset = *layoutReset_,
           .isInStartupSettling = [this] { return isInStartupSettling(); },
-          .isRestoringItemOrder = isRestoringItemOrder,
-          .isRestoringItemOrderTimestamp = isRestoringItemOrderTimestamp,
           .profileState = *profileApplyState_,
           .isDraggingMenuBarItem = [this] { return isDraggingMenuBarItem(); },
       })),

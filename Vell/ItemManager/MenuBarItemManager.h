@@ -196,7 +196,7 @@ public:
         return itemCache.observe(std::move(observer));
     }
     bool hasItemsEjectedPastNotch() const override { return !notchOverflowEjectedUIDs.get().empty(); }
-    bool isLayoutResetUnderWay() const override { return isResettingLayout.get(); }
+    bool isLayoutResetUnderWay() const override;
 
     // Items triggers decide, kept by the trigger-controlled items; the moves triggers ask for, by the trigger mover.
     using TriggerMoveResult = vell::TriggerMoveResult;
@@ -307,6 +307,10 @@ public:
     // Saved-layout apply (see SavedLayoutApplier) and notch overflow (NotchOverflow/).
     Task<bool> applySavedLayout(SavedLayoutApplyRequest request) override;
     bool savedLayoutDiverges(std::span<const MenuBarItem> items, const ControlItemPair& controlItems) const;
+    // A person's move: a divergence from the saved layout seen before it waits for no confirmation any more.
+    void forgetPendingLayoutDivergence();
+    // The saved-layout apply, for what it alone is asked.
+    const SavedLayoutApplier& savedLayoutApplier() const { return *savedLayout_; }
     // The notch-overflow rebalance (NotchOverflow/NotchOverflowRebalancer.h) over the pass's reading.
     Task<MoveResult> rebalanceNotchOverflow(std::vector<MenuBarItem> items, ControlItemPair controlItems,
                                             std::function<bool()> isStillCurrent) override;
@@ -476,16 +480,6 @@ public:
     // Saved-layout flags.
     ObservedProperty<bool> suppressNextNewLeftmostItemRelocation{false};
     ObservedProperty<bool> enforceConcealedSectionOrderOnNextSavedApply{false};
-
-    // Layout reset and order restore.
-    ObservedProperty<bool> isResettingLayout{false};
-    ObservedProperty<bool> isRestoringItemOrder{false};
-    ObservedProperty<std::optional<WallInstant>> isRestoringItemOrderTimestamp{std::nullopt};
-
-
-    // Profile batches.
-    ObservedProperty<bool> isBulkApplyInProgress{false};
-    ObservedProperty<std::optional<ContinuousInstant>> pendingDivergenceObservedAt{std::nullopt};
 
     // Notch overflow.
     ObservedProperty<std::set<std::string>> notchOverflowEjectedUIDs{{}};

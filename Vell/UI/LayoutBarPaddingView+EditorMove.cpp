@@ -150,7 +150,7 @@ void LayoutBarPaddingView::recordUserMove(const MenuBarItem& item, LayoutEditorM
     MenuBarItemManager& items = appState.layoutEditorItemManager();
     items.removeTemporarilyShownItem(item.tag);
     items.moves().recordUserMove();
-    items.pendingDivergenceObservedAt.set(std::nullopt);
+    items.forgetPendingLayoutDivergence();
     items.recordBulkApplyOutcome(0, false);
 }
 

@@ -8,8 +8,10 @@
 #include "Vell/ItemManager/ControlItems/ControlItemMaintenance.h"
 #include "Vell/ItemManager/ItemCache/CacheContext.h"
 #include "Vell/ItemManager/Layout/LayoutBatches.h"
+#include "Vell/ItemManager/Layout/LayoutReset.h"
 #include "Vell/ItemManager/Layout/LayoutSolver+ItemLookup.h"
 #include "Vell/ItemManager/Layout/ProfileApplyState.h"
+#include "Vell/ItemManager/Layout/SavedLayoutApplier.h"
 #include "Vell/ItemManager/Layout/SectionOrderKeeper.h"
 #include "Vell/ItemManager/LayoutSolver+Geometry.h"
 #include "Vell/ItemManager/Moves/MoveEngine.h"
@@ -193,13 +195,10 @@ bool CachePass::isAlwaysHiddenSectionShown() const {
 }
 
 void CachePass::clearStaleRestoreFlag() {
-    const auto since = dependencies_.isRestoringItemOrderTimestamp.get();
-    if (!dependencies_.isRestoringItemOrder.get() || !since || WallClock::now() - *since <= kStaleRestoreFlagAge) {
-        return;
-    }
+    const auto& since = dependencies_.profileState.itemOrderRestoreStart().get();
+    if (!since || WallClock::now() - *since <= kStaleRestoreFlagAge) return;
     log_.debug("Resetting stale isRestoringItemOrder flag (timeout)");
-    dependencies_.isRestoringItemOrder.set(false);
-    dependencies_.isRestoringItemOrderTimestamp.set(std::nullopt);
+    dependencies_.profileState.endRestoringItemOrder();
 }
 
 void CachePass::decideSavedOrderPersistence(const CacheContext& context, const ControlItemPair& controlItems,
@@ -233,7 +232,7 @@ std::optional<std::string> CachePass::savedOrderRefusal(const CacheContext& cont
                (measures.alwaysHiddenMaxX ? numberText(*measures.alwaysHiddenMaxX) : "nil") + " windowID=" +
                (controlItems.alwaysHidden ? std::to_string(controlItems.alwaysHidden->windowID) : "nil") + ")";
     }
-    if (dependencies_.pendingDivergenceObservedAt.get()) {
+    if (dependencies_.savedLayout.isDivergencePending()) {
         return "layout divergence pending confirmation (applySavedLayout has not yet restored the cached layout)";
     }
     if (hasRecentAutomaticMove()) return "within the 5s move cooldown that applySavedLayout also honours";
@@ -245,7 +244,7 @@ std::optional<std::string> CachePass::savedOrderRefusal(const CacheContext& cont
     if (dependencies_.batches.unfinishedMoveBatchObservedAt()) {
         return "the last bulk apply left planned moves unenacted, so the current arrangement is partial";
     }
-    if (dependencies_.isRestoringItemOrder.get() || dependencies_.isResettingLayout.get() ||
+    if (dependencies_.profileState.isRestoringItemOrder() || dependencies_.layoutReset.isUnderWay() ||
         dependencies_.isInStartupSettling() || dependencies_.profileState.isApplyingProfileLayout() ||
         !dependencies_.temporaryShows.shownItems().empty()) {
         return std::string();

@@ -36,12 +36,14 @@ class CachePipeline;
 class ControlItemDiscovery;
 class ControlItemMaintenance;
 class LayoutBatches;
+class LayoutReset;
 class MenuBarItemReader;
 class MoveEngine;
 class NewLeftmostItemRelocator;
 class PendingRelocator;
 class Platform;
 class ProfileApplyState;
+class SavedLayoutApplier;
 class SectionOrderKeeper;
 class TemporaryShows;
 
@@ -74,15 +76,16 @@ public:
         // The item cache the pass publishes, and the state it reads or settles.
         ObservedProperty<ItemCache>& itemCache;
         const ObservedProperty<SectionOrder>& savedSectionOrder;
-        const ObservedProperty<std::optional<ContinuousInstant>>& pendingDivergenceObservedAt;
+        // Whether a divergence from the saved layout waits for its confirmation.
+        const SavedLayoutApplier& savedLayout;
         // Whether the application has begun to quit.
         std::function<bool()> isTerminating;
-        const ObservedProperty<bool>& isResettingLayout;
+        // Whether a layout reset runs.
+        const LayoutReset& layoutReset;
         // Whether a settling period is in force.
         std::function<bool()> isInStartupSettling;
-        ObservedProperty<bool>& isRestoringItemOrder;
-        ObservedProperty<std::optional<WallInstant>>& isRestoringItemOrderTimestamp;
-        // The armed profile state: whether an apply runs, the active profile's items, those sorted.
+        // The armed profile state: whether an apply runs or restores the item order (ended here once stale), the
+        // active profile's items, those sorted.
         ProfileApplyState& profileState;
         // Whether the person drags a menu-bar item.
         std::function<bool()> isDraggingMenuBarItem;

@@ -28,13 +28,13 @@ constexpr std::string_view kAlwaysHiddenSwitchPendingKey = "MenuBarItemManager.a
 // Clears the reset flag however the reset ends.
 class ResettingLayoutFlag {
 public:
-    explicit ResettingLayoutFlag(ObservedProperty<bool>& flag) : flag_(flag) { flag_.set(true); }
-    ~ResettingLayoutFlag() { flag_.set(false); }
+    explicit ResettingLayoutFlag(bool& flag) : flag_(flag) { flag_ = true; }
+    ~ResettingLayoutFlag() { flag_ = false; }
     ResettingLayoutFlag(const ResettingLayoutFlag&) = delete;
     ResettingLayoutFlag& operator=(const ResettingLayoutFlag&) = delete;
 
 private:
-    ObservedProperty<bool>& flag_;
+    bool& flag_;
 };
 
 [[noreturn]] void throwMissingControlItems() { throw LayoutResetError(LayoutResetError::Kind::missingControlItems); }
@@ -46,15 +46,20 @@ LayoutReset::LayoutReset(Dependencies dependencies) : dependencies_(std::move(de
 Task<int> LayoutReset::resetLayout(LayoutResetTarget target) {
     requireMainActor();
     // Tested before anything suspends, so two calls in one turn of the run loop cannot both pass.
-    if (dependencies_.isResettingLayout.get()) {
+    if (isUnderWay_) {
         dependencies_.log.warning("resetLayout: already in progress, rejecting concurrent reset");
         throw LayoutResetError(LayoutResetError::Kind::alreadyInProgress);
     }
     dependencies_.log.info("Resetting menu bar layout to " + std::string(logWord(target)));
     dependencies_.endStartupSettling();
-    const ResettingLayoutFlag resetting(dependencies_.isResettingLayout);
+    const ResettingLayoutFlag resetting(isUnderWay_);
     auto running = runLayoutReset(target);
     co_return co_await std::move(running);
+}
+
+bool LayoutReset::isUnderWay() const {
+    requireMainActor();
+    return isUnderWay_;
 }
 
 Task<int> LayoutReset::runLayoutReset(LayoutResetTarget target) {

@@ -52,8 +52,6 @@ public:
         ControlItemMaintenance& maintenance;
         StaleIdentifierLedger& staleIdentifierLedger;
         const ObservedProperty<ItemCache>& itemCache;
-        // Set while a reset runs, which the image cache, the triggers and the cache pass read.
-        ObservedProperty<bool>& isResettingLayout;
         // None before the item manager has started.
         std::function<std::optional<Started>()> started;
         // A fresh reading of the active Space's items on every display.
@@ -82,6 +80,8 @@ public:
     // be found), wipes the persisted layout, restores the dividers' order and runs the two passes. Answers how
     // many items of the second pass failed to move; throws `LayoutResetError`, at once while a reset runs.
     Task<int> resetLayout(LayoutResetTarget target);
+    // Whether a reset runs, which the image cache, the triggers and the cache pass read.
+    bool isUnderWay() const;
     // The two passes and the cache refresh of a reset whose dividers are `controlItems` in the reading `items`:
     // every item to the target, then, on a fresh reading, what is still out of place; then the item cache, the
     // item images and the menu-bar heights start again. Answers the second pass's failures.
@@ -127,6 +127,7 @@ private:
                                       LayoutResetTarget target);
 
     Dependencies dependencies_;
+    bool isUnderWay_ = false;
 };
 
 }  // namespace vell

@@ -30,9 +30,6 @@ ProfileApplyState::ProfileApplyState(Dependencies dependencies)
     : store_(dependencies.store),
       batches_(dependencies.batches),
       resort_(dependencies.resort),
-      isBulkApplyInProgress_(dependencies.isBulkApplyInProgress),
-      isRestoringItemOrder_(dependencies.isRestoringItemOrder),
-      isRestoringItemOrderTimestamp_(dependencies.isRestoringItemOrderTimestamp),
       log_(std::move(dependencies.log)) {}
 
 const std::optional<ProfileLayoutSpec>& ProfileApplyState::activeProfileLayout() const {
@@ -160,17 +157,6 @@ void ProfileApplyState::forgetProfileLayout() {
     requireMainActor();
     clearProfileLayout();
     resort_.cancel();
-}
-
-void ProfileApplyState::endRestoringItemOrder() {
-    requireMainActor();
-    isRestoringItemOrder_.set(false);
-    isRestoringItemOrderTimestamp_.set(std::nullopt);
-}
-
-void ProfileApplyState::clearBulkApplyInProgress() {
-    requireMainActor();
-    isBulkApplyInProgress_.set(false);
 }
 
 void ProfileApplyState::clearProfileLayout() {

@@ -25,7 +25,8 @@ struct ControlItemPair;
 
 // The active profile's layout as the item manager holds it between applies: the layout and the items it names,
 // the items an apply has sorted, and the state a profile apply arms under its token, with the snapshot of what
-// was in force before, so that an aborted apply can be rolled back and a finished one committed. It also tells
+// was in force before, so that an aborted apply can be rolled back and a finished one committed; and whether an
+// apply restores the item order or runs its bulk batch of moves, which other layout work reads. It also tells
 // the profile re-sort when items of the profile arrive or come back out of place. Owned by the item manager.
 // Main thread only.
 class ProfileApplyState {
@@ -36,10 +37,6 @@ public:
         LayoutStore& store;
         LayoutBatches& batches;
         ProfileResort& resort;
-        // The flags the owner's layout operations share, cleared here at the end of a profile apply.
-        ObservedProperty<bool>& isBulkApplyInProgress;
-        ObservedProperty<bool>& isRestoringItemOrder;
-        ObservedProperty<std::optional<WallInstant>>& isRestoringItemOrderTimestamp;
         DiagLog log;
     };
 
@@ -83,8 +80,33 @@ public:
     // Drops the active profile's layout, its items and its sorted items, cancelling a re-sort in flight; for the
     // layout reset, which forgets the remembered layout.
     void forgetProfileLayout();
+
+    // The flags of a running apply (ProfileApplyState+RunFlags.cpp).
+    //
+    // The restore of the item order a profile apply runs, from its start (when it began) to its end, during which
+    // no reading becomes the saved order and other layout work stands aside.
+    void beginRestoringItemOrder();
     void endRestoringItemOrder();
+    bool isRestoringItemOrder() const;
+    const ObservedProperty<std::optional<WallInstant>>& itemOrderRestoreStart() const;
+    // The bulk batch of moves of a profile apply, during which the move engine leaves the pointer where the batch
+    // put it and other layout work stands aside.
+    void beginBulkApply();
     void clearBulkApplyInProgress();
+    const ObservedProperty<bool>& isBulkApplyInProgress() const;
+    // Raises the bulk-apply flag for another batch of moves that keeps the pointer to itself (the rehide of
+    // temporarily shown items), and puts it back as it was however that batch ends.
+    class BulkApplyRaised {
+    public:
+        explicit BulkApplyRaised(ProfileApplyState& state);
+        ~BulkApplyRaised();
+        BulkApplyRaised(const BulkApplyRaised&) = delete;
+        BulkApplyRaised& operator=(const BulkApplyRaised&) = delete;
+
+    private:
+        ProfileApplyState& state_;
+        const bool before_;
+    };
 
     // The relaunched-item check of a cache pass (ProfileApplyState+RelaunchedItems.cpp).
     //
@@ -116,9 +138,6 @@ private:
     LayoutStore& store_;
     LayoutBatches& batches_;
     ProfileResort& resort_;
-    ObservedProperty<bool>& isBulkApplyInProgress_;
-    ObservedProperty<bool>& isRestoringItemOrder_;
-    ObservedProperty<std::optional<WallInstant>>& isRestoringItemOrderTimestamp_;
     const DiagLog log_;
 
     std::optional<ProfileLayoutSpec> activeProfileLayout_;
@@ -127,6 +146,8 @@ private:
     bool isApplyingProfileLayout_ = false;
     std::int64_t profileApplyToken_ = 0;
     std::optional<ProfileApplySnapshot> priorProfileApplySnapshot_;
+    ObservedProperty<std::optional<WallInstant>> itemOrderRestoreStart_{std::nullopt};
+    ObservedProperty<bool> isBulkApplyInProgress_{false};
 };
 
 }  // namespace vell

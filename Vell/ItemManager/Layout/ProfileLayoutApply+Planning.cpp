@@ -20,6 +20,7 @@
 #include "Vell/ItemManager/ListText.h"
 #include "Vell/ItemManager/Moves/MoveEngine.h"
 #include "Vell/ItemManager/Layout/NotchOverflowBudget.h"
+#include "Vell/ItemManager/Layout/ProfileApplyState.h"
 #include "Vell/Items/MenuBarItemReader.h"
 #include "Vell/Items/StaleIdentifierLedger.h"
 #include "Vell/MenuBar/MenuBarItemSpacingManager.h"
@@ -311,7 +312,7 @@ void ProfileLayoutApply::beginProfileLayoutBatch(ApplyRunState& run) {
     run.batchStart = ContinuousClock::now();
     run.pointerRestored = false;
     MouseHelpers::hideCursor(kBatchCursorWatchdog);
-    dependencies_.isBulkApplyInProgress.set(true);
+    dependencies_.profileState.beginBulkApply();
     run.movesMade = 0;
     run.unenactedMoves = 0;
 }

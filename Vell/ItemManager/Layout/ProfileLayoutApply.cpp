@@ -7,6 +7,7 @@
 #include "Vell/ItemManager/Layout/ApplyRunState.h"
 #include "Vell/ItemManager/Layout/LayoutSolver+Identifiers.h"
 #include "Vell/ItemManager/Layout/LayoutSolver+ItemLookup.h"
+#include "Vell/ItemManager/Layout/ProfileApplyState.h"
 #include "Vell/ItemManager/Layout/ProfileLayoutLogTexts.h"
 #include "Vell/ItemManager/Moves/MoveEngine.h"
 
@@ -45,8 +46,7 @@ Task<void> ProfileLayoutApply::applyProfileLayout(ProfileLayoutSpec layout, Appl
     if (!co_await passesProfileApplyGates(run)) co_return;
     dependencies_.armProfileApplyState(run.source, run.layout);
     run.runToken = dependencies_.profileApplyToken();
-    dependencies_.isRestoringItemOrder.set(true);
-    dependencies_.isRestoringItemOrderTimestamp.set(WallClock::now());
+    dependencies_.profileState.beginRestoringItemOrder();
     if (stopsBeforeProfileApplyDiscovery(run)) co_return;
     if (!co_await discoverProfileApplyItems(run)) co_return;
     auto phases = runProfileLayoutPhases(run);

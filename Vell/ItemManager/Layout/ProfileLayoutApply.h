@@ -38,6 +38,7 @@ class MenuBarItemReader;
 class MenuBarItemSpacingManager;
 class MoveEngine;
 class Platform;
+class ProfileApplyState;
 class StaleIdentifierLedger;
 class UserDefaults;
 struct ApplyRunState;
@@ -64,9 +65,8 @@ public:
         MoveEngine& moves;
         MenuBarItemFailureLedger& failureLedger;
         StaleIdentifierLedger& staleIdentifiers;
-        ObservedProperty<bool>& isRestoringItemOrder;
-        ObservedProperty<std::optional<WallInstant>>& isRestoringItemOrderTimestamp;
-        ObservedProperty<bool>& isBulkApplyInProgress;
+        // The armed profile state, whose restore of the item order and bulk batch a run begins.
+        ProfileApplyState& profileState;
         // The notch overflow's items waiting in the hidden section, as the last plan ejected them.
         ObservedProperty<std::set<std::string>>& notchOverflowEjectedUIDs;
         // The saved section order and where new items go, which a run only reads.

@@ -57,7 +57,7 @@ Task<bool> SavedLayoutApplier::applySavedLayout(SavedLayoutApplyRequest request)
     if (!passesSavedLayoutPreflight(request)) co_return false;
     const std::optional<std::string> reason = savedLayoutApplyReason(request);
     if (!reason || !isMenuBarGeometrySettledForSavedLayout(request.items)) co_return false;
-    dependencies_.pendingDivergenceObservedAt.set(std::nullopt);
+    pendingDivergenceObservedAt_.reset();
     const std::size_t count = request.items.size();
     const auto unresolved = static_cast<std::size_t>(
         std::ranges::count_if(request.items, [](const MenuBarItem& item) { return !item.sourcePID; }));
@@ -85,6 +85,16 @@ Task<bool> SavedLayoutApplier::applySavedLayout(SavedLayoutApplyRequest request)
     if (co_await std::move(checkingDividers)) co_return false;
     auto dispatching = dispatchSavedLayout(std::move(request), *reason, std::move(*order));
     co_return co_await std::move(dispatching);
+}
+
+bool SavedLayoutApplier::isDivergencePending() const {
+    requireMainActor();
+    return pendingDivergenceObservedAt_.has_value();
+}
+
+void SavedLayoutApplier::forgetPendingDivergence() {
+    requireMainActor();
+    pendingDivergenceObservedAt_.reset();
 }
 
 bool SavedLayoutApplier::passesSavedLayoutPreflight(const SavedLayoutApplyRequest& request) const {
@@ -132,15 +142,15 @@ std::optional<std::string> SavedLayoutApplier::savedLayoutApplyReason(const Save
     if (isSameDisplay && isWindowGone) return "windowID change";
 
     const ContinuousInstant now = ContinuousClock::now();
-    const auto observedAt = dependencies_.pendingDivergenceObservedAt.get();
+    const auto observedAt = pendingDivergenceObservedAt_;
     bool isConfirmed = false;
     if (!savedLayoutDiverges(request.items, request.controlItems)) {
-        dependencies_.pendingDivergenceObservedAt.set(std::nullopt);
+        pendingDivergenceObservedAt_.reset();
     } else if (!observedAt || now - *observedAt > kDivergenceConfirmationWindow) {
-        dependencies_.pendingDivergenceObservedAt.set(now);
+        pendingDivergenceObservedAt_ = now;
         dependencies_.log.debug("applySavedLayout: divergence observed, awaiting confirmation on next cycle");
     } else {
-        dependencies_.pendingDivergenceObservedAt.set(std::nullopt);
+        pendingDivergenceObservedAt_.reset();
         dependencies_.log.debug("applySavedLayout: divergence confirmed on second consecutive cycle");
         isConfirmed = true;
     }

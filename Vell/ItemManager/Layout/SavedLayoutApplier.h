@@ -41,8 +41,6 @@ public:
         Platform& platform;
         const AdvancedSettings& advanced;
         LayoutBatches& batches;
-        // When a divergence was first seen and waits for its confirmation; a person's move clears it too.
-        ObservedProperty<std::optional<ContinuousInstant>>& pendingDivergenceObservedAt;
         // Armed when the next apply is to make the order inside the concealed sections exact; the apply disarms it.
         ObservedProperty<bool>& enforceConcealedSectionOrderOnNextSavedApply;
         // Armed while the next new-leftmost relocation is to move nothing; no apply runs meanwhile.
@@ -86,6 +84,10 @@ public:
     // trigger holds, with notch ejections waiting in the hidden section left alone while notch handling is on for
     // the active menu bar's screen. Changes nothing.
     bool savedLayoutDiverges(std::span<const MenuBarItem> items, const ControlItemPair& controlItems) const;
+    // Whether a divergence was seen and waits for its confirmation on a later pass, during which no reading becomes
+    // the saved order; a person's move forgets it, since what they placed is no drift to undo.
+    bool isDivergencePending() const;
+    void forgetPendingDivergence();
     // The zero-width hidden section's warning, for the apply dispatched for `reason`.
     static std::string zeroWidthHiddenSectionMessage(std::string_view reason, const ControlItemPair& controlItems);
 
@@ -120,6 +122,8 @@ private:
                                    const std::set<std::string>& presentIdentifiers) const;
 
     const Dependencies dependencies_;
+    // When the divergence waiting for its confirmation was first seen.
+    std::optional<ContinuousInstant> pendingDivergenceObservedAt_;
 };
 
 }  // namespace vell

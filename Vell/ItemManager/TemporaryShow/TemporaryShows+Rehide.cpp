@@ -7,6 +7,7 @@
 #include "Vell/Foundation/MouseHelpers.h"
 #include "Vell/ItemManager/EventError.h"
 #include "Vell/ItemManager/Layout/LayoutStore.h"
+#include "Vell/ItemManager/Layout/ProfileApplyState.h"
 #include "Vell/ItemManager/ListText.h"
 #include "Vell/Items/MenuBarItemReader.h"
 
@@ -37,19 +38,6 @@ std::string tagList(const std::vector<TemporaryShows::SharedContext>& contexts) 
     return quotedList(tags);
 }
 
-// The flag raised for the pass and put back as it was however the pass ends.
-class BulkApplyRaised {
-public:
-    explicit BulkApplyRaised(ObservedProperty<bool>& flag) : flag_(flag), before_(flag.get()) { flag_.set(true); }
-    BulkApplyRaised(const BulkApplyRaised&) = delete;
-    BulkApplyRaised& operator=(const BulkApplyRaised&) = delete;
-    ~BulkApplyRaised() { flag_.set(before_); }
-
-private:
-    ObservedProperty<bool>& flag_;
-    const bool before_;
-};
-
 }  // namespace
 
 Task<void> TemporaryShows::rehideTemporarilyShownItems(bool force, bool isCalledFromTemporarilyShow) {
@@ -76,7 +64,7 @@ Task<void> TemporaryShows::rehideTemporarilyShownItems(bool force, bool isCalled
     log_.debug("Rehiding temporarily shown items");
     MouseHelpers::hideCursor(kRehidePointerWatchdog);
     const MouseHelpers::CursorShownOnExit cursorShown;
-    const BulkApplyRaised bulkApplyRaised(isBulkApplyInProgress_);
+    const ProfileApplyState::BulkApplyRaised bulkApplyRaised(profileState_);
     while (!work.empty()) {
         SharedContext context = work.back();
         work.pop_back();

@@ -43,7 +43,7 @@ TemporaryShows::TemporaryShows(Dependencies dependencies)
       general_(dependencies.general),
       layout_(dependencies.layout),
       itemCache_(dependencies.itemCache),
-      isBulkApplyInProgress_(dependencies.isBulkApplyInProgress),
+      profileState_(dependencies.profileState),
       log_(std::move(dependencies.log)),
       inputSuspension_(std::move(dependencies.inputSuspension)),
       move_(std::move(dependencies.move)),

@@ -36,6 +36,7 @@ class ItemCache;
 class LayoutStore;
 class MenuBarItemReader;
 class Platform;
+class ProfileApplyState;
 
 // Temporary show: a hidden item brought into the visible section for a while and clicked there, the records of
 // the items shown and not yet back, where each goes back to, and the rehide that moves them back once their
@@ -52,8 +53,8 @@ public:
         LayoutStore& layout;
         // The sections the items were last read in, which say where a shown item came from.
         const ObservedProperty<ItemCache>& itemCache;
-        // Raised across a rehide pass and put back as it was.
-        ObservedProperty<bool>& isBulkApplyInProgress;
+        // The profile apply's state, whose bulk-apply flag a rehide pass raises and puts back as it was.
+        ProfileApplyState& profileState;
         DiagLog log;
         // The HID event manager suspended around a show and a rehide; none while the application is not set up.
         std::function<InputSuspension*()> inputSuspension;
@@ -210,7 +211,7 @@ private:
     const GeneralSettings& general_;
     LayoutStore& layout_;
     const ObservedProperty<ItemCache>& itemCache_;
-    ObservedProperty<bool>& isBulkApplyInProgress_;
+    ProfileApplyState& profileState_;
     DiagLog log_;
     std::function<InputSuspension*()> inputSuspension_;
     std::function<Task<void>(MenuBarItem, MoveDestination, std::optional<DisplayID>, bool, MoveOptions)> move_;

@@ -20,6 +20,19 @@ using ::testing::UnorderedElementsAre;
 const std::vector<MenuBarSectionName> kAllSections = {MenuBarSectionName::visible, MenuBarSectionName::hidden,
                                                       MenuBarSectionName::alwaysHidden};
 
+// The item manager's moves as they are, with a layout reset under way while `resetting` says so.
+class ResettingMoves final : public ItemMoveActivity {
+public:
+    explicit ResettingMoves(const ItemMoveActivity& moves) : moves_(moves) {}
+    bool hasRecentMoveOperation(Duration duration) const override { return moves_.hasRecentMoveOperation(duration); }
+    bool isLayoutResetUnderWay() const override { return resetting; }
+
+    bool resetting = false;
+
+private:
+    const ItemMoveActivity& moves_;
+};
+
 class CacheUpdateTest : public test::ImageCacheTest {
 protected:
     CacheUpdateTest() { setUpCache(); }
@@ -89,6 +102,23 @@ TEST_F(CacheUpdateTest, TheNeedsGateLetsOnlyNeededOrBackgroundRefillsThrough) {
 TEST_F(CacheUpdateTest, AMoveNotMoreThanASecondAgoOrALayoutResetHoldsTheRefillBackUnlessSkipped) {
     showSearch();
     MenuBarItemManager& items = appState->itemManager();
+    // A cache of the application's own but for the moves it sees.
+    ResettingMoves moves(items);
+    const MenuBarItemImageCache::Dependencies given = appState->imageCacheDependencies();
+    MenuBarItemImageCache refilled({.navigation = given.navigation,
+                                    .advanced = given.advanced,
+                                    .screenRecording = given.screenRecording,
+                                    .captureService = given.captureService,
+                                    .items = given.items,
+                                    .moves = moves,
+                                    .menuBar = given.menuBar,
+                                    .screens = given.screens,
+                                    .bridging = given.bridging,
+                                    .workspace = given.workspace,
+                                    .host = given.host},
+                                   &screenCapture);
+    refilled.start();
+    settle();
     struct Case {
         const char* name;
         std::optional<Duration> sinceMove;
@@ -109,9 +139,9 @@ TEST_F(CacheUpdateTest, AMoveNotMoreThanASecondAgoOrALayoutResetHoldsTheRefillBa
         items.moves().setLastMoveForTesting(testCase.sinceMove
                                                 ? std::optional(ContinuousClock::now() - *testCase.sinceMove)
                                                 : std::nullopt);
-        items.isResettingLayout.set(testCase.resetting);
+        moves.resetting = testCase.resetting;
         cacheLines.sinceLastLook();
-        auto handle = startTask(loop, cache.updateCache(kAllSections, testCase.skip));
+        auto handle = startTask(loop, refilled.updateCache(kAllSections, testCase.skip));
         settle();
         const auto lines = cacheLines.sinceLastLook();
         if (testCase.skipLine) {
@@ -121,7 +151,6 @@ TEST_F(CacheUpdateTest, AMoveNotMoreThanASecondAgoOrALayoutResetHoldsTheRefillBa
         }
         time.advance(1s);
         settle();
-        items.isResettingLayout.set(false);
     }
 }
 

@@ -5,7 +5,9 @@
 #include "Vell/ItemManager/ItemCache/CacheContext.h"
 #include "Vell/ItemManager/TemporaryShow/TemporaryShows.h"
 #include "Vell/Items/MenuBarItem+EnumerationSnapshot.h"
+#include "Vell/ItemManager/Layout/ProfileApplyState.h"
 #include "tests/Vell/ItemManager/CachePassFixture.h"
+#include "tests/Vell/ItemManager/PendingDivergence.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -183,7 +185,7 @@ TEST_F(CachePublicationTest, ASavedOrderIsWrittenOnlyWhenNoRuleHoldsItBack) {
     const std::vector<Case> cases = {
         {"after a failed move", [] {}, {.suppressSavedOrderPersistence = true},
          "Skipping saveSectionOrder; this cache refresh follows a failed automatic move attempt"},
-        {"divergence pending", [&] { manager.pendingDivergenceObservedAt.set(ContinuousClock::now()); }, {},
+        {"divergence pending", [&] { observeLayoutDivergence(loop, manager, items, *controlItems); }, {},
          "Skipping saveSectionOrder; layout divergence pending confirmation (applySavedLayout has not yet restored "
          "the cached layout)"},
         {"an automatic move 3 s ago",
@@ -197,7 +199,7 @@ TEST_F(CachePublicationTest, ASavedOrderIsWrittenOnlyWhenNoRuleHoldsItBack) {
         {"an unfinished batch", [&] { manager.recordBulkApplyOutcome(1, false); }, {},
          "Skipping saveSectionOrder; the last bulk apply left planned moves unenacted, so the current arrangement is "
          "partial"},
-        {"restoring the order", [&] { manager.isRestoringItemOrder.set(true); }, {}, ""},
+        {"restoring the order", [&] { manager.profileApplyState().beginRestoringItemOrder(); }, {}, ""},
     };
     for (const Case& test : cases) {
         test.arrange();
@@ -207,20 +209,20 @@ TEST_F(CachePublicationTest, ASavedOrderIsWrittenOnlyWhenNoRuleHoldsItBack) {
         if (!test.refusal.empty()) {
             EXPECT_THAT(logLines.sinceLastLook(), Contains("ERROR " + test.refusal)) << test.name;
         }
-        manager.pendingDivergenceObservedAt.set(std::nullopt);
+        manager.forgetPendingLayoutDivergence();
         manager.recordBulkApplyOutcome(0, false);
-        manager.isRestoringItemOrder.set(false);
+        manager.endRestoringItemOrder();
         manager.itemCache.set(ItemCache{});
         time.advance(std::chrono::seconds(5));
     }
 
     // The user's own move holds nothing back, and a restore flag set more than 10 s ago is stale.
+    manager.profileApplyState().beginRestoringItemOrder();
+    time.advance(std::chrono::seconds(11));
     manager.moves().recordUserMove();
-    manager.isRestoringItemOrder.set(true);
-    manager.isRestoringItemOrderTimestamp.set(WallClock::now() - std::chrono::seconds(11));
     publish();
     EXPECT_THAT(logLines.sinceLastLook(), Contains("DEBUG Resetting stale isRestoringItemOrder flag (timeout)"));
-    EXPECT_FALSE(manager.isRestoringItemOrder.get());
+    EXPECT_FALSE(manager.profileApplyState().isRestoringItemOrder());
     EXPECT_TRUE(savedOrderWritten());
 }
 

@@ -109,7 +109,7 @@ protected:
         return identifiers;
     }
     void expectResetEnded() {
-        EXPECT_FALSE(manager.isResettingLayout.get());
+        EXPECT_FALSE(manager.isLayoutResetUnderWay());
         expectNothingHeld();
     }
 
@@ -175,14 +175,14 @@ TEST_F(LayoutResetTest, EveryItemGoesToTheTargetAndTheRememberedLayoutIsForgotte
 TEST_F(LayoutResetTest, ASecondResetWhileOneRunsIsRefusedAtOnce) {
     auto first = startTask(loop, manager.resetLayout(LayoutResetTarget::hidden));
     time.runUntilIdle();
-    ASSERT_TRUE(manager.isResettingLayout.get());
+    ASSERT_TRUE(manager.isLayoutResetUnderWay());
 
     auto second = startTask(loop, manager.resetLayout(LayoutResetTarget::visible));
     time.runUntilIdle();
     ASSERT_TRUE(second.isFinished());
     EXPECT_THROW(second.result(), LayoutResetError);
     EXPECT_THAT(logLines.sinceLastLook(), Contains("ERROR resetLayout: already in progress, rejecting concurrent reset"));
-    EXPECT_TRUE(manager.isResettingLayout.get()) << "the running reset keeps its flag";
+    EXPECT_TRUE(manager.isLayoutResetUnderWay()) << "the running reset keeps its flag";
 
     advanceAwaitingItemService(time, loop, reader.itemService(), 60s, [&] { return first.isFinished(); });
     settle();

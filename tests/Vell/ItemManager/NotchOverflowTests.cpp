@@ -116,12 +116,12 @@ TEST_F(NotchOverflowTest, EveryGateStopsTheRebalanceBeforeItMovesAnything) {
         {"a profile layout being applied", [&] { manager.armProfileApplyState(ApplySource::profile, {}); }, {},
          ControlItemPair::Resolution::identity, nullptr,
          [&] { manager.rollbackAbortedProfileApply(manager.profileApplyState().profileApplyToken()); }},
-        {"an item order being restored", [&] { manager.isRestoringItemOrder.set(true); }, {},
-         ControlItemPair::Resolution::identity, nullptr, [&] { manager.isRestoringItemOrder.set(false); }},
+        {"an item order being restored", [&] { manager.profileApplyState().beginRestoringItemOrder(); }, {},
+         ControlItemPair::Resolution::identity, nullptr, [&] { manager.endRestoringItemOrder(); }},
         {"start-up settling", [&] { settlingStandIn = true; }, {}, ControlItemPair::Resolution::identity, nullptr,
          [&] { settlingStandIn.reset(); }},
-        {"a bulk apply", [&] { manager.isBulkApplyInProgress.set(true); }, {}, ControlItemPair::Resolution::identity,
-         nullptr, [&] { manager.isBulkApplyInProgress.set(false); }},
+        {"a bulk apply", [&] { manager.profileApplyState().beginBulkApply(); }, {},
+         ControlItemPair::Resolution::identity, nullptr, [&] { manager.clearBulkApplyInProgress(); }},
         {"a temporary show",
          [&] {
              manager.temporaryShows().recordShownItem(std::make_shared<TemporarilyShownItemContext>(

@@ -67,16 +67,15 @@ protected:
     EntryOutcome apply(Run run) {
         const std::int64_t tokenBefore = manager.profileApplyState().profileApplyToken();
         ContinuousInstant endedAt = ContinuousClock::now();
-        const Subscription ending = manager.isRestoringItemOrder.observe([&] {
-            if (!manager.isRestoringItemOrder.get()) endedAt = ContinuousClock::now();
+        const ProfileApplyState& state = manager.profileApplyState();
+        const Subscription ending = state.itemOrderRestoreStart().observe([&] {
+            if (!state.isRestoringItemOrder()) endedAt = ContinuousClock::now();
         });
         auto handle = startTask(loop, manager.applyProfileLayout(run.layout, run.source, run.isAutomatic, true, false,
                                                                  run.isStillCurrent));
         advanceAwaitingItemService(time, loop, reader.itemService(), 5s, [&] { return handle.isFinished(); });
         EXPECT_TRUE(handle.isFinished());
-        EXPECT_FALSE(manager.isRestoringItemOrder.get()) << "every way out clears it";
-        EXPECT_FALSE(manager.isRestoringItemOrderTimestamp.get());
-        const ProfileApplyState& state = manager.profileApplyState();
+        EXPECT_FALSE(state.isRestoringItemOrder()) << "every way out clears it, with its time stamp";
         EXPECT_FALSE(state.isApplyingProfileLayout());
         EntryOutcome outcome{.armed = state.profileApplyToken() == tokenBefore + 1,
                              .finishedWithItems = !state.profileSortedItemIdentifiers().empty(),
@@ -252,8 +251,8 @@ TEST_F(ProfileApplySupersessionTest, ALeaseReplacedDuringDiscoveryOrTheMenuCheck
         std::string line;
     };
     const std::vector<Case> cases = {
-        {"discovery", [&] { return manager.isRestoringItemOrder.observe([&] {
-             if (manager.isRestoringItemOrder.get()) replaceLease();
+        {"discovery", [&] { return manager.profileApplyState().itemOrderRestoreStart().observe([&] {
+             if (manager.profileApplyState().isRestoringItemOrder()) replaceLease();
          }); },
          "INFO applyProfileLayout: abandoning automatic apply superseded during item discovery"},
         {"the menu check", [&] { return manager.menuOpenCheck().observeProbeStart([&] { replaceLease(); }); },

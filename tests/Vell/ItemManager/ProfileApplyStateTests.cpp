@@ -220,16 +220,29 @@ TEST_F(ProfileApplyStateTest, CancellingStopsAReSortInFlightAtItsNextCheck) {
 }
 
 TEST_F(ProfileApplyStateTest, TheRestoringAndBulkFlagsAreClearedTogetherWithTheirTimeStamp) {
-    manager.isRestoringItemOrder.set(true);
-    manager.isRestoringItemOrderTimestamp.set(WallClock::now());
-    manager.isBulkApplyInProgress.set(true);
+    state.beginRestoringItemOrder();
+    state.beginBulkApply();
+    EXPECT_TRUE(state.isRestoringItemOrder());
+    EXPECT_TRUE(state.itemOrderRestoreStart().get());
+    EXPECT_TRUE(state.isBulkApplyInProgress().get());
 
     manager.endRestoringItemOrder();
     manager.clearBulkApplyInProgress();
 
-    EXPECT_FALSE(manager.isRestoringItemOrder.get());
-    EXPECT_FALSE(manager.isRestoringItemOrderTimestamp.get());
-    EXPECT_FALSE(manager.isBulkApplyInProgress.get());
+    EXPECT_FALSE(state.isRestoringItemOrder());
+    EXPECT_FALSE(state.itemOrderRestoreStart().get());
+    EXPECT_FALSE(state.isBulkApplyInProgress().get());
+}
+
+TEST_F(ProfileApplyStateTest, ARaisedBulkFlagGoesBackToWhatItWas) {
+    for (const bool before : {false, true}) {
+        if (before) state.beginBulkApply();
+        {
+            const ProfileApplyState::BulkApplyRaised raised(state);
+            EXPECT_TRUE(state.isBulkApplyInProgress().get()) << before;
+        }
+        EXPECT_EQ(state.isBulkApplyInProgress().get(), before);
+    }
 }
 
 TEST_F(ProfileApplyStateTest, OnlyPresentResolvedItemsTheProfilePlacesAndNoneSortedArrive) {
@@ -346,7 +359,7 @@ TEST_F(ProfileResortScheduleTest, AReSortThatMayNotMoveRunsNoApplyAndReleasesIts
         std::function<void()> arrange;
     };
     const std::vector<Case> cases = {
-        {"restoring the item order", [&] { manager.isRestoringItemOrder.set(true); }},
+        {"restoring the item order", [&] { state.beginRestoringItemOrder(); }},
         {"no profile layout", [&] { state.forgetProfileLayout(); }},
         {"settling", [&] { settlingStandIn = true; }},
     };
@@ -360,7 +373,7 @@ TEST_F(ProfileResortScheduleTest, AReSortThatMayNotMoveRunsNoApplyAndReleasesIts
         EXPECT_FALSE(manager.layoutBatches().activeLease()) << c.name;
         EXPECT_FALSE(manager.profileResort().isPending()) << c.name;
         EXPECT_THAT(logLines.sinceLastLook(), IsEmpty()) << c.name;
-        manager.isRestoringItemOrder.set(false);
+        manager.endRestoringItemOrder();
         settlingStandIn.reset();
     }
 }

@@ -83,8 +83,8 @@ protected:
             return handle.isFinished();
         });
         EXPECT_TRUE(handle.isFinished());
-        EXPECT_FALSE(manager.isBulkApplyInProgress.get()) << "every end of a run clears it";
-        EXPECT_FALSE(manager.isRestoringItemOrder.get());
+        EXPECT_FALSE(manager.profileApplyState().isBulkApplyInProgress().get()) << "every end of a run clears it";
+        EXPECT_FALSE(manager.profileApplyState().isRestoringItemOrder());
         EXPECT_FALSE(manager.profileApplyState().isApplyingProfileLayout()) << "finished or rolled back";
         EXPECT_TRUE(world.isCursorVisible()) << "every end of a run shows the cursor again";
         return logLines.sinceLastLook();
@@ -155,7 +155,8 @@ TEST_F(ProfileLayoutPhaseTest, ACallerGivingUpWhilePlanningEndsTheRunBeforeTheBa
     // The run asks after its idle wait, its discovery and its menu check; the fourth answer is the planning's.
     int asked = 0;
     bool cursorHidden = false;
-    const Subscription bulk = manager.isBulkApplyInProgress.observe([&] { cursorHidden = true; });
+    const Subscription bulk =
+        manager.profileApplyState().isBulkApplyInProgress().observe([&] { cursorHidden = true; });
 
     const auto lines = apply({.layout = layoutOf({"b", "a"}, {"c", "d"}), .isStillCurrent = [&] { return ++asked < 4; }});
 

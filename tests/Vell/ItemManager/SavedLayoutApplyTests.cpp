@@ -325,7 +325,7 @@ TEST_F(SavedLayoutApplyTest, ADivergenceCountsWhenSeenAgainWithinThirtySecondsOn
             dispatched += pass.dispatches;
             EXPECT_EQ(applies.size(), dispatched) << where;
         }
-        manager.pendingDivergenceObservedAt.set(std::nullopt);
+        manager.forgetPendingLayoutDivergence();
         recorder.applies.clear();
         time.advance(1min);
     }

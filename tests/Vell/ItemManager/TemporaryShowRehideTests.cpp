@@ -1,3 +1,4 @@
+#include "Vell/ItemManager/Layout/ProfileApplyState.h"
 #include "Vell/ItemManager/TemporaryShow/TemporaryShows.h"
 #include "Vell/Settings/AppSettings.h"
 #include "tests/Vell/ItemManager/RelocationBarFixture.h"
@@ -56,7 +57,7 @@ protected:
         EXPECT_THAT(manager.temporaryShows().shownItems(), IsEmpty());
         EXPECT_THAT(manager.layoutStore().pendingRelocations().get(), IsEmpty());
         EXPECT_THAT(manager.layoutStore().pendingReturnDestinations().get(), IsEmpty());
-        EXPECT_FALSE(manager.isBulkApplyInProgress.get());
+        EXPECT_FALSE(manager.profileApplyState().isBulkApplyInProgress().get());
         EXPECT_TRUE(world.isCursorVisible());
     }
     static std::string started(bool force) {
@@ -184,7 +185,7 @@ TEST_F(RehideTest, FailedMovesAreRetriedAtOnceTwiceThenOnceAPassUntilTheItemWait
     EXPECT_THAT(lines, Not(Contains(HasSubstr("Running rehide timer")))) << "a forced pass arms no timer";
     EXPECT_EQ(manager.temporaryShows().shownItems(), std::vector{context});
     EXPECT_EQ(context->rehideAttempts, 3);
-    EXPECT_FALSE(manager.isBulkApplyInProgress.get());
+    EXPECT_FALSE(manager.profileApplyState().isBulkApplyInProgress().get());
     EXPECT_TRUE(world.isCursorVisible());
 
     for (std::int64_t attempts = 4; attempts <= 8; ++attempts) {

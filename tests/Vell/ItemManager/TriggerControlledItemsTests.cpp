@@ -246,17 +246,33 @@ TEST_F(TriggerControlledItemsTest, ATriggerMoveStandsAsideBeforeReadingTheBar) {
         std::vector<std::string> lines;
     };
     const std::string line = "DEBUG moveItem(trigger): deferring app:A while a bulk layout operation is active";
+    std::optional<TaskHandle<int>> reset;
     const std::vector<Case> cases = {
-        {"a bulk apply", [&] { manager.isBulkApplyInProgress.set(true); }, {}, {line}},
-        {"a layout reset", [&] { manager.isResettingLayout.set(true); }, {}, {line}},
-        {"an item-order restore", [&] { manager.isRestoringItemOrder.set(true); }, {}, {line}},
+        {"a bulk apply", [&] { manager.profileApplyState().beginBulkApply(); }, {}, {line}},
+        {"a layout reset",
+         [&] {
+             // Finding no dividers, the reset switches the always-hidden section off and on again, waiting in
+             // virtual time between the two.
+             appState->settings().advanced().enableAlwaysHiddenSection.set(true);
+             reset = startTask(loop, manager.resetLayout(LayoutResetTarget::hidden));
+             time.runUntilIdle();
+             EXPECT_TRUE(manager.isLayoutResetUnderWay());
+         },
+         {}, {line}},
+        {"an item-order restore", [&] { manager.profileApplyState().beginRestoringItemOrder(); }, {}, {line}},
         {"a profile apply", [&] { manager.armProfileApplyState(ApplySource::profile, {}); }, {}, {line}},
         {"the caller's check", [] {}, MoveOptions{.shouldProceed = [] { return false; }}, {}},
     };
     for (const Case& test : cases) {
-        manager.isBulkApplyInProgress.set(false);
-        manager.isResettingLayout.set(false);
-        manager.isRestoringItemOrder.set(false);
+        manager.clearBulkApplyInProgress();
+        manager.endRestoringItemOrder();
+        if (reset) {
+            advance(std::chrono::seconds(1));
+            EXPECT_TRUE(reset->isFinished());
+            EXPECT_FALSE(manager.isLayoutResetUnderWay());
+            reset.reset();
+            appState->settings().advanced().enableAlwaysHiddenSection.set(false);
+        }
         if (manager.profileApplyState().isApplyingProfileLayout()) {
             manager.rollbackAbortedProfileApply(manager.profileApplyState().profileApplyToken());
         }

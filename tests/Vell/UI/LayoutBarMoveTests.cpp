@@ -3,6 +3,7 @@
 #include "Platform/WindowServer/WindowLevel.h"
 #include "Shared/Diagnostics/DoubleDescription.h"
 #include "Vell/ItemManager/TemporaryShow/TemporarilyShownItemContext.h"
+#include "tests/Vell/ItemManager/PendingDivergence.h"
 #include "tests/Vell/ItemManager/TestItems.h"
 #include "Vell/ItemManager/TemporaryShow/TemporaryShows.h"
 
@@ -22,7 +23,11 @@ using Section = MenuBarSectionName;
 
 TEST_F(LayoutBarMoveTest, ADroppedItemLandsIsRecordedAndTheBarsShowTheCacheAgain) {
     EXPECT_FALSE(manager.moves().lastUserMoveOperationTimestamp().get());
-    manager.pendingDivergenceObservedAt.set(ContinuousClock::now());
+    std::vector<MenuBarItem> onBar = reading();
+    const auto pair = ControlItemPair::identify(reader, onBar, dividerWindow(Section::hidden),
+                                                dividerWindow(Section::alwaysHidden));
+    ASSERT_TRUE(pair);
+    observeLayoutDivergence(loop, manager, onBar, *pair);
     drop(Section::visible, cached(items.at("c")), MoveDestination::leftOfItem(cached(items.at("a"))));
     EXPECT_TRUE(bar(Section::visible).isStabilizing());
     EXPECT_EQ(bar(Section::visible).stabilizationGeneration(), 1);
@@ -41,7 +46,7 @@ TEST_F(LayoutBarMoveTest, ADroppedItemLandsIsRecordedAndTheBarsShowTheCacheAgain
     EXPECT_TRUE(manager.moves().lastUserMoveOperationTimestamp().get());
     EXPECT_EQ(manager.moves().lastMoveOperationTimestamp().get(),
               manager.moves().lastUserMoveOperationTimestamp().get());
-    EXPECT_FALSE(manager.pendingDivergenceObservedAt.get());
+    EXPECT_FALSE(manager.savedLayoutApplier().isDivergencePending());
     EXPECT_FALSE(this->bar(Section::visible).isStabilizing());
     EXPECT_FALSE(isFrozen(Section::visible));
     EXPECT_THAT(paddingLines.sinceLastLook(), IsEmpty());
