@@ -5,6 +5,7 @@
 #include "Vell/Settings/AdvancedSettings.h"
 #include "Vell/ItemManager/Cache/CacheTriggers.h"
 #include "Vell/ItemManager/Layout/LayoutReset.h"
+#include "Vell/ItemManager/Layout/NewLeftmostItemRelocator.h"
 
 #include <chrono>
 
@@ -42,7 +43,7 @@ void MenuBarItemManager::start(const Collaborators& started) {
                std::to_string(pinnedAlwaysHiddenBundleIDs.get().size()) + " pinned always-hidden, " +
                savedOrderLengths(savedSectionOrder.get()) + " saved order entries");
     // With no item known (a first launch, or the record lost), whatever sits leftmost is taken as it is.
-    suppressNextNewLeftmostItemRelocation.set(knownItemIdentifiers.get().empty());
+    leftmostRelocator_->suppressNextRelocationIfNothingIsKnown();
     cacheTriggers_->installObservers(started.navigation, started.itemGroups);
     log_.debug("performSetup: scheduling initial cacheItemsRegardless off the startup critical path");
     cacheTriggers_->startInitialReading();

@@ -1,4 +1,5 @@
 #include "Simulator/Service/Scenario.h"
+#include "Vell/ItemManager/Layout/NewLeftmostItemRelocator.h"
 #include "Vell/Settings/AdvancedSettings.h"
 #include "Vell/Settings/AppSettings.h"
 #include "tests/Vell/ItemManager/CachePassSettling.h"
@@ -81,7 +82,7 @@ TEST_F(ItemManagerSetupTest, AFirstLaunchRunsEveryStepAndReturnsBeforeAnyPass) {
                        }));
     ASSERT_TRUE(manager.collaborators.get());
     EXPECT_EQ(&manager.collaborators.get()->input, &appState->hidEventManager());
-    EXPECT_TRUE(manager.suppressNextNewLeftmostItemRelocation.get());
+    EXPECT_TRUE(manager.newLeftmostItemRelocator().isNextRelocationSuppressed());
     EXPECT_TRUE(manager.isInStartupSettling());
     EXPECT_EQ(manager.cachePipeline().completedCacheCycles().get(), 0);
 
@@ -107,7 +108,7 @@ TEST_F(ItemManagerSetupTest, KnownIdentifiersDecideWhetherTheNextLeftmostRelocat
         defaults.set("MenuBarItemManager.knownItemIdentifiers", c.stored);
         MenuBarItemManager fresh(itemManagerDependenciesOf(*appState, platform, reader, defaults));
         fresh.start(appState->itemManagerCollaborators());
-        EXPECT_EQ(fresh.suppressNextNewLeftmostItemRelocation.get(), c.suppressed);
+        EXPECT_EQ(fresh.newLeftmostItemRelocator().isNextRelocationSuppressed(), c.suppressed);
         EXPECT_EQ(fresh.knownItemIdentifiers.get().empty(), c.suppressed);
     }
 }

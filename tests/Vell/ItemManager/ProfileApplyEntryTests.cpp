@@ -1,5 +1,6 @@
 #include "Vell/ItemManager/Layout/LayoutBatches.h"
 #include "Vell/ItemManager/Layout/LayoutStoreValues.h"
+#include "Vell/ItemManager/Layout/NotchOverflowEjections.h"
 #include "Vell/ItemManager/Layout/ProfileApplyState.h"
 #include "Vell/ItemManager/MenuOpenCheck.h"
 #include "tests/Vell/ItemManager/DividersOnBarFixture.h"
@@ -189,7 +190,7 @@ TEST_F(ProfileApplyEntryTest, EachGateAndStopEndsTheRunWithItsOwnFinishingOperat
         world.releaseEverything();
         answerEveryItem();
         // A run that got past the gates planned the notch's room; the next case's section show reads it.
-        manager.notchOverflowEjectedUIDs.set({});
+        manager.notchOverflowEjections().clear();
         // A finished batch ends the breaker's streak, and its pause runs out.
         manager.recordBulkApplyOutcome(0, true);
         time.advance(61s);
