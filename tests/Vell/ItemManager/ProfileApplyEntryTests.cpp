@@ -198,6 +198,23 @@ TEST_F(ProfileApplyEntryTest, EachGateAndStopEndsTheRunWithItsOwnFinishingOperat
     }
 }
 
+// The plan's ejections past the notch replace those recorded before, none included (on this bar every item the
+// layout does not name goes hidden); with notch handling off there is no plan, and none stay either.
+TEST_F(ProfileApplyEntryTest, ThePlanReplacesTheEarlierNotchEjections) {
+    NotchOverflowEjections& ejections = manager.notchOverflowEjections();
+    for (const bool isHandled : {true, false}) {
+        appState->settings().advanced().enableMenuBarItemOverflow.set(isHandled);
+        ejections.recordEjection("com.example.app:a");
+
+        apply({});
+
+        EXPECT_THAT(ejections.identifiers().get(), IsEmpty()) << isHandled;
+        EXPECT_EQ(::testing::Matches(Contains(HasSubstr("Notch overflow budget: ")))(runLines), isHandled);
+        time.advance(61s);
+        settle();
+    }
+}
+
 TEST_F(ProfileApplyEntryTest, TheArmedLayoutIsTheCanonicalOne) {
     ProfileLayoutSpec aliased = kEntryLayout;
     const std::string alias = MenuBarItemTag::namespaceAliases().begin()->first;
