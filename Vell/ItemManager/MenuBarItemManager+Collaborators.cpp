@@ -14,6 +14,7 @@
 #include "Vell/ItemManager/Layout/LayoutReset.h"
 #include "Vell/ItemManager/Layout/NewItemsPlacer.h"
 #include "Vell/ItemManager/Layout/NewLeftmostItemRelocator.h"
+#include "Vell/ItemManager/Layout/NotchOverflowEjections.h"
 #include "Vell/ItemManager/Layout/PendingRelocator.h"
 #include "Vell/ItemManager/Layout/ProfileApplyState.h"
 #include "Vell/ItemManager/Layout/ProfileLayoutApply.h"
@@ -201,6 +202,10 @@ bool MenuBarItemManager::savedLayoutDiverges(std::span<const MenuBarItem> items,
 
 void MenuBarItemManager::forgetPendingLayoutDivergence() { savedLayout_->forgetPendingDivergence(); }
 
+bool MenuBarItemManager::hasItemsEjectedPastNotch() const {
+    return !notchOverflowEjections_->identifiers().get().empty();
+}
+
 Task<MoveResult> MenuBarItemManager::rebalanceNotchOverflow(std::vector<MenuBarItem> items,
                                                             ControlItemPair controlItems,
                                                             std::function<bool()> isStillCurrent) {
@@ -291,12 +296,6 @@ const ObservedProperty<bool>& MenuBarItemManager::areControlItemsMissing() const
 
 std::optional<ControlItemPair> MenuBarItemManager::controlItemPair(std::vector<MenuBarItem>& items) const {
     return controlItemDiscovery_->controlItemPair(items);
-}
-
-std::optional<ControlItemPair> MenuBarItemManager::controlItemPair(std::vector<MenuBarItem>& items,
-                                                                   std::optional<WindowID> hiddenWindowID,
-                                                                   std::optional<WindowID> alwaysHiddenWindowID) const {
-    return controlItemDiscovery_->controlItemPair(items, hiddenWindowID, alwaysHiddenWindowID);
 }
 
 ControlItem* MenuBarItemManager::sectionControlItem(MenuBarSectionName name) const {

@@ -2,9 +2,10 @@
 
 #include "Platform/Concurrency/MainActor.h"
 #include "Platform/Concurrency/Observable.h"
-#include "Vell/Settings/AdvancedSettings.h"
 #include "Vell/ItemManager/Cache/CacheTriggers.h"
 #include "Vell/ItemManager/Layout/LayoutReset.h"
+#include "Vell/ItemManager/Layout/NewLeftmostItemRelocator.h"
+#include "Vell/Settings/AdvancedSettings.h"
 
 #include <chrono>
 #include <utility>
@@ -44,7 +45,7 @@ void MenuBarItemManager::start(const Collaborators& started) {
                " pinned always-hidden, " + savedOrderLengths(layout_->savedSectionOrder().get()) +
                " saved order entries");
     // With no item known (a first launch, or the record lost), whatever sits leftmost is taken as it is.
-    suppressNextNewLeftmostItemRelocation.set(layout_->knownItemIdentifiers().get().empty());
+    leftmostRelocator_->suppressNextRelocationIfNothingIsKnown();
     cacheTriggers_->installObservers(started.navigation, started.itemGroups);
     log_.debug("performSetup: scheduling initial cacheItemsRegardless off the startup critical path");
     cacheTriggers_->startInitialReading();

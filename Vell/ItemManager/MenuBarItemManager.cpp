@@ -4,10 +4,10 @@
 #include "Platform/Platform.h"
 #include "Vell/ItemManager/Cache/CachePass.h"
 #include "Vell/ItemManager/Cache/CachePipeline.h"
+#include "Vell/ItemManager/Cache/CacheTriggers.h"
 #include "Vell/ItemManager/Cache/ControlItemLookup.h"
 #include "Vell/ItemManager/Cache/DegradedItemIdentities.h"
 #include "Vell/ItemManager/Cache/ItemIdentityMemory.h"
-#include "Vell/ItemManager/Cache/CacheTriggers.h"
 #include "Vell/ItemManager/Clicks/ItemClicker.h"
 #include "Vell/ItemManager/ControlItems/ControlItemDiscovery.h"
 #include "Vell/ItemManager/ControlItems/ControlItemMaintenance.h"
@@ -16,9 +16,10 @@
 #include "Vell/ItemManager/Layout/LayoutReset.h"
 #include "Vell/ItemManager/Layout/NewItemsPlacer.h"
 #include "Vell/ItemManager/Layout/NewLeftmostItemRelocator.h"
+#include "Vell/ItemManager/Layout/NotchOverflowEjections.h"
 #include "Vell/ItemManager/Layout/PendingRelocator.h"
-#include "Vell/ItemManager/Layout/ProfileLayoutApply.h"
 #include "Vell/ItemManager/Layout/ProfileApplyState.h"
+#include "Vell/ItemManager/Layout/ProfileLayoutApply.h"
 #include "Vell/ItemManager/Layout/ProfileResort.h"
 #include "Vell/ItemManager/Layout/SavedLayoutApplier.h"
 #include "Vell/ItemManager/Layout/SectionOrderKeeper.h"
@@ -200,13 +201,14 @@ MenuBarItemManager::MenuBarItemManager(Dependencies dependencies)
                                                     std::move(requester));
               },
       })),
+      notchOverflowEjections_(std::make_unique<NotchOverflowEjections>()),
       sectionOrder_(std::make_unique<SectionOrderKeeper>(SectionOrderKeeper::Dependencies{
           .store = *layout_,
           .log = log_,
           .workspace = reader_.workspace(),
           .itemCache = itemCache,
           .moves = *moves_,
-          .notchOverflowEjectedUIDs = notchOverflowEjectedUIDs,
+          .notchOverflowEjections = *notchOverflowEjections_,
           .triggerControlledItemIdentifiers =
               [this]() -> const auto& { return triggers_->controlledIdentifiers(); },
           .triggerLayoutRestorationItemIdentifiers =
@@ -221,7 +223,7 @@ MenuBarItemManager::MenuBarItemManager(Dependencies dependencies)
               },
           .startFullPass = [this] { startFullPass(); },
           .enforceConcealedSectionOrderOnNextSavedApply =
-              [this] { enforceConcealedSectionOrderOnNextSavedApply.set(true); },
+              [this] { savedLayout_->enforceConcealedSectionOrderOnNextApply(); },
           .deferSavedOrderDecision = [this] { cachePass_->deferSavedOrderDecision(); },
       })),
       temporaryShows_(std::make_unique<TemporaryShows>(TemporaryShows::Dependencies{
@@ -264,7 +266,7 @@ MenuBarItemManager::MenuBarItemManager(Dependencies dependencies)
           .spacing = spacing_,
           .failureLedger = moves_->failureLedger(),
           .log = log_,
-          .ejectedIdentifiers = notchOverflowEjectedUIDs,
+          .ejections = *notchOverflowEjections_,
           .moveTimestamps = *moves_,
           .isStarted = [this] { return started() != nullptr; },
           .isLayoutWorkUnderWay =
@@ -286,6 +288,17 @@ MenuBarItemManager::MenuBarItemManager(Dependencies dependencies)
                                                     std::move(failure), "notch overflow management");
               },
       })),
+      leftmostRelocator_(std::make_unique<NewLeftmostItemRelocator>(NewLeftmostItemRelocator::Dependencies{
+          .store = *layout_,
+          .log = log_,
+          .bridging = reader_.bridging(),
+          .itemCache = itemCache,
+          .newItems = *newItems_,
+          .discovery = *controlItemDiscovery_,
+          .maintenance = *controlItemMaintenance_,
+          .isStarted = [this] { return started() != nullptr; },
+          .isSettling = [this] { return isInStartupSettling(); },
+      })),
       layoutReset_(std::make_unique<LayoutReset>(LayoutReset::Dependencies{
           .reader = reader_,
           .defaults = defaults_,
@@ -294,6 +307,7 @@ MenuBarItemManager::MenuBarItemManager(Dependencies dependencies)
           .store = *layout_,
           .discovery = *controlItemDiscovery_,
           .maintenance = *controlItemMaintenance_,
+          .newLeftmostItems = *leftmostRelocator_,
           .staleIdentifierLedger = *staleIdentifierLedger_,
           .itemCache = itemCache,
           .started = [this]() -> std::optional<LayoutReset::Started> {
@@ -306,8 +320,6 @@ MenuBarItemManager::MenuBarItemManager(Dependencies dependencies)
           .endStartupSettling = [this] { settling_->end(); },
           .forgetProfileLayout = [this] { profileApplyState_->forgetProfileLayout(); },
           .forgetTemporarilyShownItems = [this] { temporaryShows_->forgetShownItems(); },
-          .suppressNextNewLeftmostItemRelocation =
-              [this](bool suppress) { suppressNextNewLeftmostItemRelocation.set(suppress); },
           .forgetItemCache =
               [this] {
                   cachePassMemory_->resetCachedWindowState();
@@ -325,41 +337,20 @@ MenuBarItemManager::MenuBarItemManager(Dependencies dependencies)
           .readActiveSpaceItems = [this] { return readActiveSpaceItems(); },
           .move = automaticMove(*this),
       })),
-      leftmostRelocator_(std::make_unique<NewLeftmostItemRelocator>(NewLeftmostItemRelocator::Dependencies{
-          .store = *layout_,
-          .log = log_,
-          .bridging = reader_.bridging(),
-          .itemCache = itemCache,
-          .newItems = *newItems_,
-          .suppressNextRelocation = suppressNextNewLeftmostItemRelocation,
-          .isStarted = [this] { return started() != nullptr; },
-          .isSettling = [this] { return isInStartupSettling(); },
-          .isOwnSpacer = [this](const MenuBarItem& item) { return controlItemDiscovery_->isOwnSpacer(item); },
-          .relocateVellIcon =
-              [this](MenuBarItem icon, MenuBarItem hiddenControlItem, std::function<bool()> gate) {
-                  return relocateVellIcon(std::move(icon), std::move(hiddenControlItem), std::move(gate));
-              },
-          .moveAutomatically =
-              [this](AutomaticMove request) { return controlItemMaintenance_->moveAutomatically(std::move(request)); },
-      })),
       savedLayout_(std::make_unique<SavedLayoutApplier>(SavedLayoutApplier::Dependencies{
           .store = *layout_,
           .log = log_,
           .platform = platform_,
           .advanced = advanced_,
           .batches = *layoutBatches_,
-          .enforceConcealedSectionOrderOnNextSavedApply = enforceConcealedSectionOrderOnNextSavedApply,
-          .suppressNextNewLeftmostItemRelocation = suppressNextNewLeftmostItemRelocation,
-          .notchOverflowEjectedUIDs = notchOverflowEjectedUIDs,
+          .newLeftmostItems = *leftmostRelocator_,
+          .notchOverflowEjections = *notchOverflowEjections_,
+          .profileApplyState = *profileApplyState_,
+          .discovery = *controlItemDiscovery_,
+          .maintenance = *controlItemMaintenance_,
           .isStarted = [this] { return started() != nullptr; },
-          .isApplyingProfileLayout = [this] { return profileApplyState_->isApplyingProfileLayout(); },
           .hasRecentMoveOperation = [this](Duration duration) { return hasRecentMoveOperation(duration); },
-          .areAutomaticMovesAllowed =
-              [this](std::string_view context, bool logAtDebug) {
-                  return areAutomaticMovesAllowed(context, logAtDebug);
-              },
           .isAnyItemMenuOpen = [this] { return isAnyItemMenuOpen(); },
-          .controlItemWindowID = [this](MenuBarSectionName name) { return controlItemWindowID(name); },
           .temporarilyShownIdentifiers =
               [this] {
                   std::set<std::string> identifiers;
@@ -384,10 +375,6 @@ MenuBarItemManager::MenuBarItemManager(Dependencies dependencies)
               [this](std::string reason, const MenuBarItem& hiddenControlItem, std::span<const MenuBarItem> items) {
                   profileLayoutApply_->checkParkedHiddenControlItem(std::move(reason), hiddenControlItem, items);
               },
-          .relocateVellIconIfNeeded =
-              [this](MenuBarItem hiddenControlItem, std::vector<MenuBarItem> items) {
-                  return relocateVellIconIfNeeded(std::move(hiddenControlItem), std::move(items));
-              },
       })),
       profileLayoutApply_(std::make_unique<ProfileLayoutApply>(ProfileLayoutApply::Dependencies{
           .platform = platform_,
@@ -397,52 +384,22 @@ MenuBarItemManager::MenuBarItemManager(Dependencies dependencies)
           .spacing = spacing_,
           .log = log_,
           .moves = *moves_,
+          .profileApplyState = *profileApplyState_,
+          .batches = *layoutBatches_,
+          .discovery = *controlItemDiscovery_,
+          .maintenance = *controlItemMaintenance_,
           .failureLedger = moves_->failureLedger(),
           .staleIdentifiers = *staleIdentifierLedger_,
-          .profileState = *profileApplyState_,
-          .notchOverflowEjectedUIDs = notchOverflowEjectedUIDs,
+          .notchOverflowEjections = *notchOverflowEjections_,
           .store = *layout_,
           .isStarted = [this] { return started() != nullptr; },
           .images = [this] { return started() ? &started()->images : nullptr; },
-          .armProfileApplyState =
-              [this](ApplySource source, const ProfileLayoutSpec& spec) { armProfileApplyState(source, spec); },
-          .profileApplyToken = [this] { return profileApplyState_->profileApplyToken(); },
-          .rollbackAbortedProfileApply = [this](std::int64_t token) { rollbackAbortedProfileApply(token); },
-          .commitProfileSectionOrder = [this](ApplySource source) { commitProfileSectionOrder(source); },
-          .finishProfileApply =
-              [this](ApplySource source, std::span<const MenuBarItem> items) { finishProfileApply(source, items); },
-          .commitAndFinishProfileApply = [this](ApplySource source, std::span<const MenuBarItem> items) {
-              commitAndFinishProfileApply(source, items);
-          },
-          .endRestoringItemOrder = [this] { endRestoringItemOrder(); },
-          .clearBulkApplyInProgress = [this] { clearBulkApplyInProgress(); },
           .waitForStartupSettling = [this] { return waitForStartupSettling(); },
-          .areAutomaticMovesAllowed = [this](std::string_view context, bool logAtDebug) {
-              return areAutomaticMovesAllowed(context, logAtDebug);
-          },
-          .recordBulkApplyOutcome = [this](std::int64_t unenactedMoveCount, bool completed) {
-              recordBulkApplyOutcome(unenactedMoveCount, completed);
-          },
           .isAnyItemMenuOpen = [this] { return isAnyItemMenuOpen(); },
           .readActiveSpaceItems = [this] { return readActiveSpaceItems(); },
           .cacheItemsRegardless = [this](CacheOptions options) { return cacheItemsRegardless(std::nullopt, options); },
-          .controlItemWindowID = [this](MenuBarSectionName name) { return controlItemWindowID(name); },
-          .controlItemPair =
-              [this](std::vector<MenuBarItem>& items, std::optional<WindowID> hiddenWindowID,
-                     std::optional<WindowID> alwaysHiddenWindowID) {
-                  return controlItemPair(items, hiddenWindowID, alwaysHiddenWindowID);
-              },
           .isAlwaysHiddenSectionEnabled = [this] { return isAlwaysHiddenSectionEnabled(); },
           .isDraggingMenuBarItem = [this] { return isDraggingMenuBarItem(); },
-          .repairParkedHiddenControlItem =
-              [this](const ParkedHiddenDividerEvidence& evidence, const ControlItemPair& controlItems,
-                     const std::vector<Rect>& displayBounds, std::int64_t managedItemCount) {
-                  return repairParkedHiddenControlItem(evidence, controlItems, displayBounds, managedItemCount);
-              },
-          .resetParkedHiddenDividerMismatch = [this] { resetParkedHiddenDividerMismatch(); },
-          .relocateVellIconIfNeeded = [this](MenuBarItem hiddenControlItem, std::vector<MenuBarItem> items) {
-              return relocateVellIconIfNeeded(std::move(hiddenControlItem), std::move(items));
-          },
           .identifiersUnderTriggerControl =
               [this](const std::vector<std::string>& identifiers, std::span<const MenuBarItem> items) {
                   return identifiersUnderTriggerControl(identifiers, items);

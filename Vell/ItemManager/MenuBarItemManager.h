@@ -65,6 +65,7 @@ class LayoutBatches;
 class LayoutReset;
 class NewItemsPlacer;
 class NewLeftmostItemRelocator;
+class NotchOverflowEjections;
 class NotchOverflowRebalancer;
 class PendingRelocator;
 class ProfileLayoutApply;
@@ -195,7 +196,7 @@ public:
     Subscription observeItemCache(std::function<void()> observer) const override {
         return itemCache.observe(std::move(observer));
     }
-    bool hasItemsEjectedPastNotch() const override { return !notchOverflowEjectedUIDs.get().empty(); }
+    bool hasItemsEjectedPastNotch() const override;
     bool isLayoutResetUnderWay() const override;
 
     // Items triggers decide, kept by the trigger-controlled items; the moves triggers ask for, by the trigger mover.
@@ -253,6 +254,8 @@ public:
                                                        std::vector<WindowID> previousWindowIDs,
                                                        std::set<WindowID> recentWindowIDs,
                                                        std::function<bool()> moveGate);
+    // The new leftmost items' relocation, for what it alone is asked.
+    NewLeftmostItemRelocator& newLeftmostItemRelocator() const { return *leftmostRelocator_; }
     // Pending items, run by the pending relocator.
     Task<std::optional<bool>> relocatePendingItems(std::vector<MenuBarItem> items, ControlItemPair controlItems,
                                                    std::function<bool()> movePreflight);
@@ -310,11 +313,13 @@ public:
     // A person's move: a divergence from the saved layout seen before it waits for no confirmation any more.
     void forgetPendingLayoutDivergence();
     // The saved-layout apply, for what it alone is asked.
-    const SavedLayoutApplier& savedLayoutApplier() const { return *savedLayout_; }
+    SavedLayoutApplier& savedLayoutApplier() const { return *savedLayout_; }
     // The notch-overflow rebalance (NotchOverflow/NotchOverflowRebalancer.h) over the pass's reading.
     Task<MoveResult> rebalanceNotchOverflow(std::vector<MenuBarItem> items, ControlItemPair controlItems,
                                             std::function<bool()> isStillCurrent) override;
     const NotchOverflowRebalancer& notchOverflow() const { return *notchOverflow_; }
+    // The items ejected past the notch that still wait in the hidden section.
+    NotchOverflowEjections& notchOverflowEjections() const { return *notchOverflowEjections_; }
 
     // Profile re-sorts (Layout/ProfileResort.h).
     //
@@ -323,7 +328,7 @@ public:
     // The profile re-sort, for what it alone is asked.
     ProfileResort& profileResort() const { return *profileResort_; }
 
-    // The armed profile state (Layout/ProfileApplyState.h): what the profile apply and the profiles call of it.
+    // The armed profile state (Layout/ProfileApplyState.h): what other code calls of it.
     void armProfileApplyState(ApplySource source, const ProfileLayoutSpec& spec);
     void rollbackAbortedProfileApply(std::int64_t token);
     void rearmActiveProfileLayout(const ProfileLayoutSpec& spec);
@@ -477,13 +482,6 @@ public:
     // Whether the last cache pass missed the dividers (see ControlItemLookupHealth).
     const ObservedProperty<bool>& areControlItemsMissing() const;
 
-    // Saved-layout flags.
-    ObservedProperty<bool> suppressNextNewLeftmostItemRelocation{false};
-    ObservedProperty<bool> enforceConcealedSectionOrderOnNextSavedApply{false};
-
-    // Notch overflow.
-    ObservedProperty<std::set<std::string>> notchOverflowEjectedUIDs{{}};
-
 private:
     // The move engine, made after the state it is handed, and the clicks, which post their events through it.
     const std::unique_ptr<MoveEngine> moves_;
@@ -507,6 +505,8 @@ private:
     const std::unique_ptr<ProfileApplyState> profileApplyState_;
     // The pending relocations' runs.
     const std::unique_ptr<PendingRelocator> pending_;
+    // The items ejected past the notch, which the section order, the rebalance and the profile apply keep.
+    const std::unique_ptr<NotchOverflowEjections> notchOverflowEjections_;
     // The saved section order's building, grouping and sorting, made after the move engine it asks.
     const std::unique_ptr<SectionOrderKeeper> sectionOrder_;
     // Temporary show, made after the move engine and the state it is handed.
@@ -514,11 +514,11 @@ private:
     const std::unique_ptr<MoveFailureReporter> moveFailureReporter_;
     // The notch-overflow rebalance, made after the state it is handed.
     const std::unique_ptr<NotchOverflowRebalancer> notchOverflow_;
+    // The new leftmost items' relocation, made after the placer it asks and before the reset that suppresses it.
+    const std::unique_ptr<NewLeftmostItemRelocator> leftmostRelocator_;
     // The layout reset and the restore of blocked items before quitting, made after the state they are handed.
     const std::unique_ptr<LayoutReset> layoutReset_;
     const std::unique_ptr<BlockedItemRestore> blockedItemRestore_;
-    // The new leftmost items' relocation, made after the placer it asks.
-    const std::unique_ptr<NewLeftmostItemRelocator> leftmostRelocator_;
     // The saved-layout apply, made after the layout batches it leases from.
     const std::unique_ptr<SavedLayoutApplier> savedLayout_;
     // The profile layout apply, made after the state it is handed.
@@ -546,8 +546,6 @@ private:
     void refreshDegradedItemIdentities(std::span<const MenuBarItem> items);
     // Control-item discovery, by the control items' discovery.
     std::optional<ControlItemPair> controlItemPair(std::vector<MenuBarItem>& items) const;
-    std::optional<ControlItemPair> controlItemPair(std::vector<MenuBarItem>& items, std::optional<WindowID> hiddenWindowID,
-                                                   std::optional<WindowID> alwaysHiddenWindowID) const;
     ControlItem* sectionControlItem(MenuBarSectionName name) const;
     // Whether the person drags a menu-bar item; never before the start.
     bool isDraggingMenuBarItem() const;

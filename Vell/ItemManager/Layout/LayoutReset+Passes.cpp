@@ -9,6 +9,7 @@
 #include "Vell/ItemManager/EventError.h"
 #include "Vell/ItemManager/Layout/LayoutResetDividers.h"
 #include "Vell/ItemManager/Layout/LayoutResetError.h"
+#include "Vell/ItemManager/Layout/NewLeftmostItemRelocator.h"
 #include "Vell/Input/InputSuspension.h"
 #include "Vell/ItemManager/ControlItems/ControlItemDiscovery.h"
 #include "Vell/ItemManager/MoveDestination.h"
@@ -135,7 +136,7 @@ Task<int> LayoutReset::resetLayoutWithControlItems(ControlItemPair controlItems,
     co_await withContinuation<void>([this](Continuation<void> continuation) {
         dependencies_.startBackgroundCacheWait(std::move(continuation));
     });
-    dependencies_.suppressNextNewLeftmostItemRelocation(false);
+    dependencies_.newLeftmostItems.liftSuppression();
     ItemImageUpdates& images = started->images;
     images.clearAll();
     images.manualCleanup();

@@ -11,6 +11,7 @@
 #include "Vell/ItemManager/Layout/LayoutResetDividers.h"
 #include "Vell/ItemManager/Layout/LayoutResetError.h"
 #include "Vell/ItemManager/Layout/LayoutStore.h"
+#include "Vell/ItemManager/Layout/NewLeftmostItemRelocator.h"
 #include "Vell/Items/StaleIdentifierLedger.h"
 #include "Vell/Settings/AdvancedSettings.h"
 
@@ -146,7 +147,7 @@ void LayoutReset::clearPersistedLayout() {
     store.newItemsPlacement().set(NewItemsPlacement{});
     dependencies_.defaults.remove(Defaults::rawValue(Defaults::Key::newItemsSection));
     dependencies_.defaults.remove(Defaults::rawValue(Defaults::Key::newItemsPlacementData));
-    dependencies_.suppressNextNewLeftmostItemRelocation(true);
+    dependencies_.newLeftmostItems.suppressNextRelocation();
 }
 
 }  // namespace vell

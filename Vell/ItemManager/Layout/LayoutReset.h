@@ -25,6 +25,7 @@ class InputSuspension;
 class ItemImageUpdates;
 class LayoutStore;
 class MenuBarItemReader;
+class NewLeftmostItemRelocator;
 class SectionControlItems;
 class StaleIdentifierLedger;
 class UserDefaults;
@@ -50,6 +51,8 @@ public:
         LayoutStore& store;
         const ControlItemDiscovery& discovery;
         ControlItemMaintenance& maintenance;
+        // The new leftmost items' relocation, suppressed from the wipe until the bar was read again.
+        NewLeftmostItemRelocator& newLeftmostItems;
         StaleIdentifierLedger& staleIdentifierLedger;
         const ObservedProperty<ItemCache>& itemCache;
         // None before the item manager has started.
@@ -60,11 +63,9 @@ public:
         std::function<Task<void>(MenuBarItem, MoveDestination, MoveOptions)> move;
         // Ends start-up settling at once, whatever it waits for.
         std::function<void()> endStartupSettling;
-        // Forget the active profile's layout, the temporarily shown items and whether the next new leftmost item
-        // stays where it appeared.
+        // Forget the active profile's layout and the temporarily shown items.
         std::function<void()> forgetProfileLayout;
         std::function<void()> forgetTemporarilyShownItems;
-        std::function<void(bool)> suppressNextNewLeftmostItemRelocation;
         // Empties the published item cache and what the passes remember of the windows, then waits in the
         // background for the next pass to publish.
         std::function<void()> forgetItemCache;

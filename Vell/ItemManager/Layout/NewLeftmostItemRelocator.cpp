@@ -2,6 +2,9 @@
 
 #include "Platform/Concurrency/MainActor.h"
 #include "Shared/WindowServer/Bridging.h"
+#include "Vell/ItemManager/AutomaticMove.h"
+#include "Vell/ItemManager/ControlItems/ControlItemDiscovery.h"
+#include "Vell/ItemManager/ControlItems/ControlItemMaintenance.h"
 #include "Vell/ItemManager/ItemCache/CacheContext.h"
 #include "Vell/ItemManager/Layout/LayoutStore.h"
 #include "Vell/ItemManager/Layout/NewItemsPlacer.h"
@@ -27,12 +30,30 @@ NewLeftmostItemRelocator::NewLeftmostItemRelocator(Dependencies dependencies)
       bridging_(dependencies.bridging),
       itemCache_(dependencies.itemCache),
       newItems_(dependencies.newItems),
-      suppressNextRelocation_(dependencies.suppressNextRelocation),
+      discovery_(dependencies.discovery),
+      maintenance_(dependencies.maintenance),
       isStarted_(std::move(dependencies.isStarted)),
-      isSettling_(std::move(dependencies.isSettling)),
-      isOwnSpacer_(std::move(dependencies.isOwnSpacer)),
-      relocateVellIcon_(std::move(dependencies.relocateVellIcon)),
-      moveAutomatically_(std::move(dependencies.moveAutomatically)) {}
+      isSettling_(std::move(dependencies.isSettling)) {}
+
+void NewLeftmostItemRelocator::suppressNextRelocationIfNothingIsKnown() {
+    requireMainActor();
+    isNextRelocationSuppressed_ = store_.knownItemIdentifiers().get().empty();
+}
+
+void NewLeftmostItemRelocator::suppressNextRelocation() {
+    requireMainActor();
+    isNextRelocationSuppressed_ = true;
+}
+
+void NewLeftmostItemRelocator::liftSuppression() {
+    requireMainActor();
+    isNextRelocationSuppressed_ = false;
+}
+
+bool NewLeftmostItemRelocator::isNextRelocationSuppressed() const {
+    requireMainActor();
+    return isNextRelocationSuppressed_;
+}
 
 Task<std::optional<bool>> NewLeftmostItemRelocator::relocateNewLeftmostItems(std::vector<MenuBarItem> items,
                                                                              ControlItemPair controlItems,
@@ -45,9 +66,9 @@ Task<std::optional<bool>> NewLeftmostItemRelocator::relocateNewLeftmostItems(std
         log_.debug("relocateNewLeftmostItems: skipping for provisional AX-frame correlation");
         co_return false;
     }
-    if (suppressNextRelocation_.get()) {
+    if (isNextRelocationSuppressed_) {
         markItemsKnown(items);
-        suppressNextRelocation_.set(false);
+        isNextRelocationSuppressed_ = false;
         co_return false;
     }
     const Rect hiddenFrame = controlItems.hidden.currentBounds(bridging_);
@@ -56,12 +77,12 @@ Task<std::optional<bool>> NewLeftmostItemRelocator::relocateNewLeftmostItems(std
         markItemsKnown(items);
         const auto icon = LayoutSolver::vellIconLeftOfHiddenSection(items, hiddenFrame);
         if (!icon) co_return false;
-        co_return co_await relocateVellIcon_(*icon, controlItems.hidden, std::move(moveGate));
+        co_return co_await maintenance_.relocateVellIcon(*icon, controlItems.hidden, std::move(moveGate));
     }
     const LeftmostMove plan =
         planLeftmostMove(items, controlItems, hiddenFrame, std::move(previousWindowIDs), std::move(recentWindowIDs));
     if (const auto* icon = std::get_if<LeftmostMove::VellIcon>(&plan.decision)) {
-        co_return co_await relocateVellIcon_(icon->item, controlItems.hidden, std::move(moveGate));
+        co_return co_await maintenance_.relocateVellIcon(icon->item, controlItems.hidden, std::move(moveGate));
     }
     if (const auto* system = std::get_if<LeftmostMove::SystemItem>(&plan.decision)) {
         const std::string description = system->item.logDescription();
@@ -75,7 +96,7 @@ Task<std::optional<bool>> NewLeftmostItemRelocator::relocateNewLeftmostItems(std
             .expectedSection = MenuBarSectionName::visible,
             .requester = "the section layout",
         };
-        co_return co_await moveAutomatically_(std::move(request));
+        co_return co_await maintenance_.moveAutomatically(std::move(request));
     }
     if (const auto* fresh = std::get_if<LeftmostMove::NewHideableItem>(&plan.decision)) {
         co_return co_await relocateNewItem(fresh->item, fresh->identifierToMark, controlItems, items,
@@ -122,7 +143,7 @@ Task<std::optional<bool>> NewLeftmostItemRelocator::relocateNewItem(MenuBarItem 
     // Known from now on, whatever becomes of the move.
     store_.knownItemIdentifiers().modify([&](std::set<std::string>& known) { known.insert(identifierToMark); });
     store_.saveKnownItemIdentifiers();
-    if (isOwnSpacer_(item)) {
+    if (discovery_.isOwnSpacer(item)) {
         log_.info("Skipping new-item relocation for Vell spacer " + item.logDescription());
         co_return false;
     }
@@ -143,7 +164,7 @@ Task<std::optional<bool>> NewLeftmostItemRelocator::relocateNewItem(MenuBarItem 
         .expectedSection = section,
         .requester = "new-item placement",
     };
-    co_return co_await moveAutomatically_(std::move(request));
+    co_return co_await maintenance_.moveAutomatically(std::move(request));
 }
 
 void NewLeftmostItemRelocator::markItemsKnown(const std::vector<MenuBarItem>& items) {

@@ -18,6 +18,8 @@
 namespace vell {
 
 class Bridging;
+class ControlItemDiscovery;
+class ControlItemMaintenance;
 class LayoutStore;
 class NewItemsPlacer;
 
@@ -36,22 +38,15 @@ public:
         // The item cache as the last published pass saw it.
         const ObservedProperty<ItemCache>& itemCache;
         const NewItemsPlacer& newItems;
-        // Set when the next run is to mark the items known and move none; the run
-        // clears it.
-        ObservedProperty<bool>& suppressNextRelocation;
+        // Which items are the owner's own spacers; the control items' upkeep, which
+        // puts the own icon back right of the hidden divider and makes the automatic
+        // moves, with their stale and failure lines and the report of a failure.
+        const ControlItemDiscovery& discovery;
+        ControlItemMaintenance& maintenance;
         // Whether the owner has been started.
         std::function<bool()> isStarted;
         // Whether the bar is settling.
         std::function<bool()> isSettling;
-        // Whether the item is one of the owner's own spacers.
-        std::function<bool(const MenuBarItem&)> isOwnSpacer;
-        // Puts the own icon back right of the hidden divider.
-        std::function<Task<std::optional<bool>>(MenuBarItem icon, MenuBarItem hiddenControlItem,
-                                                std::function<bool()> gate)>
-            relocateVellIcon;
-        // An automatic move of the owner's, with its stale and failure lines and
-        // the report of a failure.
-        std::function<Task<std::optional<bool>>(AutomaticMove)> moveAutomatically;
     };
 
     explicit NewLeftmostItemRelocator(Dependencies dependencies);
@@ -67,6 +62,16 @@ public:
                                                        std::vector<WindowID> previousWindowIDs,
                                                        std::set<WindowID> recentWindowIDs,
                                                        std::function<bool()> moveGate);
+
+    // While the next run is suppressed it marks the items known and moves none,
+    // then lifts the suppression. Suppressed at set-up when no item is known yet
+    // (a first launch, or the stored identifiers lost), else lifted; suppressed by
+    // the layout reset's wipe and lifted once the reset has read the bar again.
+    // No saved-layout apply runs while it holds.
+    void suppressNextRelocationIfNothingIsKnown();
+    void suppressNextRelocation();
+    void liftSuppression();
+    bool isNextRelocationSuppressed() const;
 
 private:
     LayoutSolver::LeftmostMove planLeftmostMove(const std::vector<MenuBarItem>& items,
@@ -85,12 +90,11 @@ private:
     const Bridging& bridging_;
     const ObservedProperty<ItemCache>& itemCache_;
     const NewItemsPlacer& newItems_;
-    ObservedProperty<bool>& suppressNextRelocation_;
+    const ControlItemDiscovery& discovery_;
+    ControlItemMaintenance& maintenance_;
     std::function<bool()> isStarted_;
     std::function<bool()> isSettling_;
-    std::function<bool(const MenuBarItem&)> isOwnSpacer_;
-    std::function<Task<std::optional<bool>>(MenuBarItem, MenuBarItem, std::function<bool()>)> relocateVellIcon_;
-    std::function<Task<std::optional<bool>>(AutomaticMove)> moveAutomatically_;
+    bool isNextRelocationSuppressed_ = false;
 };
 
 }  // namespace vell

@@ -5,6 +5,8 @@
 #include "Platform/Concurrency/MainActor.h"
 #include "Vell/ItemManager/EventError.h"
 #include "Vell/ItemManager/Layout/ApplyRunState.h"
+#include "Vell/ItemManager/Layout/LayoutBatches.h"
+#include "Vell/ItemManager/Layout/ProfileApplyState.h"
 #include "Vell/ItemManager/Moves/MoveEngine.h"
 #include "Vell/Items/MenuBarItemFailureLedger.h"
 
@@ -40,12 +42,14 @@ void ProfileLayoutApply::handleBatchInterruption(ApplyRunState& run) {
     if (run.inputResumed) {
         dependencies_.log.info(
             "applyProfileLayout: physical input resumed between moves; deferring the automatic remainder");
-        if (run.source == ApplySource::profile) dependencies_.rollbackAbortedProfileApply(run.runToken);
+        if (run.source == ApplySource::profile) {
+            dependencies_.profileApplyState.rollbackAbortedProfileApply(run.runToken);
+        }
     } else {
         dependencies_.log.info(
             "applyProfileLayout: user move superseded the automatic plan; leaving the user's arrangement "
             "authoritative");
-        dependencies_.finishProfileApply(run.source, run.items);
+        dependencies_.profileApplyState.finishProfileApply(run.source, run.items);
     }
     schedulePostApplyRefresh();
 }
@@ -56,8 +60,8 @@ void ProfileLayoutApply::abandonRemainingApply(ApplyRunState& run, std::optional
     if (reason) {
         dependencies_.log.warning("applyProfileLayout: " + std::string(*reason) + "; abandoning the remaining apply");
     }
-    dependencies_.recordBulkApplyOutcome(run.unenactedMoves, true);
-    dependencies_.finishProfileApply(run.source, run.items);
+    dependencies_.batches.recordBulkApplyOutcome(run.unenactedMoves, true);
+    dependencies_.profileApplyState.finishProfileApply(run.source, run.items);
     schedulePostApplyRefresh();
 }
 
@@ -121,9 +125,9 @@ void ProfileLayoutApply::recordProfileLayoutMoveFailure(const MenuBarItem& item,
 }
 
 void ProfileLayoutApply::endProfileLayoutBatch(ApplyRunState& run) {
-    dependencies_.clearBulkApplyInProgress();
+    dependencies_.profileApplyState.clearBulkApplyInProgress();
     restorePointerAfterBatch(run);
-    dependencies_.endRestoringItemOrder();
+    dependencies_.profileApplyState.endRestoringItemOrder();
 }
 
 ProfileLayoutApply::ProfileLayoutStage ProfileLayoutApply::endInterruptedProfileLayoutRun(ApplyRunState& run) {

@@ -2,15 +2,17 @@
 
 #include "Platform/Concurrency/Sleep.h"
 #include "Platform/Concurrency/TaskContext.h"
-#include "Shared/Diagnostics/DoubleDescription.h"
 #include "Platform/Platform.h"
+#include "Shared/Diagnostics/DoubleDescription.h"
 #include "Shared/WindowServer/Bridging.h"
+#include "Vell/ItemManager/ControlItems/ControlItemMaintenance.h"
 #include "Vell/ItemManager/ControlItems/HiddenControlItemRepair.h"
 #include "Vell/ItemManager/EventError.h"
 #include "Vell/ItemManager/ItemCache/CacheContext.h"
 #include "Vell/ItemManager/Layout/ApplyRunState.h"
 #include "Vell/ItemManager/Layout/LayoutSolver+ItemLookup.h"
 #include "Vell/ItemManager/Layout/LayoutSolver+OrderHelpers.h"
+#include "Vell/ItemManager/Layout/ProfileApplyState.h"
 #include "Vell/ItemManager/Layout/ProfileLayoutClassification.h"
 #include "Vell/ItemManager/Layout/ProfileLayoutLogTexts.h"
 #include "Vell/ItemManager/LayoutSolver+Geometry.h"
@@ -75,10 +77,10 @@ Task<ProfileLayoutApply::ProfileLayoutStage> ProfileLayoutApply::runHiddenDivide
     }
     const std::vector<Rect> displays = LayoutSolver::displayBoundsOfAllScreens(dependencies_.platform);
     if (!dependencies_.isDraggingMenuBarItem() &&
-        dependencies_.repairParkedHiddenControlItem(
+        dependencies_.maintenance.repairParkedHiddenControlItem(
             {ParkedHiddenDividerEvidence::BoundaryMismatch{run.hiddenBoundaryMismatch}}, *pair, displays,
             LayoutSolver::countOfEligibleNonControlItems(run.items))) {
-        dependencies_.finishProfileApply(run.source, run.items);
+        dependencies_.profileApplyState.finishProfileApply(run.source, run.items);
         schedulePostApplyRefresh();
         endProfileLayoutBatch(run);
         co_return ProfileLayoutStage::ended;
@@ -226,7 +228,7 @@ Task<ProfileLayoutApply::ProfileLayoutStage> ProfileLayoutApply::reclassifyAfter
     const std::optional<ControlItemPair> pair = profileLayoutControlItems(run, run.items);
     if (!pair) {
         dependencies_.log.warning("Profile layout: could not reclassify sections after moving H_ctrl");
-        dependencies_.finishProfileApply(run.source, run.items);
+        dependencies_.profileApplyState.finishProfileApply(run.source, run.items);
         schedulePostApplyRefresh();
         endProfileLayoutBatch(run);
         co_return ProfileLayoutStage::ended;

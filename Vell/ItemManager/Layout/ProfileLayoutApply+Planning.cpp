@@ -6,6 +6,8 @@
 #include "Shared/WindowServer/Bridging.h"
 #include "Vell/Foundation/MouseHelpers.h"
 #include "Vell/Foundation/ScreenGeometry.h"
+#include "Vell/ItemManager/ControlItems/ControlItemDiscovery.h"
+#include "Vell/ItemManager/ControlItems/ControlItemMaintenance.h"
 #include "Vell/ItemManager/ItemCache/CacheContext.h"
 #include "Vell/ItemManager/Layout/ApplyRunState.h"
 #include "Vell/ItemManager/Layout/DesiredLayout.h"
@@ -14,13 +16,14 @@
 #include "Vell/ItemManager/Layout/LayoutSolver+Placements.h"
 #include "Vell/ItemManager/Layout/LayoutSolver+TargetOrder.h"
 #include "Vell/ItemManager/Layout/LayoutStore.h"
+#include "Vell/ItemManager/Layout/NotchOverflowBudget.h"
+#include "Vell/ItemManager/Layout/NotchOverflowEjections.h"
+#include "Vell/ItemManager/Layout/ProfileApplyState.h"
 #include "Vell/ItemManager/Layout/ProfileLayoutClassification.h"
 #include "Vell/ItemManager/Layout/ProfileLayoutLogTexts.h"
 #include "Vell/ItemManager/LayoutSolver+Geometry.h"
 #include "Vell/ItemManager/ListText.h"
 #include "Vell/ItemManager/Moves/MoveEngine.h"
-#include "Vell/ItemManager/Layout/NotchOverflowBudget.h"
-#include "Vell/ItemManager/Layout/ProfileApplyState.h"
 #include "Vell/Items/MenuBarItemReader.h"
 #include "Vell/Items/StaleIdentifierLedger.h"
 #include "Vell/MenuBar/MenuBarItemSpacingManager.h"
@@ -79,29 +82,32 @@ LayoutSolver::ControlIdentifiers controlIdentifiersOf(const ApplyRunState& run,
 
 std::optional<ControlItemPair> ProfileLayoutApply::profileLayoutControlItems(const ApplyRunState& run,
                                                                              std::vector<MenuBarItem> items) const {
-    return dependencies_.controlItemPair(items, run.hiddenControlItemWindowID, run.alwaysHiddenControlItemWindowID);
+    return dependencies_.discovery.controlItemPair(items, run.hiddenControlItemWindowID,
+                                                   run.alwaysHiddenControlItemWindowID);
 }
 
 Task<ProfileLayoutApply::ProfileLayoutStage> ProfileLayoutApply::planProfileLayout(ApplyRunState& run) {
     const std::optional<ControlItemPair> pair = profileLayoutControlItems(run, run.items);
     if (!pair) {
         dependencies_.log.error("applyProfileLayout: missing control items");
-        dependencies_.finishProfileApply(run.source, run.items);
-        dependencies_.endRestoringItemOrder();
+        dependencies_.profileApplyState.finishProfileApply(run.source, run.items);
+        dependencies_.profileApplyState.endRestoringItemOrder();
         co_return ProfileLayoutStage::ended;
     }
     if (dependencies_.isAlwaysHiddenSectionEnabled() && !pair->alwaysHidden) {
         dependencies_.log.warning(
             "applyProfileLayout: skipping, always-hidden divider unresolved while its section is enabled");
-        dependencies_.finishProfileApply(run.source, run.items);
-        dependencies_.endRestoringItemOrder();
+        dependencies_.profileApplyState.finishProfileApply(run.source, run.items);
+        dependencies_.profileApplyState.endRestoringItemOrder();
         co_return ProfileLayoutStage::ended;
     }
     if (!pair->isAuthoritative()) {
         dependencies_.log.warning(
             "applyProfileLayout: skipping, control items resolved only by provisional AX-frame correlation");
-        if (run.source == ApplySource::profile) dependencies_.rollbackAbortedProfileApply(run.runToken);
-        dependencies_.endRestoringItemOrder();
+        if (run.source == ApplySource::profile) {
+            dependencies_.profileApplyState.rollbackAbortedProfileApply(run.runToken);
+        }
+        dependencies_.profileApplyState.endRestoringItemOrder();
         co_return ProfileLayoutStage::ended;
     }
     const std::optional<std::string> visibleControlIdentifier = readLiveProfileLayout(run, *pair);
@@ -110,9 +116,9 @@ Task<ProfileLayoutApply::ProfileLayoutStage> ProfileLayoutApply::planProfileLayo
     if (stopsForZeroWidthHiddenSection(run, *pair)) co_return ProfileLayoutStage::ended;
     if (!run.isCurrent()) {
         dependencies_.log.info("applyProfileLayout: abandoning automatic apply superseded while planning");
-        dependencies_.finishProfileApply(run.source, run.items);
+        dependencies_.profileApplyState.finishProfileApply(run.source, run.items);
         schedulePostApplyRefresh();
-        dependencies_.endRestoringItemOrder();
+        dependencies_.profileApplyState.endRestoringItemOrder();
         co_return ProfileLayoutStage::ended;
     }
     run.preflight = {};
@@ -224,7 +230,7 @@ void ProfileLayoutApply::planNotchOverflowForProfileLayout(ApplyRunState& run,
     }
     const std::optional<Rect> notch = isNotched ? ScreenGeometry::frameOfNotch(*screen) : std::nullopt;
     if (!overflowEnabled || !notch || ScreenGeometry::displayID(*screen) != mainDisplay) {
-        if (!dependencies_.notchOverflowEjectedUIDs.get().empty()) dependencies_.notchOverflowEjectedUIDs.set({});
+        dependencies_.notchOverflowEjections.clear();
         return;
     }
 
@@ -250,7 +256,7 @@ void ProfileLayoutApply::planNotchOverflowForProfileLayout(ApplyRunState& run,
         LayoutSolver::planNotchEjection(run.desiredFlatOrder, run.unestablishedUIDs,
                                         controlIdentifiersOf(run, visibleControlIdentifier), run.sectionByUID, widths,
                                         budget.availableWidth);
-    dependencies_.notchOverflowEjectedUIDs.set(setOf(plan.ejected));
+    dependencies_.notchOverflowEjections.recordPlannedEjections(setOf(plan.ejected));
     if (plan.ejected.empty()) return;
     dependencies_.log.info("Profile layout: notch overflow; " + std::to_string(plan.ejected.size()) +
                            " item(s) moved from visible to hidden");
@@ -277,8 +283,8 @@ bool ProfileLayoutApply::stopsForZeroWidthHiddenSection(ApplyRunState& run, cons
     dependencies_.log.warning(ProfileLayoutLogTexts::zeroWidthHiddenSection(
         hidden.minX(), pair.hidden.windowID, alwaysHidden.maxX(), pair.alwaysHidden->windowID));
     checkParkedHiddenControlItem("applyProfileLayout", pair.hidden, run.items);
-    dependencies_.finishProfileApply(run.source, run.items);
-    dependencies_.endRestoringItemOrder();
+    dependencies_.profileApplyState.finishProfileApply(run.source, run.items);
+    dependencies_.profileApplyState.endRestoringItemOrder();
     return true;
 }
 
@@ -299,10 +305,10 @@ Task<bool> ProfileLayoutApply::stopsForDividersOutOfOrder(ApplyRunState& run, co
                               ", hidden.minX=" + doubleDescription(hidden.minX()) +
                               ", alwaysHiddenCtrl.minX=" + minXText(alwaysHidden) + ")");
     checkParkedHiddenControlItem("applyProfileLayout", pair.hidden, run.items);
-    auto relocating = dependencies_.relocateVellIconIfNeeded(pair.hidden, run.items);
+    auto relocating = dependencies_.maintenance.relocateVellIconIfNeeded(pair.hidden, run.items);
     co_await std::move(relocating);
-    dependencies_.finishProfileApply(run.source, run.items);
-    dependencies_.endRestoringItemOrder();
+    dependencies_.profileApplyState.finishProfileApply(run.source, run.items);
+    dependencies_.profileApplyState.endRestoringItemOrder();
     co_return true;
 }
 
@@ -312,7 +318,7 @@ void ProfileLayoutApply::beginProfileLayoutBatch(ApplyRunState& run) {
     run.batchStart = ContinuousClock::now();
     run.pointerRestored = false;
     MouseHelpers::hideCursor(kBatchCursorWatchdog);
-    dependencies_.profileState.beginBulkApply();
+    dependencies_.profileApplyState.beginBulkApply();
     run.movesMade = 0;
     run.unenactedMoves = 0;
 }
@@ -326,7 +332,7 @@ void ProfileLayoutApply::classifyProfileLayout(ApplyRunState& run, const Control
     desiredConcealed.insert(run.desiredAlwaysHiddenSet.begin(), run.desiredAlwaysHiddenSet.end());
     std::set<std::string> currentConcealed = current.hidden;
     currentConcealed.insert(current.alwaysHidden.begin(), current.alwaysHidden.end());
-    const std::set<std::string>& ejected = dependencies_.notchOverflowEjectedUIDs.get();
+    const std::set<std::string>& ejected = dependencies_.notchOverflowEjections.identifiers().get();
     const std::set<std::string> keptHiddenByNotch = Classification::intersection(current.hidden, ejected);
     run.crossToHidden = Classification::intersection(current.visible, desiredConcealed);
     run.crossToVisible = Classification::difference(Classification::intersection(currentConcealed, run.desiredVisibleSet),
@@ -374,7 +380,7 @@ Task<ProfileLayoutApply::ProfileLayoutStage> ProfileLayoutApply::chooseFirstProf
     if (run.hiddenBoundaryMismatch == 0 &&
         !LayoutSolver::isOffAllDisplays(hiddenControlItem.bounds,
                                         LayoutSolver::displayBoundsOfAllScreens(dependencies_.platform))) {
-        dependencies_.resetParkedHiddenDividerMismatch();
+        dependencies_.maintenance.resetParkedHiddenDividerMismatch();
     }
     auto handing = handOverToAlwaysHiddenDivider(run);
     co_return co_await std::move(handing);

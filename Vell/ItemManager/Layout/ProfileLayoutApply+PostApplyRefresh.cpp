@@ -5,6 +5,7 @@
 #include "Platform/Concurrency/Sleep.h"
 #include "Platform/Concurrency/TaskContext.h"
 #include "Vell/ImageCache/ItemImageUpdates.h"
+#include "Vell/ItemManager/ControlItems/ControlItemMaintenance.h"
 #include "Vell/ItemManager/ControlItems/HiddenControlItemRepair.h"
 #include "Vell/ItemManager/Layout/LayoutSolver+ItemLookup.h"
 #include "Vell/ItemManager/LayoutSolver+Geometry.h"
@@ -45,10 +46,10 @@ void ProfileLayoutApply::checkParkedHiddenControlItem(std::string reason, const 
                                                       std::span<const MenuBarItem> items) {
     requireMainActor();
     if (dependencies_.isDraggingMenuBarItem()) return;
-    dependencies_.repairParkedHiddenControlItem({ParkedHiddenDividerEvidence::RefusedApply{std::move(reason)}},
-                                                ControlItemPair{.hidden = hiddenControlItem},
-                                                LayoutSolver::displayBoundsOfAllScreens(dependencies_.platform),
-                                                LayoutSolver::countOfEligibleNonControlItems(items));
+    dependencies_.maintenance.repairParkedHiddenControlItem(
+        {ParkedHiddenDividerEvidence::RefusedApply{std::move(reason)}}, ControlItemPair{.hidden = hiddenControlItem},
+        LayoutSolver::displayBoundsOfAllScreens(dependencies_.platform),
+        LayoutSolver::countOfEligibleNonControlItems(items));
 }
 
 }  // namespace vell

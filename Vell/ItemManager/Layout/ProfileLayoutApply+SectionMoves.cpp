@@ -9,8 +9,10 @@
 #include "Vell/ItemManager/EventError.h"
 #include "Vell/ItemManager/ItemCache/CacheContext.h"
 #include "Vell/ItemManager/Layout/ApplyRunState.h"
+#include "Vell/ItemManager/Layout/LayoutBatches.h"
 #include "Vell/ItemManager/Layout/LayoutSolver+ItemLookup.h"
 #include "Vell/ItemManager/Layout/LayoutSolver+MoveDestination.h"
+#include "Vell/ItemManager/Layout/ProfileApplyState.h"
 #include "Vell/ItemManager/Layout/ProfileLayoutLogTexts.h"
 #include "Vell/ItemManager/LayoutSolver+Geometry.h"
 #include "Vell/ItemManager/Moves/MoveEngine.h"
@@ -116,8 +118,8 @@ Task<void> ProfileLayoutApply::runSectionMovePhase(ApplyRunState& run) {
                                    ? std::string("Profile layout: all items already in correct positions")
                                    : "Profile layout: completed with " + std::to_string(run.movesMade) +
                                          " control item move(s), no item reordering needed");
-        dependencies_.recordBulkApplyOutcome(run.unenactedMoves, true);
-        dependencies_.commitAndFinishProfileApply(run.source, run.items);
+        dependencies_.batches.recordBulkApplyOutcome(run.unenactedMoves, true);
+        dependencies_.profileApplyState.commitAndFinishProfileApply(run.source, run.items);
         schedulePostApplyRefresh();
         endProfileLayoutBatch(run);
         co_return;
@@ -243,16 +245,16 @@ ProfileLayoutApply::PlannedMoveOutcome ProfileLayoutApply::handlePlannedMoveFail
 
 Task<void> ProfileLayoutApply::completeSectionMoves(ApplyRunState& run) {
     dependencies_.log.info("Profile layout: completed with " + std::to_string(run.movesMade) + " move(s)");
-    dependencies_.recordBulkApplyOutcome(run.unenactedMoves, true);
+    dependencies_.batches.recordBulkApplyOutcome(run.unenactedMoves, true);
     restorePointerAfterBatch(run);
     auto reading = readProfileLayoutItems();
     run.items = co_await std::move(reading);
     const bool isCancelled = isTaskCancelled();
     if (isCancelled && run.source == ApplySource::profile) {
-        dependencies_.rollbackAbortedProfileApply(run.runToken);
+        dependencies_.profileApplyState.rollbackAbortedProfileApply(run.runToken);
     } else {
-        if (!isCancelled) dependencies_.commitProfileSectionOrder(run.source);
-        dependencies_.finishProfileApply(run.source, run.items);
+        if (!isCancelled) dependencies_.profileApplyState.commitProfileSectionOrder(run.source);
+        dependencies_.profileApplyState.finishProfileApply(run.source, run.items);
         schedulePostApplyRefresh();
     }
     endProfileLayoutBatch(run);

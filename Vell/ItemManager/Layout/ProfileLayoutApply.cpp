@@ -4,7 +4,9 @@
 #include "Platform/Concurrency/TaskContext.h"
 #include "Platform/Defaults/UserDefaults.h"
 #include "Vell/Foundation/Defaults.h"
+#include "Vell/ItemManager/ControlItems/ControlItemDiscovery.h"
 #include "Vell/ItemManager/Layout/ApplyRunState.h"
+#include "Vell/ItemManager/Layout/LayoutBatches.h"
 #include "Vell/ItemManager/Layout/LayoutSolver+Identifiers.h"
 #include "Vell/ItemManager/Layout/LayoutSolver+ItemLookup.h"
 #include "Vell/ItemManager/Layout/ProfileApplyState.h"
@@ -44,9 +46,9 @@ Task<void> ProfileLayoutApply::applyProfileLayout(ProfileLayoutSpec layout, Appl
                       .enforcesConcealedSectionOrder = enforcesConcealedSectionOrder,
                       .isStillCurrent = std::move(isStillCurrent)};
     if (!co_await passesProfileApplyGates(run)) co_return;
-    dependencies_.armProfileApplyState(run.source, run.layout);
-    run.runToken = dependencies_.profileApplyToken();
-    dependencies_.profileState.beginRestoringItemOrder();
+    dependencies_.profileApplyState.armProfileApplyState(run.source, run.layout);
+    run.runToken = dependencies_.profileApplyState.profileApplyToken();
+    dependencies_.profileApplyState.beginRestoringItemOrder();
     if (stopsBeforeProfileApplyDiscovery(run)) co_return;
     if (!co_await discoverProfileApplyItems(run)) co_return;
     auto phases = runProfileLayoutPhases(run);
@@ -65,7 +67,7 @@ Task<bool> ProfileLayoutApply::passesProfileApplyGates(const ApplyRunState& run)
                 "arrangement only)");
             co_return false;
         }
-        if (!dependencies_.areAutomaticMovesAllowed("Profile layout", false)) co_return false;
+        if (!dependencies_.batches.areAutomaticMovesAllowed("Profile layout", false)) co_return false;
         if (!co_await dependencies_.moves.waitForBulkApplyIdleGate()) {
             dependencies_.log.info("Profile layout: deferring automatic apply because user input stayed active");
             co_return false;
@@ -82,18 +84,18 @@ Task<bool> ProfileLayoutApply::passesProfileApplyGates(const ApplyRunState& run)
 bool ProfileLayoutApply::stopsBeforeProfileApplyDiscovery(ApplyRunState& run) {
     if (run.layout.itemOrder.empty()) {
         dependencies_.log.debug("applyProfileLayout: no item order, skipping");
-        dependencies_.commitAndFinishProfileApply(run.source, {});
-        dependencies_.endRestoringItemOrder();
+        dependencies_.profileApplyState.commitAndFinishProfileApply(run.source, {});
+        dependencies_.profileApplyState.endRestoringItemOrder();
         return true;
     }
     if (!dependencies_.isStarted()) {
         dependencies_.log.error("applyProfileLayout: missing appState");
-        dependencies_.finishProfileApply(run.source, {});
-        dependencies_.endRestoringItemOrder();
+        dependencies_.profileApplyState.finishProfileApply(run.source, {});
+        dependencies_.profileApplyState.endRestoringItemOrder();
         return true;
     }
-    run.hiddenControlItemWindowID = dependencies_.controlItemWindowID(MenuBarSectionName::hidden);
-    run.alwaysHiddenControlItemWindowID = dependencies_.controlItemWindowID(MenuBarSectionName::alwaysHidden);
+    run.hiddenControlItemWindowID = dependencies_.discovery.controlItemWindowID(MenuBarSectionName::hidden);
+    run.alwaysHiddenControlItemWindowID = dependencies_.discovery.controlItemWindowID(MenuBarSectionName::alwaysHidden);
     return false;
 }
 
@@ -106,16 +108,16 @@ Task<bool> ProfileLayoutApply::discoverProfileApplyItems(ApplyRunState& run) {
         run.items.size() < 2 * static_cast<std::size_t>(unresolved)) {
         dependencies_.log.info(
             ProfileLayoutLogTexts::unresolvedSourcePIDs(unresolved, static_cast<std::int64_t>(run.items.size())));
-        dependencies_.finishProfileApply(run.source, run.items);
-        dependencies_.endRestoringItemOrder();
+        dependencies_.profileApplyState.finishProfileApply(run.source, run.items);
+        dependencies_.profileApplyState.endRestoringItemOrder();
         co_return false;
     }
     run.isAnyMenuOpen = co_await dependencies_.isAnyItemMenuOpen();
     if (endsSupersededProfileApply(run, "its menu check")) co_return false;
     if (run.isAnyMenuOpen) {
         dependencies_.log.info("applyProfileLayout: skipping, a menu bar item menu is open");
-        dependencies_.finishProfileApply(run.source, run.items);
-        dependencies_.endRestoringItemOrder();
+        dependencies_.profileApplyState.finishProfileApply(run.source, run.items);
+        dependencies_.profileApplyState.endRestoringItemOrder();
         co_return false;
     }
     co_return true;
@@ -124,9 +126,9 @@ Task<bool> ProfileLayoutApply::discoverProfileApplyItems(ApplyRunState& run) {
 bool ProfileLayoutApply::endsSupersededProfileApply(ApplyRunState& run, std::string_view stage) {
     if (run.isCurrent()) return false;
     dependencies_.log.info("applyProfileLayout: abandoning automatic apply superseded during " + std::string(stage));
-    dependencies_.finishProfileApply(run.source, run.items);
+    dependencies_.profileApplyState.finishProfileApply(run.source, run.items);
     schedulePostApplyRefresh();
-    dependencies_.endRestoringItemOrder();
+    dependencies_.profileApplyState.endRestoringItemOrder();
     return true;
 }
 

@@ -31,19 +31,22 @@
 namespace vell {
 
 class AdvancedSettings;
+class ControlItemDiscovery;
+class ControlItemMaintenance;
 class ItemImageUpdates;
+class LayoutBatches;
 class LayoutStore;
 class MenuBarItemFailureLedger;
 class MenuBarItemReader;
 class MenuBarItemSpacingManager;
 class MoveEngine;
+class NotchOverflowEjections;
 class Platform;
 class ProfileApplyState;
 class StaleIdentifierLedger;
 class UserDefaults;
 struct ApplyRunState;
 struct CacheContext;
-struct ParkedHiddenDividerEvidence;
 namespace ProfileLayoutClassification {
 struct Sections;
 }
@@ -63,47 +66,29 @@ public:
         const MenuBarItemSpacingManager& spacing;
         DiagLog log;
         MoveEngine& moves;
+        // The armed profile state the run arms, rolls back, commits and finishes, with the restoring and bulk-apply
+        // flags it begins and ends; the circuit breaker and the bulk-apply outcome; the control items and their upkeep.
+        ProfileApplyState& profileApplyState;
+        LayoutBatches& batches;
+        const ControlItemDiscovery& discovery;
+        ControlItemMaintenance& maintenance;
         MenuBarItemFailureLedger& failureLedger;
         StaleIdentifierLedger& staleIdentifiers;
-        // The armed profile state, whose restore of the item order and bulk batch a run begins.
-        ProfileApplyState& profileState;
         // The notch overflow's items waiting in the hidden section, as the last plan ejected them.
-        ObservedProperty<std::set<std::string>>& notchOverflowEjectedUIDs;
+        NotchOverflowEjections& notchOverflowEjections;
         // The saved section order and where new items go, which a run only reads.
         const LayoutStore& store;
         // Whether the owner has been started, and then the items' pictures; none before.
         std::function<bool()> isStarted;
         std::function<ItemImageUpdates*()> images;
-        // The armed profile state the run arms, rolls back, commits and finishes.
-        std::function<void(ApplySource source, const ProfileLayoutSpec& spec)> armProfileApplyState;
-        std::function<std::int64_t()> profileApplyToken;
-        std::function<void(std::int64_t token)> rollbackAbortedProfileApply;
-        std::function<void(ApplySource source)> commitProfileSectionOrder;
-        std::function<void(ApplySource source, std::span<const MenuBarItem> items)> finishProfileApply;
-        std::function<void(ApplySource source, std::span<const MenuBarItem> items)> commitAndFinishProfileApply;
-        std::function<void()> endRestoringItemOrder;
-        std::function<void()> clearBulkApplyInProgress;
-        // The settling period, the circuit breaker and the bulk-apply outcome, the menu check, the readings.
+        // The settling period, the menu check, the readings.
         std::function<Task<void>()> waitForStartupSettling;
-        std::function<bool(std::string_view context, bool logAtDebug)> areAutomaticMovesAllowed;
-        std::function<void(std::int64_t unenactedMoveCount, bool completed)> recordBulkApplyOutcome;
         std::function<Task<bool>()> isAnyItemMenuOpen;
         std::function<Task<std::vector<MenuBarItem>>()> readActiveSpaceItems;
         std::function<Task<void>(CacheOptions options)> cacheItemsRegardless;
-        // The control items and their upkeep.
-        std::function<std::optional<WindowID>(MenuBarSectionName section)> controlItemWindowID;
-        std::function<std::optional<ControlItemPair>(std::vector<MenuBarItem>& items,
-                                                     std::optional<WindowID> hiddenWindowID,
-                                                     std::optional<WindowID> alwaysHiddenWindowID)>
-            controlItemPair;
+        // Whether the always-hidden section is on, and whether the person drags an item.
         std::function<bool()> isAlwaysHiddenSectionEnabled;
         std::function<bool()> isDraggingMenuBarItem;
-        std::function<bool(const ParkedHiddenDividerEvidence& evidence, const ControlItemPair& controlItems,
-                           const std::vector<Rect>& displayBounds, std::int64_t managedItemCount)>
-            repairParkedHiddenControlItem;
-        std::function<void()> resetParkedHiddenDividerMismatch;
-        std::function<Task<void>(MenuBarItem hiddenControlItem, std::vector<MenuBarItem> items)>
-            relocateVellIconIfNeeded;
         // The identifiers that match a trigger-controlled or shielded one among `items`.
         std::function<std::set<std::string>(const std::vector<std::string>& identifiers,
                                             std::span<const MenuBarItem> items)>

@@ -4,6 +4,7 @@
 #include "Platform/Screens/Screens.h"
 #include "Shared/Diagnostics/DoubleDescription.h"
 #include "Vell/Foundation/ScreenGeometry.h"
+#include "Vell/ItemManager/ControlItems/ControlItemMaintenance.h"
 #include "Vell/ItemManager/Layout/ProfileLayoutApply.h"
 #include "Vell/ItemManager/LayoutSolver+Geometry.h"
 
@@ -100,7 +101,7 @@ Task<bool> SavedLayoutApplier::refusesSavedLayoutDividers(const SavedLayoutApply
             ", alwaysHiddenCtrl.minX=" + savedLayoutMinXOrUnresolved(alwaysHidden) + ")");
         dependencies_.checkParkedHiddenControlItem(std::string(kSavedLayoutRepairContext), controlItems.hidden,
                                                    request.items);
-        auto relocating = dependencies_.relocateVellIconIfNeeded(controlItems.hidden, request.items);
+        auto relocating = dependencies_.maintenance.relocateVellIconIfNeeded(controlItems.hidden, request.items);
         co_await std::move(relocating);
         co_return true;
     }

@@ -6,6 +6,7 @@
 #include "Vell/Foundation/ScreenGeometry.h"
 #include "Vell/ItemManager/Layout/LayoutSolver+Placements.h"
 #include "Vell/ItemManager/Layout/LayoutStore.h"
+#include "Vell/ItemManager/Layout/NotchOverflowEjections.h"
 #include "Vell/ItemManager/Layout/SavedLayoutDivergence.h"
 #include "Vell/ItemManager/Layout/TriggerMatching.h"
 #include "Vell/Settings/AdvancedSettings.h"
@@ -62,10 +63,10 @@ bool SavedLayoutApplier::savedLayoutDiverges(std::span<const MenuBarItem> items,
     const std::set<std::string> temporarilyShown = dependencies_.temporarilyShownIdentifiers();
     const std::optional<Rect> alwaysHiddenBounds =
         controlItems.alwaysHidden ? std::optional<Rect>(controlItems.alwaysHidden->bounds) : std::nullopt;
+    const std::set<std::string> ejected =
+        isNotchAware ? dependencies_.notchOverflowEjections.identifiers().get() : std::set<std::string>();
     return sectionDivergence(candidates, savedSectionsByIdentifier(dependencies_.store.savedSectionOrder().get()),
-                             alwaysHiddenBounds,
-                             isNotchAware ? dependencies_.notchOverflowEjectedUIDs.get() : std::set<std::string>(),
-                             temporarilyShown, controlItems.hidden.bounds);
+                             alwaysHiddenBounds, ejected, temporarilyShown, controlItems.hidden.bounds);
 }
 
 }  // namespace vell

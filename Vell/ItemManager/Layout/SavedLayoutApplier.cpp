@@ -1,13 +1,17 @@
 #include "Vell/ItemManager/Layout/SavedLayoutApplier.h"
 
 #include "Platform/Concurrency/MainActor.h"
+#include "Vell/ItemManager/ControlItems/ControlItemDiscovery.h"
 #include "Vell/ItemManager/Layout/LayoutBatches.h"
 #include "Vell/ItemManager/Layout/LayoutStore.h"
+#include "Vell/ItemManager/Layout/NewLeftmostItemRelocator.h"
+#include "Vell/ItemManager/Layout/ProfileApplyState.h"
 #include "Vell/ItemManager/Layout/SavedLayoutDivergence.h"
 #include "Vell/ItemManager/Layout/TriggerMatching.h"
 
 #include <algorithm>
 #include <chrono>
+#include <utility>
 
 namespace vell {
 
@@ -51,6 +55,16 @@ SectionOrder filteringSavedOrder(const SectionOrder& order, const std::set<std::
 }  // namespace
 
 SavedLayoutApplier::SavedLayoutApplier(Dependencies dependencies) : dependencies_(std::move(dependencies)) {}
+
+void SavedLayoutApplier::enforceConcealedSectionOrderOnNextApply() {
+    requireMainActor();
+    enforcesConcealedSectionOrderOnNextApply_ = true;
+}
+
+bool SavedLayoutApplier::takeConcealedSectionOrderEnforcement() {
+    requireMainActor();
+    return std::exchange(enforcesConcealedSectionOrderOnNextApply_, false);
+}
 
 Task<bool> SavedLayoutApplier::applySavedLayout(SavedLayoutApplyRequest request) {
     requireMainActor();
@@ -110,11 +124,11 @@ bool SavedLayoutApplier::passesSavedLayoutPreflight(const SavedLayoutApplyReques
         dependencies_.log.debug("applySavedLayout: skipping for provisional AX-frame correlation");
         return false;
     }
-    if (dependencies_.suppressNextNewLeftmostItemRelocation.get()) {
+    if (dependencies_.newLeftmostItems.isNextRelocationSuppressed()) {
         dependencies_.log.debug("applySavedLayout: skipping, suppressNextNewLeftmostItemRelocation armed");
         return false;
     }
-    if (dependencies_.isApplyingProfileLayout()) {
+    if (dependencies_.profileApplyState.isApplyingProfileLayout()) {
         dependencies_.log.debug("applySavedLayout: skipping, profile apply in flight");
         return false;
     }
@@ -122,7 +136,7 @@ bool SavedLayoutApplier::passesSavedLayoutPreflight(const SavedLayoutApplyReques
         dependencies_.log.debug("applySavedLayout: skipping, within 5s move cooldown");
         return false;
     }
-    return dependencies_.areAutomaticMovesAllowed("applySavedLayout", false);
+    return dependencies_.batches.areAutomaticMovesAllowed("applySavedLayout", false);
 }
 
 std::optional<std::string> SavedLayoutApplier::savedLayoutApplyReason(const SavedLayoutApplyRequest& request) {
@@ -132,7 +146,7 @@ std::optional<std::string> SavedLayoutApplier::savedLayoutApplyReason(const Save
     present.insert(request.controlItems.hidden.windowID);
     if (request.controlItems.alwaysHidden) present.insert(request.controlItems.alwaysHidden->windowID);
     for (const MenuBarSectionName name : {MenuBarSectionName::hidden, MenuBarSectionName::alwaysHidden}) {
-        if (const auto window = dependencies_.controlItemWindowID(name)) present.insert(*window);
+        if (const auto window = dependencies_.discovery.controlItemWindowID(name)) present.insert(*window);
     }
     const bool isSameDisplay =
         !request.itemCacheDisplayID || !request.displayID || *request.itemCacheDisplayID == *request.displayID;
@@ -207,8 +221,7 @@ Task<bool> SavedLayoutApplier::dispatchSavedLayout(SavedLayoutApplyRequest reque
     if (!lease) co_return false;
     const std::int64_t generationBefore = dependencies_.batches.bulkApplyCompletionGeneration();
     std::set<std::string> shields = dependencies_.restorationShields();
-    const bool enforcesConcealedOrder = dependencies_.enforceConcealedSectionOrderOnNextSavedApply.get();
-    dependencies_.enforceConcealedSectionOrderOnNextSavedApply.set(false);
+    const bool enforcesConcealedOrder = takeConcealedSectionOrderEnforcement();
     ProfileLayoutSpec layout{.pinnedHidden = dependencies_.store.pinnedHiddenBundleIDs().get(),
                              .pinnedAlwaysHidden = dependencies_.store.pinnedAlwaysHiddenBundleIDs().get(),
                              .sectionOrder = order,

@@ -24,9 +24,14 @@
 namespace vell {
 
 class AdvancedSettings;
+class ControlItemDiscovery;
+class ControlItemMaintenance;
 class LayoutBatches;
 class LayoutStore;
+class NewLeftmostItemRelocator;
+class NotchOverflowEjections;
 class Platform;
+class ProfileApplyState;
 
 // Restores the saved section layout over a cache pass's reading when item windows went away or the bar has drifted
 // from it on two passes at most 30 s apart: a chain of checks, each a logged skip, then the saved order as one bulk
@@ -41,19 +46,19 @@ public:
         Platform& platform;
         const AdvancedSettings& advanced;
         LayoutBatches& batches;
-        // Armed when the next apply is to make the order inside the concealed sections exact; the apply disarms it.
-        ObservedProperty<bool>& enforceConcealedSectionOrderOnNextSavedApply;
-        // Armed while the next new-leftmost relocation is to move nothing; no apply runs meanwhile.
-        const ObservedProperty<bool>& suppressNextNewLeftmostItemRelocation;
+        // The new-leftmost relocation, whose suppression holds every apply back.
+        const NewLeftmostItemRelocator& newLeftmostItems;
         // The notch overflow's items waiting in the hidden section.
-        const ObservedProperty<std::set<std::string>>& notchOverflowEjectedUIDs;
+        const NotchOverflowEjections& notchOverflowEjections;
+        // Whether a profile apply is in flight.
+        const ProfileApplyState& profileApplyState;
+        // The control items' windows, and their upkeep, which puts the own icon back.
+        const ControlItemDiscovery& discovery;
+        ControlItemMaintenance& maintenance;
         // Whether the owner has been started.
         std::function<bool()> isStarted;
-        std::function<bool()> isApplyingProfileLayout;
         std::function<bool(Duration)> hasRecentMoveOperation;
-        std::function<bool(std::string_view context, bool logAtDebug)> areAutomaticMovesAllowed;
         std::function<Task<bool>()> isAnyItemMenuOpen;
-        std::function<std::optional<WindowID>(MenuBarSectionName)> controlItemWindowID;
         // The tag identifiers of the items shown only for a while.
         std::function<std::set<std::string>()> temporarilyShownIdentifiers;
         // The triggers: the identifiers they control and their restoration shields.
@@ -66,12 +71,10 @@ public:
                                  std::function<bool()> isStillCurrent)>
             applyProfileLayout;
         std::function<Task<std::vector<MenuBarItem>>()> readActiveSpaceItems;
-        // The control items' upkeep: the parked-divider repair and putting the own icon back.
+        // The parked-divider repair, as the profile apply tells it.
         std::function<void(std::string reason, const MenuBarItem& hiddenControlItem,
                            std::span<const MenuBarItem> items)>
             checkParkedHiddenControlItem;
-        std::function<Task<void>(MenuBarItem hiddenControlItem, std::vector<MenuBarItem> items)>
-            relocateVellIconIfNeeded;
     };
 
     explicit SavedLayoutApplier(Dependencies dependencies);
@@ -88,6 +91,11 @@ public:
     // the saved order; a person's move forgets it, since what they placed is no drift to undo.
     bool isDivergencePending() const;
     void forgetPendingDivergence();
+    // Makes the next dispatched apply enforce the order inside the concealed sections as well, as a section sort
+    // asks; the first dispatch takes it, whether or not the apply then moves anything.
+    void enforceConcealedSectionOrderOnNextApply();
+    // Whether the next dispatch enforces that order; taking it disarms it.
+    bool takeConcealedSectionOrderEnforcement();
     // The zero-width hidden section's warning, for the apply dispatched for `reason`.
     static std::string zeroWidthHiddenSectionMessage(std::string_view reason, const ControlItemPair& controlItems);
 
@@ -124,6 +132,7 @@ private:
     const Dependencies dependencies_;
     // When the divergence waiting for its confirmation was first seen.
     std::optional<ContinuousInstant> pendingDivergenceObservedAt_;
+    bool enforcesConcealedSectionOrderOnNextApply_ = false;
 };
 
 }  // namespace vell

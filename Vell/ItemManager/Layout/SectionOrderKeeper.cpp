@@ -9,6 +9,7 @@
 #include "Vell/ItemManager/Moves/MenuBarItemMovePolicy.h"
 #include "Vell/Items/MenuBarItemReader.h"
 #include "Vell/ItemManager/Layout/LayoutStore.h"
+#include "Vell/ItemManager/Layout/NotchOverflowEjections.h"
 #include "Vell/ItemManager/Layout/PendingRelocationValue.h"
 #include "Vell/ItemManager/Layout/SectionOrderCandidates.h"
 #include "Vell/ItemManager/Layout/SectionOrderChange.h"
@@ -110,7 +111,7 @@ SectionOrderKeeper::SectionOrderKeeper(Dependencies dependencies)
       workspace_(dependencies.workspace),
       itemCache_(dependencies.itemCache),
       moves_(dependencies.moves),
-      notchOverflowEjectedUIDs_(dependencies.notchOverflowEjectedUIDs),
+      notchOverflowEjections_(dependencies.notchOverflowEjections),
       triggerControlledItemIdentifiers_(std::move(dependencies.triggerControlledItemIdentifiers)),
       triggerLayoutRestorationItemIdentifiers_(std::move(dependencies.triggerLayoutRestorationItemIdentifiers)),
       itemGroups_(std::move(dependencies.itemGroups)),
@@ -149,9 +150,9 @@ SectionOrderKeeper::Inputs SectionOrderKeeper::sectionOrderInputs(const ItemCach
     }
     for (const MenuBarItem& item : cache.items(MenuBarSectionName::hidden)) {
         const std::string identifier = item.tag.tagIdentifier();
-        if (notchOverflowEjectedUIDs_.get().contains(identifier)) inputs.ejected.insert(identifier);
+        if (notchOverflowEjections_.identifiers().get().contains(identifier)) inputs.ejected.insert(identifier);
     }
-    if (storeEjected) notchOverflowEjectedUIDs_.set(inputs.ejected);
+    if (storeEjected) notchOverflowEjections_.keepOnly(inputs.ejected);
     inputs.refused.merge(moves_.retainRecentMacOSRefusals());
     return inputs;
 }

@@ -19,6 +19,7 @@ namespace vell {
 class ActiveProfileLayout;
 class LayoutStore;
 class MoveEngine;
+class NotchOverflowEjections;
 class Workspace;
 struct MenuBarItemGroupSet;
 template <class T>
@@ -38,8 +39,8 @@ public:
         Workspace& workspace;
         const ObservedProperty<ItemCache>& itemCache;
         MoveEngine& moves;
-        // The hidden items the notch-overflow rebalance ejected, which the order leaves out while they stay hidden.
-        ObservedProperty<std::set<std::string>>& notchOverflowEjectedUIDs;
+        // The hidden items ejected past the notch, which the order leaves out while they stay hidden.
+        NotchOverflowEjections& notchOverflowEjections;
         // The identifiers the triggers control, and those they let go that a restoration shield still covers.
         std::function<const std::set<std::string>&()> triggerControlledItemIdentifiers;
         std::function<const std::set<std::string>&()> triggerLayoutRestorationItemIdentifiers;
@@ -95,7 +96,7 @@ private:
     Workspace& workspace_;
     const ObservedProperty<ItemCache>& itemCache_;
     MoveEngine& moves_;
-    ObservedProperty<std::set<std::string>>& notchOverflowEjectedUIDs_;
+    NotchOverflowEjections& notchOverflowEjections_;
     std::function<const std::set<std::string>&()> triggerControlledItemIdentifiers_;
     std::function<const std::set<std::string>&()> triggerLayoutRestorationItemIdentifiers_;
     std::function<const Observable<MenuBarItemGroupSet>*()> itemGroups_;

@@ -13,6 +13,7 @@
 #include "Vell/ItemManager/LayoutSolver+Geometry.h"
 #include "Vell/ItemManager/Moves/MoveEngine.h"
 #include "Vell/ItemManager/Layout/NotchOverflowBudget.h"
+#include "Vell/ItemManager/Layout/NotchOverflowEjections.h"
 #include "Vell/Items/MenuBarItemFailureLedger.h"
 #include "Vell/Items/MenuBarItemReader.h"
 #include "Vell/MenuBar/MenuBarItemSpacingManager.h"
@@ -21,6 +22,7 @@
 #include <algorithm>
 #include <iterator>
 #include <map>
+#include <set>
 
 namespace vell {
 
@@ -97,7 +99,7 @@ Task<MoveResult> NotchOverflowRebalancer::rebalanceNotchOverflow(std::vector<Men
         dependencies_.scheduleProfileResort();
         co_return MoveResult::noMove;
     }
-    const std::set<std::string>& ejected = dependencies_.ejectedIdentifiers.get();
+    const std::set<std::string>& ejected = dependencies_.ejections.identifiers().get();
     if (std::ranges::all_of(candidates.identifiers, [&](const std::string& id) { return ejected.contains(id); })) {
         dependencies_.log.debug("Notch overflow rebalance: standing down; all " + count +
                                 " candidate(s) were already ejected once");
@@ -218,8 +220,7 @@ Task<bool> NotchOverflowRebalancer::ejectItemPastNotch(MenuBarItem item, MenuBar
     std::exception_ptr failure;
     try {
         co_await dependencies_.move(item, destination, notchEjectionMoveOptions(batch));
-        dependencies_.ejectedIdentifiers.modify(
-            [&](std::set<std::string>& ejected) { ejected.insert(item.tag.tagIdentifier()); });
+        dependencies_.ejections.recordEjection(item.tag.tagIdentifier());
         dependencies_.failureLedger.recordResponse(item);
         batch->anyEjected = true;
         co_return false;

@@ -15,7 +15,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -27,6 +26,7 @@ class AdvancedSettings;
 class MenuBarItemFailureLedger;
 class MenuBarItemReader;
 class MenuBarItemSpacingManager;
+class NotchOverflowEjections;
 class Platform;
 
 // Keeps the visible section right of the notch: on the notched main display with the active menu bar, ejects the
@@ -44,7 +44,7 @@ public:
         MenuBarItemFailureLedger& failureLedger;
         DiagLog log;
         // The items ejected once, which the saved order and the profile apply read and replace too.
-        ObservedProperty<std::set<std::string>>& ejectedIdentifiers;
+        NotchOverflowEjections& ejections;
         // When the last move's events ended.
         const MoveTimestamps& moveTimestamps;
         // Whether the item manager was started with the application's objects.

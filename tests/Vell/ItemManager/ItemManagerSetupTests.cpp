@@ -1,9 +1,10 @@
 #include "Simulator/Service/Scenario.h"
+#include "Vell/ItemManager/Layout/NewLeftmostItemRelocator.h"
 #include "Vell/Settings/AdvancedSettings.h"
 #include "Vell/Settings/AppSettings.h"
+#include "tests/Support/CategoryLogLines.h"
 #include "tests/Vell/ItemManager/CachePassSettling.h"
 #include "tests/Vell/ItemManager/ItemManagerAssembly.h"
-#include "tests/Support/CategoryLogLines.h"
 #include "tests/Vell/Items/EnumerationFixture.h"
 
 #include <gmock/gmock.h>
@@ -82,7 +83,7 @@ TEST_F(ItemManagerSetupTest, AFirstLaunchRunsEveryStepAndReturnsBeforeAnyPass) {
                        }));
     ASSERT_TRUE(manager.started());
     EXPECT_EQ(&manager.started()->input, &managers->hidEventManager());
-    EXPECT_TRUE(manager.suppressNextNewLeftmostItemRelocation.get());
+    EXPECT_TRUE(manager.newLeftmostItemRelocator().isNextRelocationSuppressed());
     EXPECT_TRUE(manager.isInStartupSettling());
     EXPECT_EQ(manager.cachePipeline().completedCacheCycles().get(), 0);
 
@@ -108,7 +109,7 @@ TEST_F(ItemManagerSetupTest, KnownIdentifiersDecideWhetherTheNextLeftmostRelocat
         defaults.set("MenuBarItemManager.knownItemIdentifiers", c.stored);
         MenuBarItemManager fresh(managers->itemManagerDependencies(defaults));
         fresh.start(managers->collaborators());
-        EXPECT_EQ(fresh.suppressNextNewLeftmostItemRelocation.get(), c.suppressed);
+        EXPECT_EQ(fresh.newLeftmostItemRelocator().isNextRelocationSuppressed(), c.suppressed);
         EXPECT_EQ(fresh.layoutStore().knownItemIdentifiers().get().empty(), c.suppressed);
     }
 }

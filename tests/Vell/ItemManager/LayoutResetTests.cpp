@@ -3,6 +3,7 @@
 #include "Vell/ImageCache/MenuBarItemImageCache.h"
 #include "Vell/ItemManager/Layout/LayoutReset.h"
 #include "Vell/ItemManager/Layout/LayoutStoreValues.h"
+#include "Vell/ItemManager/Layout/NewLeftmostItemRelocator.h"
 #include "Vell/Items/StaleIdentifierLedger.h"
 #include "tests/Platform/Graphics/ImageTestSupport.h"
 #include "tests/Vell/ItemManager/TestItems.h"
@@ -150,7 +151,7 @@ TEST_F(LayoutResetTest, EveryItemGoesToTheTargetAndTheRememberedLayoutIsForgotte
     EXPECT_EQ(manager.layoutStore().newItemsPlacement().get(), NewItemsPlacement{});
     EXPECT_EQ(platform.statusItemDefaults().number("Preferred Position", "Vell.ControlItem.Visible"), 0.0);
     EXPECT_EQ(platform.statusItemDefaults().number("Preferred Position", "Vell.ControlItem.Hidden"), 1.0);
-    EXPECT_FALSE(manager.suppressNextNewLeftmostItemRelocation.get()) << "cleared once the cache was read again";
+    EXPECT_FALSE(manager.newLeftmostItemRelocator().isNextRelocationSuppressed()) << "cleared once the cache was read again";
     EXPECT_TRUE(ScreenGeometry::DisplayCache::shared().menuBarHeights.empty());
     EXPECT_FALSE(manager.itemCache.get().managedItems().empty()) << "the cache is read afresh";
     const auto lines = logLines.sinceLastLook();
@@ -270,7 +271,7 @@ TEST_F(LayoutResetTest, AMissingHiddenDividerWithTheAlwaysHiddenSectionOffEndsTh
 // never runs, leaving the caches and the suppression flag as they were.
 TEST_F(LayoutResetTest, DividersLostBeforeTheSecondPassEndTheRun) {
     removeAlwaysHiddenDivider();
-    manager.suppressNextNewLeftmostItemRelocation.set(true);
+    manager.newLeftmostItemRelocator().suppressNextRelocation();
     fillImageCache();
     const auto before = order();
     auto handle = startTask(
@@ -282,7 +283,7 @@ TEST_F(LayoutResetTest, DividersLostBeforeTheSecondPassEndTheRun) {
     EXPECT_THAT(logLines.sinceLastLook(),
                 Contains("ERROR Layout reset aborted before pass 2: authoritative section dividers are unavailable"));
     EXPECT_EQ(order(), before);
-    EXPECT_TRUE(manager.suppressNextNewLeftmostItemRelocation.get());
+    EXPECT_TRUE(manager.newLeftmostItemRelocator().isNextRelocationSuppressed());
     EXPECT_FALSE(imageCacheIsEmpty()) << "the image cache is left as it was";
     EXPECT_EQ(appState->hidEventManager().disableCount(), 0);
 }

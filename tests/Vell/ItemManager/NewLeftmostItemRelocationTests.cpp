@@ -1,3 +1,4 @@
+#include "Vell/ItemManager/Layout/NewLeftmostItemRelocator.h"
 #include "tests/Vell/ItemManager/RelocationBarFixture.h"
 
 #include "Vell/ItemManager/Layout/LayoutStore.h"
@@ -46,7 +47,7 @@ protected:
 
 TEST_F(NewLeftmostRelocationTest, ASuppressedPassMarksTheBarKnownAndMovesNothing) {
     add("fresh");
-    manager.suppressNextNewLeftmostItemRelocation.set(true);
+    manager.newLeftmostItemRelocator().suppressNextRelocation();
     std::vector<MenuBarItem> read = reading();
     std::ranges::find(read, item("far"))->sourcePID.reset();
     const Strings before = order();
@@ -56,7 +57,7 @@ TEST_F(NewLeftmostRelocationTest, ASuppressedPassMarksTheBarKnownAndMovesNothing
     const std::set<std::string> known = {identifier("fresh"), identifier("hidden"), identifier("visible")};
     EXPECT_EQ(manager.layoutStore().knownItemIdentifiers().get(), known);
     EXPECT_EQ(storedKnownIdentifiers(), known);
-    EXPECT_FALSE(manager.suppressNextNewLeftmostItemRelocation.get());
+    EXPECT_FALSE(manager.newLeftmostItemRelocator().isNextRelocationSuppressed());
     EXPECT_EQ(order(), before);
     EXPECT_THAT(logLines.sinceLastLook(), IsEmpty());
 }

@@ -1,5 +1,6 @@
 #include "Vell/Foundation/ScreenGeometry.h"
 #include "Vell/ItemManager/Layout/LayoutBatches.h"
+#include "Vell/ItemManager/Layout/NotchOverflowEjections.h"
 #include "Vell/ItemManager/Layout/ProfileApplyState.h"
 #include "Vell/ItemManager/Moves/MoveCircuitBreaker.h"
 #include "Vell/ItemManager/NotchOverflow/NotchOverflowRebalancer.h"
@@ -56,10 +57,11 @@ protected:
         const auto divider = std::ranges::find(names, kHiddenDivider);
         return {divider - static_cast<std::ptrdiff_t>(count), divider};
     }
+    const std::set<std::string>& recordedEjections() { return manager.notchOverflowEjections().identifiers().get(); }
     double notchMaxX() { return ScreenGeometry::frameOfNotch(screenOf(builtIn))->maxX(); }
     void expectUntouched(const std::vector<std::string>& before, const std::string& what) {
         EXPECT_EQ(order(), before) << what;
-        EXPECT_THAT(manager.notchOverflowEjectedUIDs.get(), IsEmpty()) << what;
+        EXPECT_THAT(recordedEjections(), IsEmpty()) << what;
     }
 
     static constexpr std::string_view kOwnIcon = "Vell.ControlItem.Visible";
@@ -81,7 +83,7 @@ TEST_F(NotchOverflowTest, EjectsTheLeftmostVisibleItemsUntilWhatStaysFitsRightOf
     EXPECT_THAT(namesJustLeftOfHiddenDivider(ejected.size()), ElementsAreArray(ejected)) << "in their order";
     std::set<std::string> ejectedIdentifiers;
     for (const std::string& name : ejected) ejectedIdentifiers.insert(identifier(name));
-    EXPECT_EQ(manager.notchOverflowEjectedUIDs.get(), ejectedIdentifiers);
+    EXPECT_EQ(recordedEjections(), ejectedIdentifiers);
     double stayingWidth = 0;
     for (const std::string& name : staying) stayingWidth += frameOf(items.at(name)).width();
     const double room = screenOf(builtIn).frame.maxX() - (notchMaxX() + 24);
@@ -162,7 +164,7 @@ TEST_F(NotchOverflowTest, EveryGateStopsTheRebalanceBeforeItMovesAnything) {
             << c.what;
 
         if (c.keepsTheNotchedDisplay) expectUntouched(before, c.what);
-        EXPECT_THAT(manager.notchOverflowEjectedUIDs.get(), IsEmpty()) << c.what;
+        EXPECT_THAT(recordedEjections(), IsEmpty()) << c.what;
         const auto lines = logLines.sinceLastLook();
         EXPECT_EQ(lines.size(), c.lines.size()) << c.what;
         for (const std::string& line : c.lines) EXPECT_THAT(lines, Contains(StartsWith(line))) << c.what;
@@ -222,7 +224,7 @@ TEST_F(NotchOverflowTest, AnActiveProfileLayoutTakesTheWorkThroughAResort) {
 TEST_F(NotchOverflowTest, StandsDownOnEveryPassWhileEachCandidateWasEjectedOnceAndActsForANewOne) {
     std::set<std::string> everyone;
     for (int index = 1; index <= kCrowd; ++index) everyone.insert(identifier(crowdName(index)));
-    manager.notchOverflowEjectedUIDs.set(everyone);
+    for (const std::string& ejected : everyone) manager.notchOverflowEjections().recordEjection(ejected);
     const std::vector<std::string> before = order();
     for (int pass = 0; pass < 2; ++pass) {
         EXPECT_EQ(rebalance(), MoveResult::noMove);
@@ -233,7 +235,8 @@ TEST_F(NotchOverflowTest, StandsDownOnEveryPassWhileEachCandidateWasEjectedOnceA
         EXPECT_FALSE(manager.notchOverflow().lastNotchRebalanceTimestamp());
     }
 
-    manager.notchOverflowEjectedUIDs.modify([&](auto& ejected) { ejected.erase(identifier(crowdName(kCrowd))); });
+    everyone.erase(identifier(crowdName(kCrowd)));
+    manager.notchOverflowEjections().keepOnly(everyone);
     EXPECT_EQ(rebalance(), MoveResult::moved);
     for (const int index : {kCrowd, kCrowd - 1}) {
         EXPECT_THAT(visibleNames(), Not(Contains(crowdName(index)))) << "the old candidates go too";
@@ -251,12 +254,12 @@ TEST_F(NotchOverflowTest, AStaleReadingStopsTheFirstMoveAndAForeignMoveStopsTheN
     // Another move lands just after the first ejection: the batch's next begin check finds the move stamp changed.
     time.advance(3s);
     bool movedByAnother = false;
-    const Subscription foreignMove = manager.notchOverflowEjectedUIDs.observe([&] {
+    const Subscription foreignMove = manager.notchOverflowEjections().identifiers().observe([&] {
         if (std::exchange(movedByAnother, true)) return;
         manager.moves().setLastMoveForTesting(ContinuousClock::now() + 1ms);
     });
     EXPECT_EQ(rebalance(), MoveResult::interrupted);
-    EXPECT_EQ(manager.notchOverflowEjectedUIDs.get(), std::set<std::string>{identifier(crowdName(kCrowd))});
+    EXPECT_EQ(recordedEjections(), std::set<std::string>{identifier(crowdName(kCrowd))});
     EXPECT_EQ(namesJustLeftOfHiddenDivider(1).front(), crowdName(kCrowd));
     EXPECT_THAT(logLines.sinceLastLook(),
                 Contains(StartsWith("DEBUG Stopping stale notch-overflow rebalance before moving <com.example.app:" +
@@ -269,8 +272,8 @@ TEST_F(NotchOverflowTest, ACandidateBackingOffStaysAndTheOthersGo) {
     EXPECT_EQ(rebalance(), MoveResult::moved);
 
     EXPECT_EQ(visibleNames().front(), crowdName(kCrowd)) << "left where it was";
-    EXPECT_FALSE(manager.notchOverflowEjectedUIDs.get().contains(identifier(crowdName(kCrowd))));
-    EXPECT_TRUE(manager.notchOverflowEjectedUIDs.get().contains(identifier(crowdName(kCrowd - 1))));
+    EXPECT_FALSE(recordedEjections().contains(identifier(crowdName(kCrowd))));
+    EXPECT_TRUE(recordedEjections().contains(identifier(crowdName(kCrowd - 1))));
     EXPECT_THAT(logLines.sinceLastLook(),
                 Contains("DEBUG Notch overflow rebalance: " + identifier(crowdName(kCrowd)) +
                          " under move-failure backoff, skipping"));
@@ -302,7 +305,7 @@ TEST_F(NotchOverflowTest, AFailedEjectionIsReportedAndTheBatchGoesOnButEndsInter
         EXPECT_EQ(visibleNames().front(), name);
         EXPECT_TRUE(manager.moves().failureLedger().isBackingOff(identifier, ContinuousClock::now())) << name;
         EXPECT_FALSE(manager.moves().failureLedger().isBackingOff(identifier, ContinuousClock::now() + 31s)) << name;
-        EXPECT_FALSE(manager.notchOverflowEjectedUIDs.get().empty()) << "the next went";
+        EXPECT_FALSE(recordedEjections().empty()) << "the next went";
         EXPECT_THAT(logLines.sinceLastLook(),
                     Contains(AllOf(StartsWith("ERROR Notch overflow rebalance: failed to eject <" + identifier),
                                    HasSubstr(": " + c.error))))

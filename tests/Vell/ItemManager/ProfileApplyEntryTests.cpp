@@ -1,5 +1,6 @@
 #include "Vell/ItemManager/Layout/LayoutBatches.h"
 #include "Vell/ItemManager/Layout/LayoutStoreValues.h"
+#include "Vell/ItemManager/Layout/NotchOverflowEjections.h"
 #include "Vell/ItemManager/Layout/ProfileApplyState.h"
 #include "Vell/ItemManager/MenuOpenCheck.h"
 #include "tests/Vell/ItemManager/DividersOnBarFixture.h"
@@ -188,9 +189,26 @@ TEST_F(ProfileApplyEntryTest, EachGateAndStopEndsTheRunWithItsOwnFinishingOperat
         world.releaseEverything();
         answerEveryItem();
         // A run that got past the gates planned the notch's room; the next case's section show reads it.
-        manager.notchOverflowEjectedUIDs.set({});
+        manager.notchOverflowEjections().clear();
         // A finished batch ends the breaker's streak, and its pause runs out.
         manager.recordBulkApplyOutcome(0, true);
+        time.advance(61s);
+        settle();
+    }
+}
+
+// The plan's ejections past the notch replace those recorded before, none included (on this bar every item the
+// layout does not name goes hidden); with notch handling off there is no plan, and none stay either.
+TEST_F(ProfileApplyEntryTest, ThePlanReplacesTheEarlierNotchEjections) {
+    NotchOverflowEjections& ejections = manager.notchOverflowEjections();
+    for (const bool isHandled : {true, false}) {
+        appState->settings().advanced().enableMenuBarItemOverflow.set(isHandled);
+        ejections.recordEjection("com.example.app:a");
+
+        apply({});
+
+        EXPECT_THAT(ejections.identifiers().get(), IsEmpty()) << isHandled;
+        EXPECT_EQ(::testing::Matches(Contains(HasSubstr("Notch overflow budget: ")))(runLines), isHandled);
         time.advance(61s);
         settle();
     }

@@ -1,3 +1,4 @@
+#include "Vell/ItemManager/Layout/NewLeftmostItemRelocator.h"
 #include "tests/Vell/ItemManager/CachePassFixture.h"
 
 #include <gmock/gmock.h>
@@ -34,7 +35,7 @@ TEST_F(RelocationPassTest, ANewItemIsMovedToTheNewItemsSectionAndTheRecachePubli
     // A new item appears at the bar's left end, in the hidden section: new items here go to the visible one.
     manager.layoutStore().newItemsPlacement().set({"visible"});
     // As the set-up does when no item is known yet: the first pass takes the bar as it is.
-    manager.suppressNextNewLeftmostItemRelocation.set(true);
+    manager.newLeftmostItemRelocator().suppressNextRelocation();
     pass();
     const std::int64_t cycles = manager.cachePipeline().completedCacheCycles().get();
     ASSERT_FALSE(manager.layoutStore().knownItemIdentifiers().get().empty());
@@ -62,7 +63,7 @@ TEST_F(RelocationPassTest, APendingItemBackInTheVisibleSectionIsMovedHomeByThePa
     addItem(launch("com.example.back"), "Back", -1.0);
     settle();
     answerEveryItem();
-    manager.suppressNextNewLeftmostItemRelocation.set(true);
+    manager.newLeftmostItemRelocator().suppressNextRelocation();
     pass();
     ASSERT_THAT(cachedIdentifiers(MenuBarSectionName::visible), Contains("com.example.back:Back"));
     manager.layoutStore().pendingRelocations().set({{"com.example.back:Back", "hidden"}});

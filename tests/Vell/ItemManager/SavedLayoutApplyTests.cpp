@@ -1,5 +1,7 @@
 #include "Shared/Diagnostics/DoubleDescription.h"
 #include "Vell/ItemManager/Layout/LayoutBatches.h"
+#include "Vell/ItemManager/Layout/NewLeftmostItemRelocator.h"
+#include "Vell/ItemManager/Layout/NotchOverflowEjections.h"
 #include "Vell/ItemManager/Layout/ProfileApplyState.h"
 #include "Vell/ItemManager/Layout/SavedLayoutApplier.h"
 #include "Vell/ItemManager/Layout/SavedLayoutApplyRequest.h"
@@ -149,9 +151,9 @@ TEST_F(SavedLayoutApplyTest, EveryRefusalIsASkipWithItsLineAndDispatchesNothing)
         {"a provisional pair", [] {},
          [](auto& r) { r.controlItems.resolution = ControlItemPair::Resolution::axFrameCorrelation; },
          "DEBUG applySavedLayout: skipping for provisional AX-frame correlation"},
-        {"the next relocation suppressed", [&] { manager.suppressNextNewLeftmostItemRelocation.set(true); },
+        {"the next relocation suppressed", [&] { manager.newLeftmostItemRelocator().suppressNextRelocation(); },
          [](auto&) {}, "DEBUG applySavedLayout: skipping, suppressNextNewLeftmostItemRelocation armed",
-         [&] { manager.suppressNextNewLeftmostItemRelocation.set(false); }},
+         [&] { manager.newLeftmostItemRelocator().liftSuppression(); }},
         {"a profile apply in flight",
          [&] {
              const LayoutStore& store = manager.layoutStore();
@@ -336,7 +338,7 @@ TEST_F(SavedLayoutApplyTest, TheDispatchHandsTheTriggerAdjustedSavedOrderToAnAut
     const std::string held = savedAt("hidden", 0);
     manager.updateTriggerControlledItems({held});
     manager.layoutStore().pinnedHiddenBundleIDs().set({"com.example.pinned"});
-    manager.enforceConcealedSectionOrderOnNextSavedApply.set(true);
+    manager.savedLayoutApplier().enforceConcealedSectionOrderOnNextApply();
     bool snapshotCurrent = true;
     SavedLayoutApplyRequest dispatched = requestAfterWindowChange();
     dispatched.preflight = [&] { return snapshotCurrent; };
@@ -360,7 +362,7 @@ TEST_F(SavedLayoutApplyTest, TheDispatchHandsTheTriggerAdjustedSavedOrderToAnAut
     EXPECT_TRUE(call.isAutomatic);
     EXPECT_FALSE(call.skipsStartupSettlingWait);
     EXPECT_TRUE(call.enforcesConcealedSectionOrder);
-    EXPECT_FALSE(manager.enforceConcealedSectionOrderOnNextSavedApply.get()) << "consumed";
+    EXPECT_FALSE(manager.savedLayoutApplier().takeConcealedSectionOrderEnforcement()) << "consumed";
     EXPECT_TRUE(wasCurrentDuringApply);
     EXPECT_FALSE(manager.layoutBatches().activeLease()) << "released at the end";
     EXPECT_THAT(runLines, Contains("INFO applySavedLayout: dispatching bulk apply (windowID change)"));
@@ -404,14 +406,14 @@ TEST_F(SavedLayoutApplyTest, TheBulkApplysCheckFailsOnceANewerLeaseOrAMoveCameBe
 
 TEST_F(SavedLayoutApplyTest, ABatchOfAnotherKindDefersTheApplyAfterItsDispatchLine) {
     const auto resort = manager.acquireLayoutBatchLease(LayoutBatchKind::profileResort);
-    manager.enforceConcealedSectionOrderOnNextSavedApply.set(true);
+    manager.savedLayoutApplier().enforceConcealedSectionOrderOnNextApply();
 
     EXPECT_FALSE(apply(requestAfterWindowChange()));
 
     EXPECT_THAT(runLines, Contains("INFO applySavedLayout: dispatching bulk apply (windowID change)"));
     EXPECT_THAT(runLines, Contains("DEBUG Layout batch savedRestore deferred behind profileResort"));
     EXPECT_THAT(applies, IsEmpty());
-    EXPECT_TRUE(manager.enforceConcealedSectionOrderOnNextSavedApply.get()) << "left for the apply that runs";
+    EXPECT_TRUE(manager.savedLayoutApplier().takeConcealedSectionOrderEnforcement()) << "left for the apply that runs";
     EXPECT_EQ(manager.layoutBatches().activeLease(), resort);
 }
 
@@ -623,26 +625,26 @@ TEST_F(SavedLayoutApplyTest, TheDivergenceTestSpeaksOnlyForTheItemsTheSavedOrder
     const std::vector<Case> cases = {
         {"a hidden item saved as visible", hiddenItem, [] {}, true},
         {"the same item ejected past the notch", hiddenItem,
-         [&] { manager.notchOverflowEjectedUIDs.set({hiddenItem}); }, false,
-         [&] { manager.notchOverflowEjectedUIDs.set({}); }},
+         [&] { manager.notchOverflowEjections().recordEjection(hiddenItem); }, false,
+         [&] { manager.notchOverflowEjections().clear(); }},
         {"an ejected item with notch handling off", hiddenItem,
          [&] {
-             manager.notchOverflowEjectedUIDs.set({hiddenItem});
+             manager.notchOverflowEjections().recordEjection(hiddenItem);
              managers->settings().advanced().enableMenuBarItemOverflow.set(false);
          },
          true,
          [&] {
-             manager.notchOverflowEjectedUIDs.set({});
+             manager.notchOverflowEjections().clear();
              managers->settings().advanced().enableMenuBarItemOverflow.set(true);
          }},
         {"an ejected item without the application state", hiddenItem,
          [&] {
-             manager.notchOverflowEjectedUIDs.set({hiddenItem});
+             manager.notchOverflowEjections().recordEjection(hiddenItem);
              manager.useCollaborators(nullptr);
          },
          true,
          [&] {
-             manager.notchOverflowEjectedUIDs.set({});
+             manager.notchOverflowEjections().clear();
              manager.useCollaborators(managers->sharedCollaborators());
          }},
         {"the item shown for a while", hiddenItem,

@@ -1,5 +1,7 @@
 #include "Vell/Foundation/Defaults.h"
+#include "Vell/ItemManager/Layout/NotchOverflowEjections.h"
 #include "Vell/ItemManager/Layout/ProfileApplyState.h"
+#include "Vell/ItemManager/Layout/SavedLayoutApplier.h"
 #include "tests/Support/RunLoopWait.h"
 #include "tests/Support/ItemGroupOf.h"
 #include "tests/Vell/ItemManager/ItemManagerAppFixture.h"
@@ -57,12 +59,13 @@ TEST_F(SavedSectionOrderTest, BuildPrunesExpiredRefusalsAndEjectedItemsNoLongerH
     time.advance(std::chrono::seconds(1));
     manager.moves().recordMacOSRefusal(appItem("com.example.a"));
     time.advance(std::chrono::seconds(599));
-    manager.notchOverflowEjectedUIDs.set({"gone:Item", "com.example.c:Item"});
+    manager.notchOverflowEjections().recordEjection("gone:Item");
+    manager.notchOverflowEjections().recordEjection("com.example.c:Item");
     setCache({appItem("com.example.a"), appItem("com.example.b")}, {appItem("com.example.c")});
 
     EXPECT_EQ(manager.buildSectionOrder(manager.itemCache.get()), (SectionOrder{{"visible", {kB}}}));
     EXPECT_EQ(manager.moves().macOSRefusals().size(), 1u);
-    EXPECT_EQ(manager.notchOverflowEjectedUIDs.get(), (std::set<std::string>{"com.example.c:Item"}));
+    EXPECT_EQ(manager.notchOverflowEjections().identifiers().get(), (std::set<std::string>{"com.example.c:Item"}));
 }
 
 TEST_F(SavedSectionOrderTest, SavingIsSkippedWhileMostItemsAreUnresolved) {
@@ -177,17 +180,16 @@ TEST_F(SortSectionTest, SortsStablyByNameAndStartsASavedLayoutPassWithoutAProfil
     EXPECT_EQ(manager.sortSection(MenuBarSectionName::hidden), sorted);
 
     EXPECT_EQ(storedOrder(), (SectionOrder{{"hidden", sorted}}));
-    EXPECT_TRUE(manager.enforceConcealedSectionOrderOnNextSavedApply.get());
+    EXPECT_TRUE(manager.savedLayoutApplier().takeConcealedSectionOrderEnforcement());
     EXPECT_THAT(logLines.sinceLastLook(), ElementsAre("INFO Sorted section hidden alphabetically: 4 identifier(s) (3 "
                                                       "live + retained closed-app entries)"));
     loop.runUntilIdle();
     EXPECT_THAT(logLines.sinceLastLook(), Contains(::testing::HasSubstr("resolveSourcePID=true")));
 
-    manager.enforceConcealedSectionOrderOnNextSavedApply.set(false);
     defaults.remove("MenuBarItemManager.savedSectionOrder");
     EXPECT_EQ(manager.sortSection(MenuBarSectionName::hidden), sorted);
     EXPECT_EQ(storedOrder(), std::nullopt);
-    EXPECT_FALSE(manager.enforceConcealedSectionOrderOnNextSavedApply.get());
+    EXPECT_FALSE(manager.savedLayoutApplier().takeConcealedSectionOrderEnforcement());
     EXPECT_THAT(logLines.sinceLastLook(), IsEmpty());
 }
 
@@ -197,7 +199,7 @@ TEST_F(SortSectionTest, HandsTheListToTheActiveProfileAndRollsBackWhenItRefuses)
     ASSERT_EQ(profiles->updates.size(), 1u);
     EXPECT_EQ(profiles->updates[0], std::make_pair(std::string("hidden"), sorted));
     EXPECT_THAT(profiles->reapplied, ElementsAre(true)) << "the re-apply follows a section sort";
-    EXPECT_FALSE(manager.enforceConcealedSectionOrderOnNextSavedApply.get());
+    EXPECT_FALSE(manager.savedLayoutApplier().takeConcealedSectionOrderEnforcement());
 
     const SectionOrder before{{"hidden", {"closed:C", "com.example.b:Item"}}};
     manager.layoutStore().savedSectionOrder().set(before);
