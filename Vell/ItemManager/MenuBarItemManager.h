@@ -296,11 +296,6 @@ public:
     void scheduleRecoveryCachePass();
     bool handsOverToAuthoritativeRecache(CachePassState& pass, MoveResult moveResult, std::string_view message);
 
-    // The relaunched-item check of the relocation stages and the late arrivals after a publication (see
-    // ProfileApplyState).
-    void markRelaunchedProfileItemsUnsorted(const CachePassState& pass) override;
-    void detectProfileResortArrivals(std::span<const MenuBarItem> items) override;
-
     // Saved-layout apply (see SavedLayoutApplier) and notch overflow (NotchOverflow/).
     Task<bool> applySavedLayout(SavedLayoutApplyRequest request) override;
     bool savedLayoutDiverges(std::span<const MenuBarItem> items, const ControlItemPair& controlItems) const;
@@ -557,12 +552,6 @@ private:
 
     // Whether the pass's task was cancelled; when it was, `message` at DEBUG.
     bool isCachePassCancelled(std::string_view message) const;
-    // The pass's stages of stable identities across readings (see ItemIdentityMemory).
-    void restoreSourcePIDBaselines(CachePassState& pass) override;
-    void refreshSourcePIDSeeds(const CachePassState& pass) override;
-    void markPreviouslyCachedItemsKnown(const CachePassState& pass) override;
-    // The pass's divider lookup (see ControlItemLookup); false when the pass ends.
-    bool findControlItems(CachePassState& pass) override;
     void refreshDegradedItemIdentities(std::span<const MenuBarItem> items);
     // Control-item discovery, by the control items' discovery.
     std::optional<ControlItemPair> controlItemPair(std::vector<MenuBarItem>& items) const;
@@ -578,8 +567,6 @@ private:
     void startFullPass(CacheOptions options = {.resolveSourcePID = true});
     // A fresh reading of the active Space's items on every display, with their source processes.
     Task<std::vector<MenuBarItem>> readActiveSpaceItems();
-    // The pass's divider order stage, by the control items' upkeep.
-    Task<bool> didMoveControlItems(CachePassState& pass) override;
     bool isAlwaysHiddenSectionEnabled() const;
 
     // What starts the cache passes, made last, after all it is handed, and so the first to go: nothing it starts
