@@ -1,5 +1,7 @@
 #include "Vell/ItemManager/EventError.h"
 
+#include <optional>
+
 namespace vell {
 
 namespace {
@@ -30,6 +32,17 @@ std::string caseName(EventError::Kind kind) {
     return "cannotComplete";
 }
 
+// The kind of a move's error when it is an `EventError`.
+std::optional<EventError::Kind> eventErrorKind(const std::exception_ptr& failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const EventError& error) {
+        return error.kind();
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
 }  // namespace
 
 EventError::EventError(Kind kind, MenuBarItem item)
@@ -57,13 +70,18 @@ std::string errorDescription(const std::exception_ptr& error) {
 }
 
 bool isMoveSuperseded(const std::exception_ptr& failure) {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const EventError& error) {
-        return error.kind() == EventError::Kind::moveSuperseded;
-    } catch (...) {
-        return false;
-    }
+    return eventErrorKind(failure) == EventError::Kind::moveSuperseded;
+}
+
+bool isMoveDeferrable(const std::exception_ptr& failure) {
+    const std::optional<EventError::Kind> kind = eventErrorKind(failure);
+    return kind == EventError::Kind::inputPauseTimedOut || kind == EventError::Kind::moveSuperseded;
+}
+
+bool isMoveUnanswered(const std::exception_ptr& failure) {
+    const std::optional<EventError::Kind> kind = eventErrorKind(failure);
+    return kind == EventError::Kind::eventOperationTimeout || kind == EventError::Kind::itemResponseTimeout ||
+           kind == EventError::Kind::ownerUnresponsive;
 }
 
 }  // namespace vell

@@ -68,5 +68,10 @@ private:
 std::string errorDescription(const std::exception_ptr& error);
 // Whether a move's error says that another move overtook it.
 bool isMoveSuperseded(const std::exception_ptr& failure);
+// Whether a move's error says that it gave way to the person's input or to a newer move, and may be made later.
+bool isMoveDeferrable(const std::exception_ptr& failure);
+// Whether a move's error says that its round trip timed out or its owner did not answer; the move transaction
+// has counted such a failure already.
+bool isMoveUnanswered(const std::exception_ptr& failure);
 
 }  // namespace vell

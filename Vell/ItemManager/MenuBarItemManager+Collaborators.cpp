@@ -6,7 +6,6 @@
 #include "Vell/ItemManager/Cache/CachePipeline.h"
 #include "Vell/ItemManager/Cache/ControlItemLookup.h"
 #include "Vell/ItemManager/Cache/DegradedItemIdentities.h"
-#include "Vell/ItemManager/Cache/ItemIdentityMemory.h"
 #include "Vell/ItemManager/ControlItems/ControlItemDiscovery.h"
 #include "Vell/ItemManager/ControlItems/ControlItemMaintenance.h"
 #include "Vell/ItemManager/Layout/BlockedItemRestore.h"
@@ -54,18 +53,6 @@ Task<void> MenuBarItemManager::applyProfileLayout(ProfileLayoutSpec layout, Appl
 
 std::vector<std::string> MenuBarItemManager::baseIdentifiers(std::span<const MenuBarItem> items) {
     return ProfileLayoutApply::baseIdentifiers(items);
-}
-
-void MenuBarItemManager::restoreSourcePIDBaselines(CachePassState& pass) {
-    itemIdentities_->restoreSourcePIDBaselines(pass);
-}
-
-void MenuBarItemManager::refreshSourcePIDSeeds(const CachePassState& pass) {
-    itemIdentities_->refreshSourcePIDSeeds(pass);
-}
-
-void MenuBarItemManager::markPreviouslyCachedItemsKnown(const CachePassState& pass) {
-    itemIdentities_->markPreviouslyCachedItemsKnown(pass);
 }
 
 void MenuBarItemManager::refreshDegradedItemIdentities(std::span<const MenuBarItem> items) {
@@ -262,14 +249,6 @@ void MenuBarItemManager::endRestoringItemOrder() { profileApplyState_->endRestor
 
 void MenuBarItemManager::clearBulkApplyInProgress() { profileApplyState_->clearBulkApplyInProgress(); }
 
-void MenuBarItemManager::markRelaunchedProfileItemsUnsorted(const CachePassState& pass) {
-    profileApplyState_->markRelaunchedProfileItemsUnsorted(pass.items, pass.previousItemWindowIDs, *pass.controlItems);
-}
-
-void MenuBarItemManager::detectProfileResortArrivals(std::span<const MenuBarItem> items) {
-    profileApplyState_->detectProfileResortArrivals(items);
-}
-
 Task<int> MenuBarItemManager::resetLayout(LayoutResetTarget target) { return layoutReset_->resetLayout(target); }
 
 bool MenuBarItemManager::isLayoutResetUnderWay() const { return layoutReset_->isUnderWay(); }
@@ -287,8 +266,6 @@ Task<std::optional<bool>> MenuBarItemManager::relocateVellIcon(MenuBarItem icon,
 Task<void> MenuBarItemManager::relocateVellIconIfNeeded(MenuBarItem hiddenControlItem, std::vector<MenuBarItem> items) {
     return controlItemMaintenance_->relocateVellIconIfNeeded(std::move(hiddenControlItem), std::move(items));
 }
-
-bool MenuBarItemManager::findControlItems(CachePassState& pass) { return controlItemLookup_->findControlItems(pass); }
 
 const ObservedProperty<bool>& MenuBarItemManager::areControlItemsMissing() const {
     return cache_->controlItemLookupHealth().areControlItemsMissing();

@@ -467,6 +467,8 @@ MenuBarItemManager::MenuBarItemManager(Dependencies dependencies)
           .log = log_,
           .pipeline = *cache_,
           .stages = *this,
+          .identities = *itemIdentities_,
+          .controlItemLookup = *controlItemLookup_,
           .discovery = *controlItemDiscovery_,
           .maintenance = *controlItemMaintenance_,
           .moves = *moves_,

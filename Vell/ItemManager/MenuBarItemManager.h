@@ -302,11 +302,6 @@ public:
     void scheduleRecoveryCachePass();
     bool handsOverToAuthoritativeRecache(CachePassState& pass, MoveResult moveResult, std::string_view message);
 
-    // The relaunched-item check of the relocation stages and the late arrivals after a publication (see
-    // ProfileApplyState).
-    void markRelaunchedProfileItemsUnsorted(const CachePassState& pass) override;
-    void detectProfileResortArrivals(std::span<const MenuBarItem> items) override;
-
     // Saved-layout apply (see SavedLayoutApplier) and notch overflow (NotchOverflow/).
     Task<bool> applySavedLayout(SavedLayoutApplyRequest request) override;
     bool savedLayoutDiverges(std::span<const MenuBarItem> items, const ControlItemPair& controlItems) const;
@@ -537,12 +532,6 @@ private:
 
     // Whether the pass's task was cancelled; when it was, `message` at DEBUG.
     bool isCachePassCancelled(std::string_view message) const;
-    // The pass's stages of stable identities across readings (see ItemIdentityMemory).
-    void restoreSourcePIDBaselines(CachePassState& pass) override;
-    void refreshSourcePIDSeeds(const CachePassState& pass) override;
-    void markPreviouslyCachedItemsKnown(const CachePassState& pass) override;
-    // The pass's divider lookup (see ControlItemLookup); false when the pass ends.
-    bool findControlItems(CachePassState& pass) override;
     void refreshDegradedItemIdentities(std::span<const MenuBarItem> items);
     // Control-item discovery, by the control items' discovery.
     std::optional<ControlItemPair> controlItemPair(std::vector<MenuBarItem>& items) const;

@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <chrono>
 #include <iterator>
-#include <unordered_set>
 
 namespace vell {
 
@@ -18,18 +17,6 @@ namespace {
 
 // Long enough for a trigger's release to settle before a pass publishes what it left.
 constexpr Duration kTriggerReleaseRecacheDelay = std::chrono::milliseconds(6000);
-
-// The base forms and the tag identifiers of the items.
-std::pair<std::unordered_set<std::string>, std::set<std::string>> triggerBaseAndItemSets(
-    std::span<const MenuBarItem> items) {
-    std::unordered_set<std::string> bases;
-    std::set<std::string> identifiers;
-    for (const MenuBarItem& item : items) {
-        bases.insert(item.tag.baseTagIdentifier());
-        identifiers.insert(item.tag.tagIdentifier());
-    }
-    return {std::move(bases), std::move(identifiers)};
-}
 
 }  // namespace
 
@@ -42,13 +29,7 @@ TriggerControlledItems::TriggerControlledItems(Dependencies dependencies)
 void TriggerControlledItems::update(const std::set<std::string>& identifiers) {
     requireMainActor();
     if (identifiers == controlled_) return;
-    std::vector<MenuBarItem> items;
-    for (const MenuBarSectionName section :
-         {MenuBarSectionName::visible, MenuBarSectionName::hidden, MenuBarSectionName::alwaysHidden}) {
-        const auto& sectionItems = itemCache_.get().items(section);
-        items.insert(items.end(), sectionItems.begin(), sectionItems.end());
-    }
-    const auto [bases, itemIdentifiers] = triggerBaseAndItemSets(items);
+    const auto [bases, itemIdentifiers] = triggerBasesAndIdentifiers(itemCache_.get().managedItems());
 
     std::set<std::string> leaving;
     std::ranges::set_difference(controlled_, identifiers, std::inserter(leaving, leaving.end()));
@@ -88,7 +69,7 @@ std::set<std::string> TriggerControlledItems::identifiersUnderTriggerControl(con
     std::set<std::string> decided = controlled_;
     decided.insert(shields_.begin(), shields_.end());
     if (decided.empty()) return {};
-    const auto [bases, itemIdentifiers] = triggerBaseAndItemSets(items);
+    const auto [bases, itemIdentifiers] = triggerBasesAndIdentifiers(items);
     std::set<std::string> under;
     std::ranges::copy_if(identifiers, std::inserter(under, under.end()), [&](const std::string& identifier) {
         return !triggerMatches(identifier, decided, bases, itemIdentifiers).empty();

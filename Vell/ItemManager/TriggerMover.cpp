@@ -31,17 +31,6 @@ std::string unmatchedItemList(const std::vector<MenuBarItem>& candidates) {
     return fmt::format("[{}]", fmt::join(entries, ", "));
 }
 
-// A move that gave way to the person's input or to a newer move, and may be made later.
-bool isDeferringMoveError(const std::exception_ptr& failure) {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const EventError& error) {
-        return error.kind() == EventError::Kind::inputPauseTimedOut || error.kind() == EventError::Kind::moveSuperseded;
-    } catch (...) {
-        return false;
-    }
-}
-
 }  // namespace
 
 TriggerMover::TriggerMover(Dependencies dependencies)
@@ -125,7 +114,7 @@ Task<TriggerMoveResult> TriggerMover::moveItemForTrigger(std::string identifier,
         log_.info("moveItem(trigger): moved " + target.logDescription() + " to " + std::string(logString(resolved)));
         co_return TriggerMoveResult::moved;
     }
-    if (isDeferringMoveError(failure)) {
+    if (isMoveDeferrable(failure)) {
         log_.debug("moveItem(trigger): deferred stale or input-busy move for " + target.logDescription());
         co_return TriggerMoveResult::deferred;
     }

@@ -4,6 +4,7 @@
 #include "Platform/Bundle/StringCatalog.h"
 #include "Vell/Foundation/BundleProperties.h"
 #include "Vell/ItemManager/MenuBarItemManager.h"
+#include "Vell/Items/ItemHostApplications.h"
 #include "Vell/Items/MenuBarItemReader.h"
 #include "Vell/Items/NonHostBundleIdentifier.h"
 #include "Vell/UI/LayoutBarItemSource.h"
@@ -14,10 +15,6 @@
 namespace vell {
 
 namespace {
-
-// The applications that host generic status-item windows: the ones searched, and names that are never an owner.
-constexpr std::array<std::string_view, 2> kHostBundleIdentifiers = {"com.apple.controlcenter",
-                                                                    "com.apple.systemuiserver"};
 
 std::string orNil(const std::optional<std::string>& text) { return text.value_or("nil"); }
 
@@ -63,25 +60,12 @@ bool LayoutBarItemView::runMoveGate() {
     return false;
 }
 
-std::vector<RunningApplication> LayoutBarItemView::runningHostApplications(
-    std::span<const std::string_view> bundleIdentifiers) const {
+LayoutBarItemView::AXAlias LayoutBarItemView::resolveAXAlias() const {
     const std::shared_ptr<LayoutEditorMoveHost> host = source_.moveHost().lock();
     if (!host) return {};
-    const std::vector<RunningApplication> running =
-        host->layoutEditorItemManager().reader().workspace().runningApplications();
-    std::vector<RunningApplication> hosts;
-    for (const std::string_view bundleIdentifier : bundleIdentifiers) {
-        for (const RunningApplication& application : running) {
-            if (application.bundleIdentifier == bundleIdentifier) hosts.push_back(application);
-        }
-    }
-    return hosts;
-}
-
-LayoutBarItemView::AXAlias LayoutBarItemView::resolveAXAlias() const {
-    const std::vector<RunningApplication> hosts = runningHostApplications(kHostBundleIdentifiers);
+    MenuBarItemReader& reader = host->layoutEditorItemManager().reader();
+    const std::vector<RunningApplication> hosts = runningItemHostApplications(reader.workspace());
     if (hosts.empty()) return {};
-    MenuBarItemReader& reader = source_.moveHost().lock()->layoutEditorItemManager().reader();
     const std::vector<AXIdentityCatalog::AXItemIdentity> identities = AXIdentityCatalog::identities(hosts);
     const Rect frame = reader.bridging().cgsGetScreenRectForWindow(item_.windowID).value_or(item_.bounds);
     const std::string window = " (windowID=" + std::to_string(item_.windowID) + ")";
@@ -92,7 +76,7 @@ LayoutBarItemView::AXAlias LayoutBarItemView::resolveAXAlias() const {
         return {};
     }
     const auto texts = textsOf(*identity);
-    const std::optional<std::string> owner = nonHostBundleIdentifier(texts, kHostBundleIdentifiers);
+    const std::optional<std::string> owner = nonHostBundleIdentifier(texts, kItemHostBundleIdentifiers);
     if (!owner) {
         log_.warning("Move alias: AX names " + item_.logDescription() + window + " as identifier=" +
                      orNil(identity->identifier) + ", title=" + orNil(identity->title) + ", help=" +

@@ -2,7 +2,6 @@
 
 #include "Platform/AppKit/Alert.h"
 #include "Platform/Concurrency/Subscription.h"
-#include "Platform/Workspace/RunningApplication.h"
 #include "Shared/Diagnostics/DiagLog.h"
 #include "Vell/ItemManager/AXIdentityCatalog.h"
 #include "Vell/ImageCache/CapturedImage.h"
@@ -14,7 +13,6 @@
 
 #include <memory>
 #include <optional>
-#include <span>
 #include <string_view>
 #include <vector>
 
@@ -84,7 +82,6 @@ private:
     // The move gate (LayoutBarItemView+MoveGate.cpp): whether the drag may start.
     bool runMoveGate();
     AXAlias resolveAXAlias() const;
-    std::vector<RunningApplication> runningHostApplications(std::span<const std::string_view> bundleIdentifiers) const;
     std::optional<std::string> logMoveRefusal(const std::optional<AXIdentityCatalog::AXItemIdentity>& axIdentity) const;
     Alert makeNotMovableAlert(const std::optional<std::string>& axName) const;
     Alert makeUnresponsiveAlert() const;

@@ -2,7 +2,6 @@
 
 #include "Platform/Concurrency/MainActor.h"
 #include "Platform/Concurrency/Sleep.h"
-#include "Vell/ItemManager/Cache/CachePassStages.h"
 #include "Vell/ItemManager/Cache/CachePassState.h"
 #include "Vell/ItemManager/Cache/ItemIdentityMemory.h"
 #include "Vell/ItemManager/Cache/CachePipeline.h"
@@ -68,8 +67,8 @@ Task<bool> CachePass::enumerateItems(CachePassState& pass) {
     pass.windowIDsSeenBefore = recentItemWindowIDs();
     pass.recentWindowIDs = recordItemWindowIDCycle(pass.items);
     pass.appliedSourcePIDSeeds = pass.snapshot.appliedSourcePIDSeeds;
-    if (pass.options.resolveSourcePID) dependencies_.stages.restoreSourcePIDBaselines(pass);
-    dependencies_.stages.markPreviouslyCachedItemsKnown(pass);
+    if (pass.options.resolveSourcePID) dependencies_.identities.restoreSourcePIDBaselines(pass);
+    dependencies_.identities.markPreviouslyCachedItemsKnown(pass);
     if (isCachePassCancelled("cacheItemsRegardless: cancelled after getMenuBarItems")) co_return false;
     if (pass.items.empty()) {
         log_.error("cacheItemsRegardless: getMenuBarItems returned ZERO items even after retry; this is the root "

@@ -3,6 +3,7 @@
 #include "Vell/ItemManager/Cache/CachePassStages.h"
 #include "Vell/ItemManager/Cache/CachePassState.h"
 #include "Vell/ItemManager/Cache/CachePipeline.h"
+#include "Vell/ItemManager/Cache/ItemIdentityMemory.h"
 #include "Vell/ItemManager/Layout/ProfileApplyState.h"
 #include "Vell/ItemManager/Layout/SavedLayoutApplyRequest.h"
 
@@ -27,10 +28,10 @@ Task<void> CachePass::runPublicationStages(CachePassState& pass) {
     }
     publish(pass, "cache publish");
     if (!pipeline.isSnapshotCurrent("after cache publish", pass.baseline)) co_return;
-    if (pass.options.resolveSourcePID) dependencies_.stages.refreshSourcePIDSeeds(pass);
+    if (pass.options.resolveSourcePID) dependencies_.identities.refreshSourcePIDSeeds(pass);
     if (movesItems && dependencies_.profileState.activeProfileLayout() &&
         !dependencies_.profileState.activeProfileItemIdentifiers().empty()) {
-        dependencies_.stages.detectProfileResortArrivals(pass.items);
+        dependencies_.profileState.detectProfileResortArrivals(pass.items);
     }
     logCachePassFinished();
     if (!pipeline.isSnapshotCurrent("before notch-overflow rebalance", pass.baseline) || !movesItems) co_return;

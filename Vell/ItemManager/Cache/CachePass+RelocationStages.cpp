@@ -1,11 +1,11 @@
 #include "Vell/ItemManager/Cache/CachePass.h"
 
-#include "Vell/ItemManager/Cache/CachePassStages.h"
 #include "Vell/ItemManager/Cache/CachePassState.h"
 #include "Vell/ItemManager/Cache/CachePipeline.h"
 #include "Vell/ItemManager/ControlItems/ControlItemMaintenance.h"
 #include "Vell/ItemManager/Layout/NewLeftmostItemRelocator.h"
 #include "Vell/ItemManager/Layout/PendingRelocator.h"
+#include "Vell/ItemManager/Layout/ProfileApplyState.h"
 
 namespace vell {
 
@@ -25,7 +25,8 @@ Task<bool> CachePass::runRelocationStages(CachePassState& pass) {
     if (!movesItems) co_return true;
     CachePipeline& pipeline = dependencies_.pipeline;
     if (!pipeline.isSnapshotCurrent("after control-item order enforcement", pass.baseline)) co_return false;
-    dependencies_.stages.markRelaunchedProfileItemsUnsorted(pass);
+    dependencies_.profileState.markRelaunchedProfileItemsUnsorted(pass.items, pass.previousItemWindowIDs,
+                                                                  *pass.controlItems);
 
     auto relocatingNew = dependencies_.leftmostRelocator.relocateNewLeftmostItems(
         pass.items, *pass.controlItems, pass.previousItemWindowIDs, pass.windowIDsSeenBefore,

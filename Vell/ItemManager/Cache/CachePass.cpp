@@ -5,9 +5,9 @@
 #include "Platform/Concurrency/TaskContext.h"
 #include "Shared/Diagnostics/BoolDescription.h"
 #include "Shared/WindowServer/Bridging.h"
-#include "Vell/ItemManager/Cache/CachePassStages.h"
 #include "Vell/ItemManager/Cache/CachePassState.h"
 #include "Vell/ItemManager/Cache/CachePipeline.h"
+#include "Vell/ItemManager/Cache/ControlItemLookup.h"
 #include "Vell/ItemManager/Moves/MoveEngine.h"
 #include "Vell/Items/MenuBarItemReader.h"
 
@@ -93,7 +93,7 @@ Task<void> CachePass::runCachePass(CachePassState& pass) {
     if (!co_await std::move(enumerating)) co_return;
     pruneCaches(pass.passWindowIDs, pass.items);
     if (!dependencies_.pipeline.isSnapshotCurrent("after cache pruning", pass.baseline)) co_return;
-    if (!dependencies_.stages.findControlItems(pass)) co_return;
+    if (!dependencies_.controlItemLookup.findControlItems(pass)) co_return;
     auto relocating = runRelocationStages(pass);
     const bool goesOn = co_await std::move(relocating);
     if (!goesOn) co_return;

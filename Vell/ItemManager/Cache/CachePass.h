@@ -34,7 +34,9 @@ class CachePassStages;
 struct CachePassState;
 class CachePipeline;
 class ControlItemDiscovery;
+class ControlItemLookup;
 class ControlItemMaintenance;
+class ItemIdentityMemory;
 class LayoutBatches;
 class LayoutReset;
 class MenuBarItemReader;
@@ -52,8 +54,8 @@ class TemporaryShows;
 // the start-up stage and the notch overflow; the follow-up passes after a stage changed the bar, and the checks
 // that decide when a pass is worth running. It keeps what the passes remember between them: the windows of the
 // recent readings, the memory of the last pass that found its dividers, a saved-order decision still due, and
-// whether the current settling period made its early saved-layout apply. Owned by the item manager; the stages
-// other parts own it calls through `CachePassStages`. Main thread only.
+// whether the current settling period made its early saved-layout apply. Owned by the item manager; it calls the
+// stages other parts own on those parts, and those that may move items through `CachePassStages`. Main thread only.
 class CachePass {
 public:
     // What the pass takes from its owner, all of which outlive it.
@@ -63,6 +65,9 @@ public:
         DiagLog log;
         CachePipeline& pipeline;
         CachePassStages& stages;
+        // The identities across readings and the divider lookup, whose stages the pass runs.
+        ItemIdentityMemory& identities;
+        ControlItemLookup& controlItemLookup;
         const ControlItemDiscovery& discovery;
         ControlItemMaintenance& maintenance;
         MoveEngine& moves;

@@ -15,9 +15,9 @@
 #include "Vell/ImageCache/ItemImageUpdates.h"
 #include "Vell/ImageCache/MenuBarItemIconFallback.h"
 #include "Vell/ItemGroups/MenuBarItemGroup.h"
+#include "Vell/ItemManager/Cache/KnownItemNamespace.h"
 #include "Vell/ItemManager/ItemSettling.h"
 
-#include <algorithm>
 #include <chrono>
 
 namespace vell {
@@ -64,12 +64,6 @@ Task<void> observeNavigation(AsyncValues<AppNavigationState::Selection> selectio
         auto updating = updates->updateImages(std::move(sections));
         co_await std::move(updating);
     }
-}
-
-bool hasKnownItem(const std::set<std::string>& knownIdentifiers, const std::string& bundleIdentifier) {
-    const std::string prefix = bundleIdentifier + ":";
-    return std::any_of(knownIdentifiers.begin(), knownIdentifiers.end(),
-                       [&](const std::string& identifier) { return identifier.starts_with(prefix); });
 }
 
 auto ofKind(WorkspaceNotificationKind kind) {
@@ -132,7 +126,7 @@ void CacheTriggers::handleApplicationLaunch(const WorkspaceNotification& notific
     }
     log_.debug("App launched" + (bundleIdentifier ? " (" + *bundleIdentifier + ")" : std::string()) +
                ", refreshing cache for potential new items");
-    if (bundleIdentifier && hasKnownItem(knownItemIdentifiers_.get(), *bundleIdentifier)) {
+    if (bundleIdentifier && hasKnownItemOfNamespace(knownItemIdentifiers_.get(), *bundleIdentifier)) {
         settling_.startSettling("appLaunch", {*bundleIdentifier}, kReturningApplicationSettling);
     }
     tasks_.add(startTask(RunLoop::main(), launchRecache()));

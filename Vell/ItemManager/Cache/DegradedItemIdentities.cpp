@@ -4,20 +4,16 @@
 #include "Platform/Platform.h"
 #include "Platform/Workspace/RunningApplication.h"
 #include "Platform/Workspace/Workspace.h"
+#include "Vell/Items/ItemHostApplications.h"
 #include "Vell/Items/MenuBarItemReader.h"
 
 #include <algorithm>
-#include <array>
 
 namespace vell {
 
 namespace {
 
 constexpr std::string_view kDegradedEnrichmentKey = "EnableDegradedItemAXEnrichment";
-
-// The processes that draw the items whose windows carry only their own identity.
-constexpr std::array<std::string_view, 2> kHostBundleIdentifiers = {"com.apple.controlcenter",
-                                                                     "com.apple.systemuiserver"};
 
 // A reverse-DNS window title names a hosted item, not the item itself.
 bool hasDottedTitle(const std::optional<std::string>& title) {
@@ -53,18 +49,6 @@ void DegradedItemIdentities::refreshDegradedItemIdentities(std::span<const MenuB
     }
 }
 
-std::vector<RunningApplication> DegradedItemIdentities::runningHostApplications(
-    Workspace& workspace, std::span<const std::string_view> bundleIdentifiers) {
-    const std::vector<RunningApplication> running = workspace.runningApplications();
-    std::vector<RunningApplication> hosts;
-    for (const std::string_view bundleIdentifier : bundleIdentifiers) {
-        for (const RunningApplication& application : running) {
-            if (application.bundleIdentifier == bundleIdentifier) hosts.push_back(application);
-        }
-    }
-    return hosts;
-}
-
 void DegradedItemIdentities::enrichDegradedItemIdentities(std::span<const MenuBarItem> items) {
     std::vector<MenuBarItem> degraded;
     std::ranges::copy_if(items, std::back_inserter(degraded), isDegradedItem);
@@ -72,8 +56,7 @@ void DegradedItemIdentities::enrichDegradedItemIdentities(std::span<const MenuBa
         identities_.set({});
         return;
     }
-    const std::vector<RunningApplication> hosts =
-        runningHostApplications(platform_.workspace(), kHostBundleIdentifiers);
+    const std::vector<RunningApplication> hosts = runningItemHostApplications(platform_.workspace());
     if (hosts.empty()) {
         log_.debug("enrichDegradedItemIdentities: " + std::to_string(degraded.size()) +
                    " degraded item(s) present but no Control Center/SystemUIServer host is running");

@@ -9,15 +9,12 @@
 
 #include <map>
 #include <span>
-#include <string_view>
 #include <vector>
 
 namespace vell {
 
 class MenuBarItemReader;
 class Platform;
-class Workspace;
-struct RunningApplication;
 
 // The items whose window names only their host (Control Center or SystemUIServer), matched by frame to what the
 // hosts' accessibility trees tell of them, while the person has the enrichment turned on. Owned by the item
@@ -49,9 +46,6 @@ public:
 private:
     // Replaces the identities with those of the degraded items among `items`.
     void enrichDegradedItemIdentities(std::span<const MenuBarItem> items);
-    // Every running application with each of the bundle identifiers, in their order.
-    static std::vector<RunningApplication> runningHostApplications(Workspace& workspace,
-                                                                   std::span<const std::string_view> bundleIdentifiers);
 
     Platform& platform_;
     MenuBarItemReader& reader_;

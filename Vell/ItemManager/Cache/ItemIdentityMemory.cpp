@@ -6,7 +6,6 @@
 #include "Vell/Items/MenuBarItemReader.h"
 #include "Vell/Items/SourceProcessIdentityCache.h"
 
-#include <algorithm>
 #include <set>
 #include <string>
 #include <unordered_set>
@@ -156,13 +155,6 @@ std::vector<MenuBarItem> ItemIdentityMemory::controlCenterGenericItems(std::span
         if (item.tag.isControlCenterGenericItem()) generic.push_back(item);
     }
     return generic;
-}
-
-bool ItemIdentityMemory::knownIdentifiersContainNamespace(std::string_view namespaceText) const {
-    requireMainActor();
-    const std::string prefix = std::string(namespaceText) + ":";
-    return std::ranges::any_of(layout_.knownItemIdentifiers().get(),
-                               [&](const std::string& identifier) { return identifier.starts_with(prefix); });
 }
 
 void ItemIdentityMemory::markPreviouslyCachedItemsKnown(const CachePassState& pass) {

@@ -9,7 +9,6 @@
 
 #include <map>
 #include <span>
-#include <string_view>
 #include <vector>
 
 namespace vell {
@@ -56,8 +55,6 @@ public:
 
     // Adds the resolved items whose windows the last pass that found its dividers stood for to the known items.
     void markPreviouslyCachedItemsKnown(const CachePassState& pass);
-    // Whether an item of that namespace text is already known.
-    bool knownIdentifiersContainNamespace(std::string_view namespaceText) const;
 
     // Control Center's numbered slots ("Item-" and digits), in order.
     static std::vector<MenuBarItem> controlCenterGenericItems(std::span<const MenuBarItem> items);

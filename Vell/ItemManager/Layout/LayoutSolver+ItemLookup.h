@@ -14,8 +14,9 @@ namespace vell::LayoutSolver {
 // Lookups and counts over one enumeration of the bar, in its order, shared by the phases of a layout apply. A
 // lookup answers the first item that matches, or none.
 
-// Whether a layout apply may move the item: one that can be hidden or the application's own icon, that is
-// movable, and that is none of Control Center's numbered slots (with a known owner or without).
+// Whether a layout apply or the notch-overflow rebalance may move the item: one that can be hidden or the
+// application's own icon, that is movable, and that is none of Control Center's numbered slots (with a known owner
+// or without).
 bool isEligibleForProfileMove(const MenuBarItem& item);
 
 const MenuBarItem* firstVisibleControlItem(std::span<const MenuBarItem> items);

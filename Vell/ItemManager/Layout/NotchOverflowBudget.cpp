@@ -2,6 +2,7 @@
 
 #include "Platform/Screens/Screen.h"
 #include "Shared/Diagnostics/DoubleDescription.h"
+#include "Vell/ItemManager/Layout/LayoutSolver+ItemLookup.h"
 
 #include <algorithm>
 
@@ -32,24 +33,23 @@ bool takesRoomRightOfNotch(const MenuBarItem& item, double notchMaxX, double rig
 
 }  // namespace
 
-bool NotchOverflowBudget::isManageable(const MenuBarItem& item) {
-    const bool isOwnIcon = item.tag == MenuBarItemTag::visibleControlItem();
-    const bool mayHide = item.tag.canBeHidden() && !item.isResolvedControlCenterGenericItem();
-    const bool isUnresolvedSlot = item.tag.isControlCenterGenericItem() && !item.sourcePID;
-    return (mayHide || isOwnIcon) && item.tag.isMovable() && !isUnresolvedSlot;
+double NotchOverflowBudget::rightBoundaryOf(std::span<const MenuBarItem> items, const Screen& screen) {
+    const MenuBarItem* controlCenter = MenuBarItem::first(MenuBarItemTag::bentoBox(), items);
+    return controlCenter ? controlCenter->bounds.minX() : screen.frame.maxX();
 }
 
 NotchOverflowBudget NotchOverflowBudget::measure(std::span<const MenuBarItem> items, const Screen& screen,
                                                  int spacingOffset, const Rect& notch) {
-    const MenuBarItem* controlCenter = MenuBarItem::first(MenuBarItemTag::bentoBox(), items);
-    const double rightBoundary = controlCenter ? controlCenter->bounds.minX() : screen.frame.maxX();
+    const double rightBoundary = rightBoundaryOf(items, screen);
     const double notchMaxX = notch.maxX();
     const double userSpacing = std::max(0.0, static_cast<double>(spacingOffset) + 16);
     std::int64_t unmanagedCount = 0;
     double unmanagedFootprint = 0;
     std::string breakdown;
     for (const MenuBarItem& item : items) {
-        if (isManageable(item) || !takesRoomRightOfNotch(item, notchMaxX, rightBoundary)) continue;
+        if (LayoutSolver::isEligibleForProfileMove(item) || !takesRoomRightOfNotch(item, notchMaxX, rightBoundary)) {
+            continue;
+        }
         ++unmanagedCount;
         unmanagedFootprint += item.bounds.width();
         if (!breakdown.empty()) breakdown += ", ";

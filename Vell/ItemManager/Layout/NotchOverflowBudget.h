@@ -26,9 +26,8 @@ struct NotchOverflowBudget {
     // Center items without a source process aside). `spacingOffset` enters the summary only.
     static NotchOverflowBudget measure(std::span<const MenuBarItem> items, const Screen& screen, int spacingOffset,
                                        const Rect& notch);
-    // Whether the rebalance may move the item: it can be hidden and is no resolved generic Control Center slot, or
-    // it is the application's icon; it is movable; and it is no generic Control Center slot of unknown source.
-    static bool isManageable(const MenuBarItem& item);
+    // Where the room right of the notch ends on `screen`: at Control Center's icon, else at the screen's right edge.
+    static double rightBoundaryOf(std::span<const MenuBarItem> items, const Screen& screen);
 };
 
 }  // namespace vell

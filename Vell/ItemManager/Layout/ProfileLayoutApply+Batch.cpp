@@ -111,16 +111,7 @@ Task<std::exception_ptr> ProfileLayoutApply::moveForProfileLayout(ApplyRunState&
 
 void ProfileLayoutApply::recordProfileLayoutMoveFailure(const MenuBarItem& item, const std::exception_ptr& failure) {
     // A round trip that timed out or went unanswered was counted by the move transaction already.
-    try {
-        std::rethrow_exception(failure);
-    } catch (const EventError& error) {
-        using Kind = EventError::Kind;
-        if (error.kind() == Kind::eventOperationTimeout || error.kind() == Kind::itemResponseTimeout ||
-            error.kind() == Kind::ownerUnresponsive) {
-            return;
-        }
-    } catch (...) {
-    }
+    if (isMoveUnanswered(failure)) return;
     dependencies_.failureLedger.recordFailure(item, true, ContinuousClock::now());
 }
 

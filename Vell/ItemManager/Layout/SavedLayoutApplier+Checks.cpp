@@ -5,6 +5,7 @@
 #include "Shared/Diagnostics/DoubleDescription.h"
 #include "Vell/Foundation/ScreenGeometry.h"
 #include "Vell/ItemManager/ControlItems/ControlItemMaintenance.h"
+#include "Vell/ItemManager/Layout/NotchOverflowBudget.h"
 #include "Vell/ItemManager/Layout/ProfileLayoutApply.h"
 #include "Vell/ItemManager/LayoutSolver+Geometry.h"
 
@@ -56,9 +57,7 @@ bool SavedLayoutApplier::isMenuBarGeometrySettledForSavedLayout(std::span<const 
     if (!screen || !screen->auxiliaryTopLeftArea) return true;
     const std::optional<Rect> notch = ScreenGeometry::frameOfNotch(*screen);
     if (!notch) return true;
-    const auto controlCenter =
-        std::ranges::find_if(items, [](const MenuBarItem& item) { return item.tag == MenuBarItemTag::bentoBox(); });
-    const double rightBoundary = controlCenter != items.end() ? controlCenter->bounds.minX() : screen->frame.maxX();
+    const double rightBoundary = NotchOverflowBudget::rightBoundaryOf(items, *screen);
     if (std::isfinite(rightBoundary) && rightBoundary > notch->maxX()) return true;
     dependencies_.log.debug(
         "applySavedLayout: skipping, menu bar geometry not settled (rightBoundary=" + doubleDescription(rightBoundary) +

@@ -43,17 +43,6 @@ const std::vector<std::string>& savedList(const SectionOrder& order, const std::
     return found == order.end() ? none : found->second;
 }
 
-// The base forms and the identifiers of the managed items, which trigger identifiers are matched against.
-std::pair<std::unordered_set<std::string>, std::set<std::string>> managedBasesAndIdentifiers(const ItemCache& cache) {
-    std::unordered_set<std::string> bases;
-    std::set<std::string> identifiers;
-    for (const MenuBarItem& item : cache.managedItems()) {
-        bases.insert(item.tag.baseTagIdentifier());
-        identifiers.insert(item.tag.tagIdentifier());
-    }
-    return {std::move(bases), std::move(identifiers)};
-}
-
 std::string countsPerSection(const SectionOrder& order) {
     std::string text;
     for (const auto& [key, identifiers] : order) {
@@ -131,7 +120,7 @@ std::set<std::string> SectionOrderKeeper::triggerIdentifiers() const {
 
 bool SectionOrderKeeper::isSortCandidate(const MenuBarItem& item) const {
     requireMainActor();
-    const auto [baseIdentifiers, itemIdentifiers] = managedBasesAndIdentifiers(itemCache_.get());
+    const auto [baseIdentifiers, itemIdentifiers] = triggerBasesAndIdentifiers(itemCache_.get().managedItems());
     return isSectionOrderCandidate(item, triggerIdentifiers(), baseIdentifiers, itemIdentifiers);
 }
 
@@ -142,7 +131,7 @@ SectionOrderKeeper::Inputs SectionOrderKeeper::sectionOrderInputs(const ItemCach
     inputs.awaitingReturn = LayoutSolver::addingIdentifiers(std::move(returning), store_.pendingRelocations().get(),
                                                             WaitForRelaunchMarker::prefix);
     inputs.triggerIdentifiers = triggerIdentifiers();
-    std::tie(inputs.liveBases, inputs.liveIdentifiers) = managedBasesAndIdentifiers(cache);
+    std::tie(inputs.liveBases, inputs.liveIdentifiers) = triggerBasesAndIdentifiers(cache.managedItems());
     for (const std::string& identifier : inputs.triggerIdentifiers) {
         if (auto base = MenuBarItemTag::baseIdentifier(identifier, inputs.liveBases)) {
             inputs.triggerBases.insert(std::move(*base));
@@ -226,7 +215,7 @@ Task<void> SectionOrderKeeper::applyGroupOrderToLiveSections() {
     SectionOrder grouped = applyingGroupContiguity(store_.savedSectionOrder().get());
     if (grouped == store_.savedSectionOrder().get()) co_return;
     storeSavedSectionOrder(grouped);
-    const auto [liveBases, liveIdentifiers] = managedBasesAndIdentifiers(itemCache_.get());
+    const auto [liveBases, liveIdentifiers] = triggerBasesAndIdentifiers(itemCache_.get().managedItems());
     const SectionOrder triggerFree =
         savedOrderRespectingTriggers(grouped, triggerControlledItemIdentifiers_(), liveBases, liveIdentifiers);
     const bool allTriggerControlled = std::all_of(triggerFree.begin(), triggerFree.end(),

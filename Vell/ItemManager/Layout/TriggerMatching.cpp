@@ -7,6 +7,17 @@
 
 namespace vell {
 
+std::pair<std::unordered_set<std::string>, std::set<std::string>> triggerBasesAndIdentifiers(
+    std::span<const MenuBarItem> items) {
+    std::unordered_set<std::string> bases;
+    std::set<std::string> identifiers;
+    for (const MenuBarItem& item : items) {
+        bases.insert(item.tag.baseTagIdentifier());
+        identifiers.insert(item.tag.tagIdentifier());
+    }
+    return {std::move(bases), std::move(identifiers)};
+}
+
 std::set<std::string> triggerMatches(const std::string& identifier, const std::set<std::string>& identifiers,
                                      const std::unordered_set<std::string>& baseIdentifiers,
                                      const std::set<std::string>& itemIdentifiers) {

@@ -8,12 +8,13 @@
 #include "Vell/ItemManager/EventError.h"
 #include "Vell/ItemManager/ItemCache/CacheContext.h"
 #include "Vell/ItemManager/Layout/BatchMovePreflightState.h"
+#include "Vell/ItemManager/Layout/LayoutSolver+ItemLookup.h"
 #include "Vell/ItemManager/Layout/LayoutSolver+Leftmost.h"
 #include "Vell/ItemManager/Layout/LayoutSolver+NotchEjection.h"
-#include "Vell/ItemManager/LayoutSolver+Geometry.h"
-#include "Vell/ItemManager/Moves/MoveEngine.h"
 #include "Vell/ItemManager/Layout/NotchOverflowBudget.h"
 #include "Vell/ItemManager/Layout/NotchOverflowEjections.h"
+#include "Vell/ItemManager/LayoutSolver+Geometry.h"
+#include "Vell/ItemManager/Moves/MoveEngine.h"
 #include "Vell/Items/MenuBarItemFailureLedger.h"
 #include "Vell/Items/MenuBarItemReader.h"
 #include "Vell/MenuBar/MenuBarItemSpacingManager.h"
@@ -35,19 +36,6 @@ std::vector<std::string> identifiersOf(const std::vector<MenuBarItem>& items) {
     std::vector<std::string> identifiers;
     for (const MenuBarItem& item : items) identifiers.push_back(item.tag.tagIdentifier());
     return identifiers;
-}
-
-// The failures a move times out or its owner does not answer with: the move transaction has counted them already.
-bool isUnansweredMoveFailure(const std::exception_ptr& failure) {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const EventError& error) {
-        return error.kind() == EventError::Kind::eventOperationTimeout ||
-               error.kind() == EventError::Kind::itemResponseTimeout ||
-               error.kind() == EventError::Kind::ownerUnresponsive;
-    } catch (...) {
-        return false;
-    }
 }
 
 }  // namespace
@@ -156,7 +144,7 @@ NotchOverflowRebalancer::NotchEjectionCandidates NotchOverflowRebalancer::notchE
     const CacheContext context(controlItems, bridging.getActiveMenuBarDisplayID(), bridging);
     std::map<MenuBarSectionName, std::vector<MenuBarItem>> sections;
     for (const MenuBarItem& item : items) {
-        if (NotchOverflowBudget::isManageable(item) && !item.tag.isControlItem()) sections[context.section(item)].push_back(item);
+        if (LayoutSolver::isEligibleForProfileMove(item) && !item.tag.isControlItem()) sections[context.section(item)].push_back(item);
     }
     for (auto& [section, members] : sections) LayoutSolver::sortItemsLeftToRight(members);
 
@@ -234,7 +222,7 @@ Task<bool> NotchOverflowRebalancer::ejectItemPastNotch(MenuBarItem item, MenuBar
         failure = std::current_exception();
     }
     if (batch->anyMoveStarted) batch->failedAfterStart = true;
-    if (!isUnansweredMoveFailure(failure)) {
+    if (!isMoveUnanswered(failure)) {
         const bool isDefinitive = MoveEngine::isDefinitiveMoveFailure(dependencies_.platform.workspace(), failure, item);
         dependencies_.failureLedger.recordFailure(item, isDefinitive, ContinuousClock::now());
     }

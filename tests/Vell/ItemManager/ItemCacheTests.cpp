@@ -1,6 +1,6 @@
 #include "Vell/ItemManager/Cache/CachePass.h"
 #include "Vell/ItemManager/Cache/CachePassMemory.h"
-#include "Vell/ItemManager/Cache/ItemIdentityMemory.h"
+#include "Vell/ItemManager/Cache/KnownItemNamespace.h"
 #include "Vell/ItemManager/Cache/StoredSourcePIDSeeds.h"
 #include "Vell/ItemManager/ItemCache/CacheContext.h"
 #include "Vell/ItemManager/Layout/LayoutStore.h"
@@ -271,21 +271,14 @@ TEST_F(CachePassMemoryTest, AResetForgetsTheWindowMemories) {
     EXPECT_TRUE(memory.cachedControlCenterGenericWindowIDs.empty());
 }
 
-using ItemIdentityMemoryTest = MenuBarItemManagerTest;
-
-TEST_F(ItemIdentityMemoryTest, ANamespaceIsKnownWhenAKnownIdentifierBeginsWithItAndAColon) {
-    LayoutStore layout({.defaults = defaults,
-                        .log = DiagLog("MenuBarItemManager"),
-                        .controlCenterDisplayNames = [] { return std::set<std::string>{}; }});
-    const ItemIdentityMemory memory(
-        {.reader = reader, .defaults = defaults, .layout = layout, .log = DiagLog("MenuBarItemManager")});
-    layout.knownItemIdentifiers().set({"com.example.app:Status", "com.other:Item:2"});
+TEST(KnownItemNamespaceTest, ANamespaceIsKnownWhenAKnownIdentifierBeginsWithItAndAColon) {
+    const std::set<std::string> known = {"com.example.app:Status", "com.other:Item:2"};
     const std::vector<std::pair<std::string, bool>> cases = {
         {"com.example.app", true}, {"com.other", true}, {"com.other:Item", true},
         {"com.example", false},    {"Status", false},   {"", false},
     };
     for (const auto& [namespaceText, isKnown] : cases) {
-        EXPECT_EQ(memory.knownIdentifiersContainNamespace(namespaceText), isKnown) << namespaceText;
+        EXPECT_EQ(hasKnownItemOfNamespace(known, namespaceText), isKnown) << namespaceText;
     }
 }
 

@@ -1,4 +1,5 @@
 #include "Platform/Screens/Screen.h"
+#include "Vell/ItemManager/Layout/LayoutSolver+ItemLookup.h"
 #include "Vell/ItemManager/Layout/NotchOverflowBudget.h"
 #include "tests/Vell/ItemManager/TestItems.h"
 
@@ -123,7 +124,7 @@ TEST(NotchOverflowBudgetTest, TheRebalanceMovesHideableItemsAndItsOwnIconButNoFi
         {framedItem("com.apple.controlcenter", "WiFi", 0, 30, std::nullopt), true},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(NotchOverflowBudget::isManageable(c.item), c.isManageable) << c.item.tag.tagIdentifier();
+        EXPECT_EQ(LayoutSolver::isEligibleForProfileMove(c.item), c.isManageable) << c.item.tag.tagIdentifier();
     }
 }
 

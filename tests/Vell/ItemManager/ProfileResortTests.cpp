@@ -113,7 +113,7 @@ protected:
 TEST_F(RelaunchedProfileItemTest, FreshSortedProfileItemsOutOfPlaceAreNoLongerSorted) {
     ASSERT_EQ(state.profileSortedItemIdentifiers(), sortedIdentifiers);
 
-    manager->markRelaunchedProfileItemsUnsorted(pass);
+    state.markRelaunchedProfileItemsUnsorted(pass.items, pass.previousItemWindowIDs, *pass.controlItems);
 
     EXPECT_EQ(state.profileSortedItemIdentifiers(),
               (std::set<std::string>{identifier("D"), identifier("E"), identifier("G")}));
@@ -141,7 +141,7 @@ TEST_F(RelaunchedProfileItemTest, TheCheckNeedsALayoutProfileItemsAndAPreviousPa
         c.arrange();
         logLines.sinceLastLook();
 
-        manager->markRelaunchedProfileItemsUnsorted(pass);
+        state.markRelaunchedProfileItemsUnsorted(pass.items, pass.previousItemWindowIDs, *pass.controlItems);
 
         EXPECT_EQ(state.profileSortedItemIdentifiers(), sortedIdentifiers) << c.name;
         EXPECT_THAT(logLines.sinceLastLook(), IsEmpty()) << c.name;
@@ -153,7 +153,7 @@ TEST_F(RelaunchedProfileItemTest, TheCheckNeedsALayoutProfileItemsAndAPreviousPa
 TEST_F(RelaunchedProfileItemTest, NothingOutOfPlaceAmongTheSortedChangesNothing) {
     pass.items = {item("C", 3, frame(200, 220)), item("D", 4, frame(400, 420))};
 
-    manager->markRelaunchedProfileItemsUnsorted(pass);
+    state.markRelaunchedProfileItemsUnsorted(pass.items, pass.previousItemWindowIDs, *pass.controlItems);
 
     EXPECT_EQ(state.profileSortedItemIdentifiers(), sortedIdentifiers);
     EXPECT_THAT(logLines.sinceLastLook(), IsEmpty());
@@ -192,7 +192,7 @@ TEST_F(ProfileArrivalsTest, ResolvedUnsortedProfileItemsArriveAndTheUnresolvedAr
         std::set<std::string>{identifier("A")});
     state.recordProfileSortedItems(ApplySource::profile, {});
 
-    manager->detectProfileResortArrivals(items);
+    state.detectProfileResortArrivals(items);
 
     EXPECT_THAT(logLines.sinceLastLook(),
                 ElementsAre("DEBUG Profile re-sort: ignoring 3 item(s) with an unresolved sourcePID when detecting "
@@ -223,7 +223,7 @@ TEST_F(ProfileArrivalsTest, NothingIsLookedAtWhileAReSortIsPendingOrAProfileIsBe
         const bool pending = manager->profileResort().isPending();
         const std::uint64_t leases = manager->layoutBatches().generation();
 
-        manager->detectProfileResortArrivals(items);
+        state.detectProfileResortArrivals(items);
 
         EXPECT_THAT(logLines.sinceLastLook(), IsEmpty()) << c.name;
         EXPECT_EQ(manager->layoutBatches().generation(), leases) << c.name << ": no re-sort scheduled";
