@@ -1,5 +1,6 @@
 #include "Vell/ItemManager/MenuBarItemManager.h"
 
+#include "Vell/ItemManager/Layout/ProfileApplyState.h"
 #include "Vell/Items/MenuBarItemReader.h"
 
 namespace vell {

@@ -253,7 +253,7 @@ TEST_F(TriggerControlledItemsTest, ATriggerMoveStandsAsideBeforeReadingTheBar) {
          [&] {
              // Finding no dividers, the reset switches the always-hidden section off and on again, waiting in
              // virtual time between the two.
-             appState->settings().advanced().enableAlwaysHiddenSection.set(true);
+             managers->settings().advanced().enableAlwaysHiddenSection.set(true);
              reset = startTask(loop, manager.resetLayout(LayoutResetTarget::hidden));
              time.runUntilIdle();
              EXPECT_TRUE(manager.isLayoutResetUnderWay());
@@ -271,7 +271,7 @@ TEST_F(TriggerControlledItemsTest, ATriggerMoveStandsAsideBeforeReadingTheBar) {
             EXPECT_TRUE(reset->isFinished());
             EXPECT_FALSE(manager.isLayoutResetUnderWay());
             reset.reset();
-            appState->settings().advanced().enableAlwaysHiddenSection.set(false);
+            managers->settings().advanced().enableAlwaysHiddenSection.set(false);
         }
         if (manager.profileApplyState().isApplyingProfileLayout()) {
             manager.rollbackAbortedProfileApply(manager.profileApplyState().profileApplyToken());
