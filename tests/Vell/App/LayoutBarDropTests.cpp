@@ -1,4 +1,4 @@
-#include "tests/Vell/UI/LayoutBarMoveFixture.h"
+#include "tests/Vell/App/LayoutBarMoveFixture.h"
 
 #include "Vell/Foundation/BundleProperties.h"
 #include "Vell/ItemGroups/MenuBarItemGroupManager.h"

@@ -1,4 +1,4 @@
-#include "tests/Vell/UI/LayoutBarMoveFixture.h"
+#include "tests/Vell/App/LayoutBarMoveFixture.h"
 
 #include "Platform/WindowServer/WindowLevel.h"
 #include "Shared/Diagnostics/DoubleDescription.h"
