@@ -7,16 +7,18 @@
 #include "Vell/ItemManager/ControlItems/ControlItem.h"
 #include "tests/Support/OffscreenApplication.h"
 #include "tests/Vell/ItemManager/DividersOnBarFixture.h"
+#include "tests/Vell/ZelBar/ZelBarTestHost.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace vell::test {
 
 // The application's HID event manager on the default MacBook with the dividers and two items of another
-// application, "a" left of "b", connected to the application state as the set-up connects it.
+// application, "a" left of "b", made and started as the application makes and starts it.
 class HIDEventManagerTest : public DividersOnBarTest {
 protected:
     HIDEventManagerTest() {
@@ -46,19 +48,20 @@ protected:
     }
     std::vector<ControlItem::HidingState> controlItemStates() const {
         std::vector<ControlItem::HidingState> states;
-        for (const auto& section : appState->menuBarManager()->sections()) states.push_back(section->controlItem().state.get());
+        for (const auto& section : managers->menuBarManager()->sections()) states.push_back(section->controlItem().state.get());
         return states;
     }
 
     CategoryLogLines hidLines{"HIDEventManager"};
-    HIDEventManager& hid = appState->hidEventManager();
+    HIDEventManager& hid = managers->hidEventManager();
     const sim::Pid owner = launch("com.example.app");
     sim::StatusItemID a = 0;
     sim::StatusItemID b = 0;
 };
 
 // The MacBook's bar, left to right: Finder's menus, an empty stretch, the notch from x 661 to 851, then the
-// items and the application's own icon. Qt's application is there for the Zel bar's window.
+// items and the application's own icon. The Zel bar is set up with a stand-in for the application, and Qt's
+// application is there for its window.
 class MenuBarPointerTest : public HIDEventManagerTest {
 protected:
     struct PointerCase {
@@ -69,6 +72,7 @@ protected:
 
     MenuBarPointerTest() {
         offscreenApplication();
+        managers->menuBarManager()->zelBarPanel().setUp(zelBarHost);
         world.activate(finder);
     }
 
@@ -96,6 +100,7 @@ protected:
         return {x + 50, 350};
     }
 
+    const std::shared_ptr<ZelBarTestHost> zelBarHost = std::make_shared<ZelBarTestHost>();
     const sim::Pid finder = world.processWithBundleIdentifier("com.apple.finder")->pid;
     static constexpr Point kEmptyStretch{600, 10};
 };

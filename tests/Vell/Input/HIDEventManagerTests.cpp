@@ -67,7 +67,7 @@ TEST_F(HIDEventManagerTest, TheHealthCheckRestartsRefusedMonitors) {
 
 TEST_F(HIDEventManagerTest, ACommandDragOfAnItemShowsEverySectionItsDropIsReadHalfASecondLaterAndTheShowEnds) {
     // Each section wants what its control item shows, as the menu-bar manager's set-up leaves them.
-    for (const auto& section : appState->menuBarManager()->sections()) section->desiredState.set(section->controlItem().state.get());
+    for (const auto& section : managers->menuBarManager()->sections()) section->desiredState.set(section->controlItem().state.get());
     const auto statesBefore = controlItemStates();
     personDrags(a, b);
     EXPECT_TRUE(hid.isDraggingMenuBarItem.get());
@@ -92,7 +92,7 @@ TEST_F(HIDEventManagerTest, AManagerGoneRightAfterADropLeavesItsRecacheUndone) {
     hid.disable();
     const std::unique_ptr<MenuBarManager> noSections;
     auto dropped = std::make_unique<HIDEventManager>(HIDEventManager::Dependencies{
-        .platform = platform, .settings = &appState->settings(), .items = manager, .menuBar = noSections});
+        .platform = platform, .settings = &managers->settings(), .items = manager, .menuBar = noSections});
     dropped->start();
     personDrags(a, b);
     ASSERT_TRUE(dropped->isDraggingMenuBarItem.get());

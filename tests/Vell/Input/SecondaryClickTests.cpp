@@ -99,7 +99,7 @@ TEST_F(SecondaryClickTest, AControlClickOpensTheMenuOnlyThroughShowOnClick) {
     wait(100ms);
     EXPECT_EQ(menus.shownMenus().size(), 1u);
 
-    appState->settings().general().showOnClick.set(false);
+    managers->settings().general().showOnClick.set(false);
     clickAt(kEmptyStretch, MouseButton::left, EventFlags::control);
     wait(100ms);
     EXPECT_EQ(menus.shownMenus().size(), 1u);
@@ -138,7 +138,7 @@ protected:
 
     WindowCapture windowCapture{platform.screenCapture()};
     ScreenCapture screenCapture{platform.screenCapture(), bridging, platform.workspace(), windowCapture};
-    HIDEventManager tooltips{appState->hidEventManagerDependencies(platform, &screenCapture)};
+    HIDEventManager tooltips{managers->hidEventManagerDependencies(&screenCapture)};
 };
 
 TEST_F(MenuBarTooltipTest, AnItemsNameShowsBelowItAfterTheDelay) {
@@ -194,7 +194,7 @@ TEST_F(MenuBarTooltipTest, LeavingTheItemOrTheBarOrAnyPressHidesIt) {
 
 // A manager gone before its tooltip's task first ran: the task ends without touching it.
 TEST_F(MenuBarTooltipTest, AManagerGoneBeforeItsTaskRunsLeavesNothingBehind) {
-    auto shortLived = std::make_unique<HIDEventManager>(appState->hidEventManagerDependencies(platform, &screenCapture));
+    auto shortLived = std::make_unique<HIDEventManager>(managers->hidEventManagerDependencies(&screenCapture));
     shortLived->start();
     shortLived->updateWindowBounds(manager.itemCache.get());
     world.warpPointer(middleOf(a));

@@ -31,7 +31,7 @@ protected:
         world.click(location, MouseButton::left, 1, modifiers);
         settle();
     }
-    MenuBarSection& section(MenuBarSectionName name) const { return *appState->menuBarManager()->section(name); }
+    MenuBarSection& section(MenuBarSectionName name) const { return *managers->menuBarManager()->section(name); }
     bool isShown(MenuBarSectionName name) const { return !section(name).isHidden(); }
     // The end of the double-click interval after the last click.
     void waitOutDoubleClick() {
@@ -39,7 +39,7 @@ protected:
         settle();
     }
 
-    GeneralSettings& general = appState->settings().general();
+    GeneralSettings& general = managers->settings().general();
     static constexpr Point kNearEmptyStretch{kEmptyStretch.x + 10, kEmptyStretch.y};
 };
 
@@ -183,7 +183,7 @@ TEST_F(ShowOnClickTest, ASecondClickAfterTheFirstClicksShowWasUndoneShowsTheHidd
 }
 
 TEST_F(ShowOnClickTest, AClickWhileTheZelBarShowsTheAlwaysHiddenSectionHidesEverything) {
-    ZelBarPanel& zelBar = appState->menuBarManager()->zelBarPanel();
+    ZelBarPanel& zelBar = managers->menuBarManager()->zelBarPanel();
     zelBar.show(MenuBarSectionName::alwaysHidden, *platform.screens().mainScreen(), false);
     clickAt(kEmptyStretch);
     EXPECT_FALSE(zelBar.isPresented());

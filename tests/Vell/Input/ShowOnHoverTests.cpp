@@ -34,10 +34,10 @@ protected:
         general.showOnHover.set(true);
         settle();
     }
-    MenuBarSection& hidden() const { return *appState->menuBarManager()->section(MenuBarSectionName::hidden); }
-    MenuBarManager& bar() const { return *appState->menuBarManager(); }
+    MenuBarSection& hidden() const { return *managers->menuBarManager()->section(MenuBarSectionName::hidden); }
+    MenuBarManager& bar() const { return *managers->menuBarManager(); }
 
-    GeneralSettings& general = appState->settings().general();
+    GeneralSettings& general = managers->settings().general();
     static constexpr Point kFarBelow{600, 600};
     static constexpr Point kBelowBar{600, 200};
 };
@@ -83,7 +83,7 @@ TEST_F(ShowOnHoverTest, LeavingTheBarHidesAfterTheDelayUnlessThePointerComesBack
 }
 
 TEST_F(ShowOnHoverTest, OnADisplayUsingTheZelBarTheHideWaitsTheRehideInterval) {
-    DisplaySettingsManager& displays = appState->settings().displaySettings();
+    DisplaySettingsManager& displays = managers->settings().displaySettings();
     DisplayZelBarConfiguration everyDisplay = displays.globalConfiguration();
     everyDisplay.useZelBar = true;
     displays.setGlobalConfiguration(everyDisplay);

@@ -15,10 +15,10 @@ using ::testing::IsEmpty;
 using ::testing::Not;
 using ::testing::UnorderedElementsAre;
 
-// The discovery over the application state's control items and spacers, as the item manager makes it.
+// The discovery over the sections' control items and the spacers the item manager is started with, as it makes it.
 class ControlItemDiscoveryTest : public DividersOnBarTest {
 protected:
-    const std::shared_ptr<const MenuBarItemManager::Collaborators> started = collaboratorsOf(*appState);
+    const std::shared_ptr<const MenuBarItemManager::Collaborators> started = managers->sharedCollaborators();
     ControlItemDiscovery discovery{{
         .reader = reader,
         .log = DiagLog("MenuBarItemManager"),

@@ -214,14 +214,14 @@ TEST_F(ControlItemOrderTest, TheIconLeftOfTheHiddenDividerIsMovedBackUnlessThePe
     auto items = reading();
     const MenuBarItem hiddenItem = itemOf(items, hidden);
 
-    appState->isDraggingMenuBarItem.set(true);
+    managers->isDraggingMenuBarItem.set(true);
     runMove([&]() -> Task<std::optional<bool>> {
         co_await manager.relocateVellIconIfNeeded(hiddenItem, items);
         co_return std::nullopt;
     }());
     EXPECT_TRUE(isLeftOf("Vell.ControlItem.Visible", "Vell.ControlItem.Hidden"));
 
-    appState->isDraggingMenuBarItem.set(false);
+    managers->isDraggingMenuBarItem.set(false);
     runMove([&]() -> Task<std::optional<bool>> {
         co_await manager.relocateVellIconIfNeeded(hiddenItem, items);
         co_return std::nullopt;

@@ -7,45 +7,68 @@
 #include "Vell/Settings/GeneralSettings.h"
 #include "tests/Support/CategoryLogLines.h"
 #include "tests/Vell/ItemManager/CachePassSettling.h"
-#include "tests/Vell/App/Support/ItemManagerAppState.h"
+#include "tests/Vell/ItemManager/ItemManagerAssembly.h"
 #include "tests/Vell/ItemManager/ReportLog.h"
 #include "tests/Vell/Items/EnumerationFixture.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vell::test {
 
+// How a fixture of the bar makes what surrounds its item manager from the test's parts, puts the sections'
+// dividers on the bar and hands the manager what its start would. The test assembly's forms are here; the
+// application's own tests give the application state's.
+template <class Managers>
+struct BarManagers;
+
+template <>
+struct BarManagers<ItemManagerAssembly> {
+    static std::shared_ptr<ItemManagerAssembly> make(ItemManagerAssembly::Parts parts) {
+        return std::make_shared<ItemManagerAssembly>(std::move(parts));
+    }
+    static void installDividers(const std::shared_ptr<ItemManagerAssembly>& managers, Platform&) {
+        managers->installDividers();
+    }
+    static std::shared_ptr<const MenuBarItemManager::Collaborators> collaborators(ItemManagerAssembly& managers) {
+        return managers.sharedCollaborators();
+    }
+};
+
 // The default MacBook's menu bar with the application's three control items on it, an item manager owned by
-// the application state, and an item service that answers every item with its real owner.
-class DividersOnBarTest : public EnumerationTest {
+// `managers` (the test assembly, or the application state for the application's own tests), and an item service
+// that answers every item with its real owner.
+template <class Managers>
+class DividersOnBarTestOver : public EnumerationTest {
 protected:
-    DividersOnBarTest() {
+    DividersOnBarTestOver() {
         sim::loadScenario(world, sim::parseScenario(sim::defaultScenarioText()));
         // Sections a test shows stay shown however long it runs.
-        appState->settings().general().autoRehide.set(false);
-        installDividers(appState, platform);
+        managers->settings().general().autoRehide.set(false);
+        BarManagers<Managers>::installDividers(managers, platform);
         settle();
         answerEveryItem();
-        manager.useCollaborators(collaboratorsOf(*appState));
+        manager.useCollaborators(BarManagers<Managers>::collaborators(*managers));
         // As the manager's set-up asks it: whether the always-hidden section is on is the setting's to say.
         manager.setAlwaysHiddenSectionEnabledQuery(
-            [&advanced = appState->settings().advanced()] { return advanced.enableAlwaysHiddenSection.get(); });
+            [&advanced = managers->settings().advanced()] { return advanced.enableAlwaysHiddenSection.get(); });
         logLines.sinceLastLook();
     }
     // No pass is left waiting for the service or the cache gate when the manager goes; a launch's recache keeps
     // its waits after that, and they run out here.
-    ~DividersOnBarTest() override {
+    ~DividersOnBarTestOver() override {
         settle();
-        appState.reset();
+        managers.reset();
         time.advance(std::chrono::seconds(6));
         EnumerationTest::settle();
     }
 
     void settle() { settleWithCachePasses(time, loop, manager); }
     WindowID dividerWindow(MenuBarSectionName name) const {
-        return appState->menuBarManager()->section(name)->controlItem().window.get().value_or(0);
+        return managers->menuBarManager()->section(name)->controlItem().window.get().value_or(0);
     }
     // A fresh reading of the active menu bar, with source processes.
     std::vector<MenuBarItem> reading() {
@@ -93,7 +116,7 @@ protected:
         advanced.enableAlwaysHiddenSection.set(true);
         advanced.sectionDividerStyle.set(SectionDividerStyle::chevron);
         settle();
-        appState->menuBarManager()->section(MenuBarSectionName::alwaysHidden)->show(false);
+        managers->menuBarManager()->section(MenuBarSectionName::alwaysHidden)->show(false);
         settle();
     }
     // Names of the bar's items, left to right.
@@ -112,10 +135,12 @@ protected:
     UserDefaults systemDefaults{std::string(kGlobalDomainName), PreferencesHost::current};
     NotificationCenter notifications{loop};
     ReportLog reportLog;
-    std::shared_ptr<AppState> appState =
-        makeItemManagerAppState(platform, reader, notifications, defaults, systemDefaults, reportLog.log());
-    AdvancedSettings& advanced = appState->settings().advanced();
-    MenuBarItemManager& manager = appState->itemManager();
+    std::shared_ptr<Managers> managers = BarManagers<Managers>::make(
+        {platform, reader, notifications, defaults, systemDefaults, reportLog.log()});
+    AdvancedSettings& advanced = managers->settings().advanced();
+    MenuBarItemManager& manager = managers->itemManager();
 };
+
+using DividersOnBarTest = DividersOnBarTestOver<ItemManagerAssembly>;
 
 }  // namespace vell::test

@@ -37,11 +37,7 @@ ItemManagerAssembly::ItemManagerAssembly(Parts parts)
       itemGroups_(parts.defaults),
       navigation_(parts.defaults),
       notifications_({parts.platform.userNotifications(), parts.platform.workspace()}),
-      hidEvents_({.platform = parts.platform,
-                  .settings = settings_.get(),
-                  .items = *itemManager_,
-                  .menuBar = menuBarManager_,
-                  .screenCapture = nullptr}) {}
+      hidEvents_(hidEventManagerDependencies(nullptr)) {}
 
 ItemManagerAssembly::~ItemManagerAssembly() = default;
 
@@ -61,6 +57,16 @@ MenuBarItemManager::Collaborators ItemManagerAssembly::collaborators() {
         .isDraggingMenuBarItem = isDraggingMenuBarItem,
         .navigation = navigation_,
         .itemGroups = itemGroups_.groupSet,
+    };
+}
+
+HIDEventManager::Dependencies ItemManagerAssembly::hidEventManagerDependencies(ScreenCapture* screenCapture) {
+    return {
+        .platform = platform_,
+        .settings = settings_.get(),
+        .items = *itemManager_,
+        .menuBar = menuBarManager_,
+        .screenCapture = screenCapture,
     };
 }
 

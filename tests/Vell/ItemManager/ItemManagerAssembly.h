@@ -28,6 +28,7 @@ class Constants;
 class MenuBarItemReader;
 class NotificationCenter;
 class Platform;
+class ScreenCapture;
 class UserDefaults;
 }  // namespace vell
 
@@ -80,6 +81,10 @@ public:
     std::shared_ptr<const MenuBarItemManager::Collaborators> sharedCollaborators() {
         return std::make_shared<const MenuBarItemManager::Collaborators>(collaborators());
     }
+
+    // A HID event manager over the assembly's settings, item manager and menu-bar manager, as the application
+    // makes one, showing tooltips only while `screenCapture` (none: never) says the screen may be recorded.
+    HIDEventManager::Dependencies hidEventManagerDependencies(ScreenCapture* screenCapture);
 
     // The menu-bar manager and its making; none until installed.
     MenuBarManager* menuBarManager() const { return menuBarManager_.get(); }

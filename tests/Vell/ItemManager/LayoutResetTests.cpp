@@ -116,13 +116,13 @@ protected:
 
     // A picture and a failure record in the image cache, which a reset forgets.
     void fillImageCache() {
-        MenuBarItemImageCache& images = appState->imageCache();
+        MenuBarItemImageCache& images = managers->imageCache();
         const MenuBarItem item = itemWithTag({MenuBarItemTag::Namespace::string("com.example.pictured"), "Item", 7, 0});
         images.images.set({{item.tag, CapturedImage{solidImage(2, 2, {}), 2}}});
         images.recordCaptureFailure(item, WallClock::now());
     }
     bool imageCacheIsEmpty() {
-        MenuBarItemImageCache& images = appState->imageCache();
+        MenuBarItemImageCache& images = managers->imageCache();
         return images.images.get().empty() && images.failedCaptureTags().empty();
     }
 
@@ -285,7 +285,7 @@ TEST_F(LayoutResetTest, DividersLostBeforeTheSecondPassEndTheRun) {
     EXPECT_EQ(order(), before);
     EXPECT_TRUE(manager.newLeftmostItemRelocator().isNextRelocationSuppressed());
     EXPECT_FALSE(imageCacheIsEmpty()) << "the image cache is left as it was";
-    EXPECT_EQ(appState->hidEventManager().disableCount(), 0);
+    EXPECT_EQ(managers->hidEventManager().disableCount(), 0);
 }
 
 // Another pass holds the cache gate, so the reset's own pass never runs: the watchdog lets the reset go on.

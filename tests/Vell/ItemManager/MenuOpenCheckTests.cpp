@@ -18,7 +18,7 @@ using ::testing::Not;
 class MenuOpenCheckTest : public DividersOnBarTest {
 protected:
     MenuOpenCheckTest() {
-        appState->menuBarManager()->section(MenuBarSectionName::hidden)->show(false);
+        managers->menuBarManager()->section(MenuBarSectionName::hidden)->show(false);
         settle();
         finish(manager.cacheItemsRegardless(std::nullopt, {.resolveSourcePID = true}));
         settle();

@@ -155,7 +155,7 @@ TEST_F(MoveSoakTest, EveryMoveEndsInTimeAndLeavesNothingHeldWhateverGoesWrong) {
         time.advance(100ms);  // the gate and the permit are given back from tasks of their own
         settle();
         EXPECT_TRUE(platform.cursor().isVisible());
-        EXPECT_EQ(appState->hidEventManager().disableCount(), 0);
+        EXPECT_EQ(managers->hidEventManager().disableCount(), 0);
         EXPECT_EQ(permits(manager.moves().moveGatePermits()), 1);
         EXPECT_EQ(permits(manager.moves().eventSemaphore().value()), 1);
     }

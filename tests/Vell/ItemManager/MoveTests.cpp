@@ -28,7 +28,7 @@ using ::testing::IsEmpty;
 using Kind = EventError::Kind;
 
 // Four items of one application in the visible section of the default MacBook's bar, "a" to "d" from left to
-// right, and the item manager, owned by an application state, that moves them.
+// right, and the item manager, made with what surrounds it in the application, that moves them.
 class MoveTransactionTest : public DividersOnBarTest {
 protected:
     MoveTransactionTest() {
@@ -80,7 +80,7 @@ protected:
     }
     // What every move leaves behind, however it ended.
     void expectCleanExit() {
-        EXPECT_EQ(appState->hidEventManager().disableCount(), 0);
+        EXPECT_EQ(managers->hidEventManager().disableCount(), 0);
         EXPECT_TRUE(platform.cursor().isVisible());
     }
     void openBreaker() {
@@ -226,7 +226,7 @@ TEST_F(MoveTransactionTest, MovesStartedTogetherAreAdmittedOneAtATime) {
 // A move on another manager's engine, started from inside this manager's transaction, is still admitted by that
 // engine's own gate rather than taken for a move nested in its transaction.
 TEST_F(MoveTransactionTest, AMoveGateHeldByOneEngineAdmitsNothingOfAnother) {
-    MenuBarItemManager other(itemManagerDependenciesOf(*appState, platform, reader, defaults));
+    MenuBarItemManager other(managers->itemManagerDependencies(defaults));
     const MenuBarItem nestedItem = item("a");
     const MoveDestination nestedDestination = MoveDestination::rightOfItem(item("c"));
     std::optional<TaskHandle<void>> nested;

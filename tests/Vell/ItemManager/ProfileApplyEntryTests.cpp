@@ -99,7 +99,7 @@ protected:
         // Shown in the bar itself, not in the panel: a published cache of the whole bar, as a run's recache leaves
         // it, is wider than the room right of the notch.
         manager.itemCache.set({});
-        appState->menuBarManager()->section(MenuBarSectionName::hidden)->show(false);
+        managers->menuBarManager()->section(MenuBarSectionName::hidden)->show(false);
         settle();
         finish(manager.cacheItemsRegardless(std::nullopt, {.resolveSourcePID = true}));
         settle();

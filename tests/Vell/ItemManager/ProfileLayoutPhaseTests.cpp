@@ -49,7 +49,7 @@ protected:
             items[kNames[index]] = addItem(owner, kNames[index], positions[index]);
         }
         settle();
-        appState->menuBarManager()->section(MenuBarSectionName::hidden)->show(false);
+        managers->menuBarManager()->section(MenuBarSectionName::hidden)->show(false);
         settle();
         answerEveryItem();
         // The Mac has been up a while: the person's last input lies well before the apply.
@@ -92,7 +92,7 @@ protected:
     // The hidden section collapsed again: its divider stretches over the hidden items, its left edge off the
     // display.
     void collapseHiddenSection() {
-        appState->menuBarManager()->section(MenuBarSectionName::hidden)->hide();
+        managers->menuBarManager()->section(MenuBarSectionName::hidden)->hide();
         settle();
         logLines.sinceLastLook();
     }

@@ -19,7 +19,7 @@ using TriggerMoveResult = MenuBarItemManager::TriggerMoveResult;
 const std::string kTriggerA = "com.example.app:a";
 
 // Two items of one application in the visible section of the default MacBook's bar, "a" left of "b", with the
-// hidden section shown, moved for triggers by the item manager that the application state owns.
+// hidden section shown, moved for triggers by the item manager.
 class TriggerMoveTest : public DividersOnBarTest {
 protected:
     TriggerMoveTest() {
@@ -27,7 +27,7 @@ protected:
         addItem(owner, "b", 0.6);
         settle();
         // The hidden section shown, so that its items stand on the display.
-        appState->menuBarManager()->section(MenuBarSectionName::hidden)->show(false);
+        managers->menuBarManager()->section(MenuBarSectionName::hidden)->show(false);
         settle();
         answerEveryItem();
         // The Mac has been up a while: the person's last input lies before any move starts.

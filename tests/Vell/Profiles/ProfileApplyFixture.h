@@ -6,10 +6,9 @@
 #include "Platform/Concurrency/Sleep.h"
 #include "Platform/Notifications/NotificationCenter.h"
 #include "Platform/PlatformBinding.h"
-#include "Vell/App/AppState.h"
+#include "Vell/MenuBar/MenuBarAppearanceManager.h"
 #include "Vell/MenuBar/MenuBarItemSpacingManager.h"
 #include "Vell/Profiles/ProfileManager.h"
-#include "Vell/Settings/AppPermissions.h"
 #include "Vell/Settings/AppSettings.h"
 #include "tests/Simulator/SimulatedMacFixture.h"
 #include "tests/Support/CategoryLogLines.h"
@@ -30,6 +29,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vell::test {
@@ -103,13 +103,55 @@ public:
     std::vector<int> appliedOffsets;
 };
 
-// An application state on a simulated MacBook in virtual time whose settings, spacing, item manager and profiles
-// keep their keys in the test's own fresh domains; the item manager and the spacing manager record instead of
-// acting, the per-display settings are started with them. An alert is answered with `alertButton` ("alertButton1"
-// applies, "alertButton2" cancels); each answered alert is counted.
-class ProfileApplyTest : public sim::test::SimulatedMacTest {
+// What a profile apply acts on, made by the test: the settings, the spacing, the item manager and the profiles.
+struct ProfileApplyParts {
+    std::unique_ptr<AppSettings> settings;
+    std::unique_ptr<MenuBarItemSpacingManager> spacing;
+    std::unique_ptr<MenuBarItemManager> items;
+    std::unique_ptr<ProfileManager> profiles;
+};
+
+// The parts of a profile apply held as the application holds them, with an appearance of their own in `defaults`.
+class ProfileApplyManagers {
+public:
+    ProfileApplyManagers(ProfileApplyParts parts, UserDefaults& defaults)
+        : parts_(std::move(parts)), appearance_(defaults, {}) {}
+
+    AppSettings& settings() const { return *parts_.settings; }
+    MenuBarItemSpacingManager& spacingManager() const { return *parts_.spacing; }
+    MenuBarItemManager& itemManager() const { return *parts_.items; }
+    ProfileManager& profileManager() const { return *parts_.profiles; }
+    MenuBarAppearanceManager& appearanceManager() { return appearance_; }
+    ProfileManager::ApplyTargets profileApplyTargets() {
+        return {*parts_.settings, *parts_.spacing, *parts_.items, appearance_};
+    }
+
+private:
+    ProfileApplyParts parts_;
+    MenuBarAppearanceManager appearance_;
+};
+
+// How a fixture of the profile applies holds its parts on the test's platform and defaults: the test's own
+// holder here; the application's own tests give the application state's.
+template <class Managers>
+struct ProfileApplyHolder;
+
+template <>
+struct ProfileApplyHolder<ProfileApplyManagers> {
+    static std::shared_ptr<ProfileApplyManagers> make(ProfileApplyParts parts, Platform&, UserDefaults& defaults) {
+        return std::make_shared<ProfileApplyManagers>(std::move(parts), defaults);
+    }
+};
+
+// A simulated MacBook in virtual time with the settings, spacing, item manager and profiles held by `managers`
+// (the test's own, or the application state for the application's own tests), keeping their keys in the test's
+// own fresh domains; the item manager and the spacing manager record instead of acting, the per-display settings
+// are started with them. An alert is answered with `alertButton` ("alertButton1" applies, "alertButton2"
+// cancels); each answered alert is counted.
+template <class Managers>
+class ProfileApplyTestOver : public sim::test::SimulatedMacTest {
 protected:
-    ProfileApplyTest() {
+    ProfileApplyTestOver() {
         offscreenApplication();
         systemDefaults.removeDomain();
         settings.displaySettings().start({spacing, items, profiles});
@@ -121,8 +163,8 @@ protected:
         QObject::connect(&alertWatch, &QTimer::timeout, [this] { answerAlert(); });
         alertWatch.start();
     }
-    ~ProfileApplyTest() override {
-        appState.reset();
+    ~ProfileApplyTestOver() override {
+        managers.reset();
         settle();
     }
 
@@ -145,26 +187,21 @@ protected:
     Pellis::Connection itemService{DiagnosticLogger::shared()};
     MenuBarItemReader reader = itemReaderOver(platform, itemService, defaults);
     const TemporaryFolder profilesFolder{"Profiles"};
-    std::shared_ptr<AppState> appState = [this] {
+    std::shared_ptr<Managers> managers = [this] {
         auto settings = makeAppSettings(platform, notifications, defaults, systemDefaults, itemService);
         auto spacing = std::make_unique<ScriptedOutcomeSpacingManager>(
             spacingManagerDependencies(systemDefaults, platform.workspace(), reader));
         auto itemManager = std::make_unique<RecordingSettlingItemManager>(
             itemManagerDependencies(platform, reader, settings->advanced(), settings->general(), *spacing, defaults));
-        return std::make_shared<AppState>(AppState::Managers{
-            .platform = platform,
-            .settings = std::move(settings),
-            .permissions = nullptr,
-            .spacingManager = std::move(spacing),
-            .itemManager = std::move(itemManager),
-            .profileManager = std::make_unique<ProfileManager>(profilesFolder.path(), &defaults),
-            .defaults = &defaults,
-        });
+        return ProfileApplyHolder<Managers>::make(
+            {std::move(settings), std::move(spacing), std::move(itemManager),
+             std::make_unique<ProfileManager>(profilesFolder.path(), &defaults)},
+            platform, defaults);
     }();
-    AppSettings& settings = appState->settings();
-    ScriptedOutcomeSpacingManager& spacing = static_cast<ScriptedOutcomeSpacingManager&>(appState->spacingManager());
-    RecordingSettlingItemManager& items = static_cast<RecordingSettlingItemManager&>(appState->itemManager());
-    ProfileManager& profiles = appState->profileManager();
+    AppSettings& settings = managers->settings();
+    ScriptedOutcomeSpacingManager& spacing = static_cast<ScriptedOutcomeSpacingManager&>(managers->spacingManager());
+    RecordingSettlingItemManager& items = static_cast<RecordingSettlingItemManager&>(managers->itemManager());
+    ProfileManager& profiles = managers->profileManager();
     CategoryLogLines logged{"ProfileManager"};
 
     std::string alertButton = "alertButton2";
@@ -180,5 +217,7 @@ private:
 
     QTimer alertWatch;
 };
+
+using ProfileApplyTest = ProfileApplyTestOver<ProfileApplyManagers>;
 
 }  // namespace vell::test

@@ -21,7 +21,7 @@ HookScript hookAt(std::string path) { return HookScript{std::move(path), 10, tru
 class ProfileApplyFlowTest : public test::ProfileApplyTest {
 protected:
     ProfileApplyFlowTest() {
-        profiles.performSetup(appState->profileApplyTargets(), platform);
+        profiles.performSetup(managers->profileApplyTargets(), platform);
         settings.displaySettings().setConfirmSpacingRelaunch(false);
         profiles.hookRun = [this](std::optional<HookScript> hook, HookRunner::Context context,
                                   std::filesystem::path tool) { return recordHook(hook, context, tool); };
@@ -164,7 +164,7 @@ TEST_F(ProfileApplyFlowTest, AnApplyWhoseManagerGoesWhileItWaitsTouchesNothingMo
     for (const auto& [waitingIn, managerGoesAfter] : cases) {
         SCOPED_TRACE(waitingIn);
         std::optional<ProfileManager> manager(std::in_place, profilesFolder.path(), &defaults);
-        manager->performSetup(appState->profileApplyTargets(), platform);
+        manager->performSetup(managers->profileApplyTargets(), platform);
         manager->hookRun = profiles.hookRun;
         manager->applyProfile(profileNamed(kWorkID, "Work"), kHomeID, false);
         settle();

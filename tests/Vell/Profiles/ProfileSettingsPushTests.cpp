@@ -14,7 +14,7 @@ namespace {
 using test::plistDataOf;
 using ::testing::ElementsAre;
 
-// The live settings of an application state, the profile pushed into them, and the keys written, in order.
+// The live settings, the profile pushed into them, and the keys written, in order.
 class ProfileSettingsPushTest : public test::ProfileApplyTest {
 protected:
     // A profile whose every part differs from the built-in settings.
@@ -59,7 +59,7 @@ TEST_F(ProfileSettingsPushTest, EveryPartOfTheProfileReachesTheLiveSettingsInOrd
     writes->clear();
     const Profile profile = workProfile();
 
-    profiles.applyProfileSettings(profile, appState->profileApplyTargets());
+    profiles.applyProfileSettings(profile, managers->profileApplyTargets());
 
     EXPECT_THAT(firstWrites(),
                 ElementsAre("ShowOnHover", "EnableAlwaysHiddenSection", "Hotkeys", "GlobalDisplayConfiguration",
@@ -90,7 +90,7 @@ TEST_F(ProfileSettingsPushTest, EveryPartOfTheProfileReachesTheLiveSettingsInOrd
     EXPECT_THAT(items.calls, ElementsAre());
     EXPECT_FALSE(displays.isSpacingReactionSuspended);
 
-    EXPECT_EQ(appState->appearanceManager().configuration.get(), profile.appearanceConfiguration);
+    EXPECT_EQ(managers->appearanceManager().configuration.get(), profile.appearanceConfiguration);
     EXPECT_EQ(decodeMenuBarAppearanceConfigurationData(*defaults.dataValue("MenuBarAppearanceConfigurationV2")),
               profile.appearanceConfiguration);
     EXPECT_EQ(defaults.dictionaryValue("MenuBarItemCustomNames"),
@@ -114,7 +114,7 @@ TEST_F(ProfileSettingsPushTest, AProfileWithoutANewItemsPlacementKeepsTheCurrent
                 << "the item hotkeys are loaded after they are written";
         });
 
-    profiles.applyProfileSettings(profile, appState->profileApplyTargets());
+    profiles.applyProfileSettings(profile, managers->profileApplyTargets());
 
     EXPECT_EQ(reloads, 1);
     EXPECT_EQ(items.layoutStore().newItemsPlacement().get(), current);

@@ -23,7 +23,7 @@ protected:
         settle();
         return step.result();
     }
-    Task<bool> spacingStep() { return ProfileManager::applyProfileSpacing(appState->profileApplyTargets(), "Work"); }
+    Task<bool> spacingStep() { return ProfileManager::applyProfileSpacing(managers->profileApplyTargets(), "Work"); }
 
     std::optional<LayoutBatchLease> lease;
 };

@@ -73,7 +73,7 @@ protected:
 // whether the active Space and the active display have a profile. Before each event the manager has acted on
 // nothing yet; without a Focus filter the active profile is "Other".
 TEST_F(ProfileSwitchingTest, AFocusFilterWinsThenTheSpaceThenTheDisplay) {
-    profiles.performSetup(appState->profileApplyTargets(), platform);
+    profiles.performSetup(managers->profileApplyTargets(), platform);
     settle();
     const std::string space = activeSpaceKey(platform.windowServer()).value();
     const std::string display = activeMenuBarDisplayUUID(platform.windowServer()).value();
@@ -165,7 +165,7 @@ TEST_F(ProfileSwitchingTest, AtStartUpTheFocusFilterComesFirstThenTheSpaceThenTh
         if (testCase.filter) focus["filter"] = {{"profile", *testCase.filter}};
         call(control::setFocus, testCase.filter ? focus : nlohmann::json{{"on", false}});
         logged.sinceLastLook();
-        profiles.performSetup(appState->profileApplyTargets(), platform);
+        profiles.performSetup(managers->profileApplyTargets(), platform);
         settle();
         EXPECT_EQ(activeName(), testCase.applied);
         EXPECT_EQ(switchingLines(), testCase.lines);
@@ -182,7 +182,7 @@ TEST_F(ProfileSwitchingTest, AManagerGoneBeforeItsStartUpCheckLeavesItUndone) {
     call(control::setFocus, nlohmann::json{{"on", false}});
     {
         ProfileManager gone{profilesFolder.path(), &defaults};
-        gone.performSetup(appState->profileApplyTargets(), platform);
+        gone.performSetup(managers->profileApplyTargets(), platform);
         logged.sinceLastLook();
     }
     settle();
@@ -190,7 +190,7 @@ TEST_F(ProfileSwitchingTest, AManagerGoneBeforeItsStartUpCheckLeavesItUndone) {
 }
 
 TEST_F(ProfileSwitchingTest, AProfileFileThatDoesNotReadLeavesTheActiveProfile) {
-    profiles.performSetup(appState->profileApplyTargets(), platform);
+    profiles.performSetup(managers->profileApplyTargets(), platform);
     settle();
     associate(false, true);
     std::filesystem::remove(profiles.profileFile(kDeskID));
@@ -215,7 +215,7 @@ TEST_F(ProfileSwitchingTest, AProfileFileThatDoesNotReadLeavesTheActiveProfile) 
 }
 
 TEST_F(ProfileSwitchingTest, TheFirstEntryTiedToADisplayWinsAndItsUUIDIsNotedEvenWhenActive) {
-    profiles.performSetup(appState->profileApplyTargets(), platform);
+    profiles.performSetup(managers->profileApplyTargets(), platform);
     settle();
     associate(false, true);
     std::vector<ProfileMetadata> entries = profiles.profiles.get();
@@ -238,7 +238,7 @@ TEST_F(ProfileSwitchingTest, TheFirstEntryTiedToADisplayWinsAndItsUUIDIsNotedEve
 // interval.
 TEST_F(ProfileSwitchingTest, EachObserverRunsItsHandlerOnceItsNoticesHaveBeenQuiet) {
     const sim::DisplayID external = world.attachDisplay(plainDisplay());
-    profiles.performSetup(appState->profileApplyTargets(), platform);
+    profiles.performSetup(managers->profileApplyTargets(), platform);
     settle();
     advance(2s);
     // Moving between menu bars changes the active Space too, which no profile is tied to until the last part.

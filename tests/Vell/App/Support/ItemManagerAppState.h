@@ -41,14 +41,6 @@ inline std::shared_ptr<AppState> makeItemManagerAppState(Platform& platform, Men
     });
 }
 
-// A second item manager on the settings and the spacing of `appState`.
-inline MenuBarItemManager::Dependencies itemManagerDependenciesOf(AppState& appState, Platform& platform,
-                                                                  MenuBarItemReader& reader, UserDefaults& defaults) {
-    AppSettings& settings = appState.settings();
-    return itemManagerDependencies(platform, reader, settings.advanced(), settings.general(),
-                                   appState.spacingManager(), defaults);
-}
-
 // What the application's set-up hands its item manager, from `appState`, for a test that gives the manager its
 // collaborators without starting it.
 inline std::shared_ptr<const MenuBarItemManager::Collaborators> collaboratorsOf(AppState& appState) {

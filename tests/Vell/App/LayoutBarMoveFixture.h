@@ -5,6 +5,7 @@
 #include "Vell/UI/LayoutBarViewMover.h"
 #include "tests/Support/DragDriver.h"
 #include "tests/Support/OffscreenApplication.h"
+#include "tests/Vell/App/Support/ItemManagerAppState.h"
 #include "tests/Vell/ItemManager/ThreeItemsOnBarFixture.h"
 
 #include <QApplication>
@@ -16,9 +17,25 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vell::test {
+
+// The application state around the bar's item manager, as the layout bars read the running application.
+template <>
+struct BarManagers<AppState> {
+    static std::shared_ptr<AppState> make(ItemManagerAssembly::Parts parts) {
+        return makeItemManagerAppState(parts.platform, parts.reader, parts.notifications, parts.defaults,
+                                       parts.systemDefaults, std::move(parts.log));
+    }
+    static void installDividers(const std::shared_ptr<AppState>& appState, Platform& platform) {
+        test::installDividers(appState, platform);
+    }
+    static std::shared_ptr<const MenuBarItemManager::Collaborators> collaborators(AppState& appState) {
+        return collaboratorsOf(appState);
+    }
+};
 
 // Places every view at once.
 class InstantLayoutBarViewMover final : public LayoutBarViewMover {
@@ -31,7 +48,7 @@ public:
 // manager over them, and a layout bar's padding view per section reading the application, shown in no window:
 // its alerts are modal. Moves start as a drop starts them; the padding views' lines are kept (the system log
 // keeps a warning as an error).
-class LayoutBarMoveTest : public ThreeItemsOnBarTest {
+class LayoutBarMoveTest : public ThreeItemsOnBarTestOver<AppState> {
 protected:
     LayoutBarMoveTest() {
         for (auto& view : bars) view->resize(900, 48);
@@ -142,7 +159,7 @@ protected:
 
     QApplication& application = offscreenApplication();
     CategoryLogLines paddingLines{"LayoutBarPaddingView"};
-    AppLayoutBarItemSource source{*appState, platform.screens(), platform.windowServer(), platform.workspace()};
+    AppLayoutBarItemSource source{*managers, platform.screens(), platform.windowServer(), platform.workspace()};
     InstantLayoutBarViewMover mover;
     std::vector<std::unique_ptr<LayoutBarPaddingView>> bars = [this] {
         std::vector<std::unique_ptr<LayoutBarPaddingView>> made;

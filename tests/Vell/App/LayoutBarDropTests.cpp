@@ -1,4 +1,4 @@
-#include "tests/Vell/UI/LayoutBarMoveFixture.h"
+#include "tests/Vell/App/LayoutBarMoveFixture.h"
 
 #include "Vell/Foundation/BundleProperties.h"
 #include "Vell/ItemGroups/MenuBarItemGroupManager.h"
@@ -38,7 +38,7 @@ TEST_F(LayoutBarMoveTest, AnItemDroppedBetweenItemsGoesLeftOfTheOneThatNowFollow
 
 // The members go in list order: the dragged one to the drop position, the other right of it.
 TEST_F(LayoutBarMoveTest, AGroupMovesTogetherToTheDropPositionInListOrder) {
-    ASSERT_TRUE(appState->itemGroupManager().createGroup(std::nullopt,
+    ASSERT_TRUE(managers->itemGroupManager().createGroup(std::nullopt,
                                                          std::vector{cached(items.at("b")), cached(items.at("c"))}));
     EXPECT_EQ(dragAndDrop(Section::visible, windowOf(items.at("c")).number, Section::visible,
                           windowOf(items.at("a")).number),

@@ -1,3 +1,4 @@
+#include "Vell/App/AppState.h"
 #include "Vell/Input/Hotkey.h"
 #include "tests/Support/PlistDataOfText.h"
 #include "tests/Vell/Input/KeyCombinations.h"
@@ -7,6 +8,27 @@
 #include <gmock/gmock.h>
 
 namespace vell {
+
+namespace test {
+
+// The application state holding what a profile apply acts on: the profile hotkeys answer to it.
+template <>
+struct ProfileApplyHolder<AppState> {
+    static std::shared_ptr<AppState> make(ProfileApplyParts parts, Platform& platform, UserDefaults& defaults) {
+        return std::make_shared<AppState>(AppState::Managers{
+            .platform = platform,
+            .settings = std::move(parts.settings),
+            .permissions = nullptr,
+            .spacingManager = std::move(parts.spacing),
+            .itemManager = std::move(parts.items),
+            .profileManager = std::move(parts.profiles),
+            .defaults = &defaults,
+        });
+    }
+};
+
+}  // namespace test
+
 namespace {
 
 using ::testing::ElementsAre;
@@ -16,12 +38,12 @@ const UUID kHotkeyHomeID = *UUID::parse("11111111-2222-3333-4444-555555555555");
 const UUID kHotkeyWorkID = *UUID::parse("6F9619FF-8B86-D011-B42D-00C04FC964FF");
 const UUID kHotkeyGoneID = *UUID::parse("E0000000-0000-4000-8000-0000000000FF");
 
-// The profile hotkeys of profiles "Home" and "Work", with the hotkeys' responder set up as the application's
-// set-up does it.
-class ProfileHotkeyTest : public test::ProfileApplyTest {
+// The profile hotkeys of profiles "Home" and "Work", with the application state as the hotkeys' responder, set up
+// as the application's set-up does it.
+class ProfileHotkeyTest : public test::ProfileApplyTestOver<AppState> {
 protected:
     ProfileHotkeyTest() {
-        settings.hotkeys().performSetup(appState);
+        settings.hotkeys().performSetup(managers);
         test::storeQuietProfiles(profiles, {{kHotkeyHomeID, "Home"}, {kHotkeyWorkID, "Work"}});
         profiles.setProfiles({{.id = kHotkeyHomeID, .name = "Home"}, {.id = kHotkeyWorkID, .name = "Work"}});
     }
@@ -56,7 +78,7 @@ TEST_F(ProfileHotkeyTest, ARebuildDropsTheEntriesOfDeletedProfilesAndBindsTheOth
         {"no dictionary at all is left alone", PlistValue(std::string("none")), PlistValue(std::string("none")),
          std::nullopt},
     };
-    profiles.performSetup(appState->profileApplyTargets(), platform);
+    profiles.performSetup(managers->profileApplyTargets(), platform);
     settle();
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.description);
@@ -84,7 +106,7 @@ TEST_F(ProfileHotkeyTest, NothingIsRegisteredBeforeTheSetUp) {
 }
 
 TEST_F(ProfileHotkeyTest, RecordingAHotkeyStoresItsCombinationAndPressingItAppliesItsProfile) {
-    profiles.performSetup(appState->profileApplyTargets(), platform);
+    profiles.performSetup(managers->profileApplyTargets(), platform);
     settle();
     profiles.activeProfileID.set(kHotkeyHomeID);
     logged.sinceLastLook();
@@ -110,7 +132,7 @@ TEST_F(ProfileHotkeyTest, RecordingAHotkeyStoresItsCombinationAndPressingItAppli
 // manager's end, it stores nothing when it changes.
 TEST_F(ProfileHotkeyTest, AHotkeyKeptPastItsProfileOrItsManagerStoresNothingWhenItChanges) {
     std::optional<ProfileManager> manager(std::in_place, profilesFolder.path(), &defaults);
-    manager->performSetup(appState->profileApplyTargets(), platform);
+    manager->performSetup(managers->profileApplyTargets(), platform);
     manager->setProfiles({{.id = kHotkeyHomeID, .name = "Home"}, {.id = kHotkeyWorkID, .name = "Work"}});
     settle();
     const std::shared_ptr<Hotkey> work = manager->profileHotkeys.get().at(kHotkeyWorkID);

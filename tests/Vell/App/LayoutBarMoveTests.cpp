@@ -1,4 +1,4 @@
-#include "tests/Vell/UI/LayoutBarMoveFixture.h"
+#include "tests/Vell/App/LayoutBarMoveFixture.h"
 
 #include "Platform/WindowServer/WindowLevel.h"
 #include "Shared/Diagnostics/DoubleDescription.h"
@@ -78,7 +78,7 @@ TEST_F(LayoutBarMoveTest, ADropAimedAtACollapsedEmptySectionsDividerRevealsItFor
     settle();
     refreshCache();
     ASSERT_THAT(cachedTitles(Section::alwaysHidden), IsEmpty());
-    MenuBarManager& menuBar = *appState->menuBarManager();
+    MenuBarManager& menuBar = *managers->menuBarManager();
     ASSERT_EQ(menuBar.section(Section::alwaysHidden)->controlItem().state.get(), ControlItem::HidingState::hideSection);
     std::vector<ControlItem::HidingState> hiddenStates;
     const Subscription watching = menuBar.section(Section::hidden)->controlItem().state.observe(
@@ -142,7 +142,7 @@ TEST_F(LayoutBarMoveTest, AFailedMoveShowsTheErrorWithItsReportAndLetsTheBarsGo)
 // ended by its watchdog 45 s after it began: its task cancelled, the generation raised and the bar let go; the
 // move then touches nothing more.
 TEST_F(LayoutBarMoveTest, AMoveStillRunningAfterFortyFiveSecondsIsEndedByItsWatchdog) {
-    appState->isDraggingMenuBarItem.set(true);
+    managers->isDraggingMenuBarItem.set(true);
     drop(Section::visible, cached(items.at("c")), MoveDestination::leftOfItem(cached(items.at("a"))));
     LayoutBarPaddingView& visible = bar(Section::visible);
     runMoves(std::chrono::seconds(44));
@@ -152,7 +152,7 @@ TEST_F(LayoutBarMoveTest, AMoveStillRunningAfterFortyFiveSecondsIsEndedByItsWatc
     EXPECT_FALSE(visible.isStabilizing());
     EXPECT_EQ(visible.stabilizationGeneration(), 2);
     EXPECT_FALSE(isFrozen(Section::visible));
-    appState->isDraggingMenuBarItem.set(false);
+    managers->isDraggingMenuBarItem.set(false);
     runMoves();
     EXPECT_FALSE(manager.moves().lastUserMoveOperationTimestamp().get());
     EXPECT_EQ(visible.stabilizationGeneration(), 2);
@@ -163,7 +163,7 @@ TEST_F(LayoutBarMoveTest, AMoveStillRunningAfterFortyFiveSecondsIsEndedByItsWatc
 // whatever the group move does afterwards leaves the stabilisation of a move started after it alone.
 TEST_F(LayoutBarMoveTest, AGroupMoveEndedByItsWatchdogLeavesTheNextMoveAlone) {
     answerAlerts();
-    appState->isDraggingMenuBarItem.set(true);
+    managers->isDraggingMenuBarItem.set(true);
     LayoutBarPaddingView& visible = bar(Section::visible);
     visible.container().setCanSetArrangedViews(false);
     visible.beginGroupMove({cached(items.at("c")), cached(items.at("b"))},
@@ -180,7 +180,7 @@ TEST_F(LayoutBarMoveTest, AGroupMoveEndedByItsWatchdogLeavesTheNextMoveAlone) {
     runMoves(std::chrono::seconds(20));
     EXPECT_TRUE(visible.isStabilizing()) << "the newer move still owns the bar";
     EXPECT_TRUE(isFrozen(Section::visible));
-    appState->isDraggingMenuBarItem.set(false);
+    managers->isDraggingMenuBarItem.set(false);
     runMoves();
     EXPECT_FALSE(visible.isStabilizing());
     EXPECT_THAT(alerts, IsEmpty());
@@ -243,7 +243,7 @@ TEST_P(LayoutBarRecordedMoveTest, TheMoveIsRecordedAndTheItemsTemporaryShowForgo
             break;
         case RecordedMoveEnd::refusedInItsSection:
             // The hidden section shown in the menu bar itself, as a person wanting to see its divider would.
-            appState->menuBarManager()->section(Section::hidden)->controlItem().state.set(
+            managers->menuBarManager()->section(Section::hidden)->controlItem().state.set(
                 ControlItem::HidingState::showSection);
             settle();
             refreshCache();
@@ -337,7 +337,7 @@ TEST_F(LayoutBarMoveTest, ADividerStillOffscreenAfterFortyLooksIsRefusedAndItsSe
     const MenuBarItem alwaysHiddenDivider = divider(Section::alwaysHidden);
     ASSERT_LT(reader.bridging().cgsGetScreenRectForWindow(alwaysHiddenDivider.windowID)->minX(), 0);
     const auto before = order();
-    MenuBarManager& menuBar = *appState->menuBarManager();
+    MenuBarManager& menuBar = *managers->menuBarManager();
     const auto hiddenShown = [&] {
         return menuBar.section(Section::hidden)->controlItem().state.get() == ControlItem::HidingState::showSection;
     };
