@@ -24,6 +24,7 @@ std::unique_ptr<MenuBarItemManager> makeItemManager(const ItemManagerMaker& make
 ItemManagerAssembly::ItemManagerAssembly(Parts parts)
     : platform_(parts.platform),
       defaults_(parts.defaults),
+      screenCapture_(parts.screenCapture),
       settings_(makeAppSettings(parts.platform, parts.notifications, parts.defaults, parts.systemDefaults,
                                 parts.reader.itemService())),
       spacing_(std::make_unique<MenuBarItemSpacingManager>(
@@ -41,7 +42,7 @@ ItemManagerAssembly::ItemManagerAssembly(Parts parts)
                   .settings = settings_.get(),
                   .items = *itemManager_,
                   .menuBar = menuBarManager_,
-                  .screenCapture = nullptr}) {}
+                  .screenCapture = parts.screenCapture}) {}
 
 ItemManagerAssembly::~ItemManagerAssembly() = default;
 
@@ -83,7 +84,7 @@ MenuBarManager::Dependencies ItemManagerAssembly::menuBarManagerDependencies(con
         .activeSpace = activeSpace,
         .hotkeyActions = hotkeyActions_.publisher(),
         .itemHotkeysWrites = profiles_->itemHotkeysWrites(),
-        .screenCapture = nullptr,
+        .screenCapture = screenCapture_,
     };
 }
 
