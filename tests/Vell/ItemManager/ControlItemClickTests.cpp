@@ -47,13 +47,13 @@ protected:
     }
 
     Shown shown() {
-        const auto isShown = [this](Name name) { return !appState->menuBarManager()->section(name)->isHidden(); };
+        const auto isShown = [this](Name name) { return !assembly->menuBarManager()->section(name)->isHidden(); };
         return {isShown(Name::visible), isShown(Name::hidden), isShown(Name::alwaysHidden)};
     }
 
     void hideEverySection() {
         for (const Name name : {Name::visible, Name::hidden, Name::alwaysHidden}) {
-            MenuBarSection& section = *appState->menuBarManager()->section(name);
+            MenuBarSection& section = *assembly->menuBarManager()->section(name);
             section.desiredState.set(Hiding::hideSection);
             section.applyDesiredState();
         }

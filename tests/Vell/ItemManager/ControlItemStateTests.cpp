@@ -32,7 +32,7 @@ protected:
         return names;
     }
     void drag(bool dragging) {
-        appState->isDraggingMenuBarItem.set(dragging);
+        assembly->isDraggingMenuBarItem.set(dragging);
         settle();
     }
 };

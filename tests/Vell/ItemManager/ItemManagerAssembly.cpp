@@ -24,6 +24,7 @@ std::unique_ptr<MenuBarItemManager> makeItemManager(const ItemManagerMaker& make
 ItemManagerAssembly::ItemManagerAssembly(Parts parts)
     : platform_(parts.platform),
       defaults_(parts.defaults),
+      screenCapture_(parts.screenCapture),
       settings_(makeAppSettings(parts.platform, parts.notifications, parts.defaults, parts.systemDefaults,
                                 parts.reader.itemService())),
       spacing_(std::make_unique<MenuBarItemSpacingManager>(
@@ -37,7 +38,7 @@ ItemManagerAssembly::ItemManagerAssembly(Parts parts)
       itemGroups_(parts.defaults),
       navigation_(parts.defaults),
       notifications_({parts.platform.userNotifications(), parts.platform.workspace()}),
-      hidEvents_(hidEventManagerDependencies(nullptr)) {}
+      hidEvents_(hidEventManagerDependencies(parts.screenCapture)) {}
 
 ItemManagerAssembly::~ItemManagerAssembly() = default;
 
@@ -89,7 +90,7 @@ MenuBarManager::Dependencies ItemManagerAssembly::menuBarManagerDependencies(con
         .activeSpace = activeSpace,
         .hotkeyActions = hotkeyActions_.publisher(),
         .itemHotkeysWrites = profiles_->itemHotkeysWrites(),
-        .screenCapture = nullptr,
+        .screenCapture = screenCapture_,
     };
 }
 

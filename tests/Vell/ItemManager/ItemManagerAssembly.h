@@ -56,6 +56,9 @@ public:
         ItemManagerMaker makeItemManager = nullptr;
         // The plain profile manager when none is given.
         std::unique_ptr<ProfileManager> profileManager = nullptr;
+        // What the menu-bar colour and the HID event manager capture the screen with; none, as for an application
+        // made without screen capture, when not given.
+        ScreenCapture* screenCapture = nullptr;
     };
 
     explicit ItemManagerAssembly(Parts parts);
@@ -73,6 +76,8 @@ public:
     AppNavigationState& navigationState() { return navigation_; }
     UserNotificationManager& userNotificationManager() { return notifications_; }
     HIDEventManager& hidEventManager() { return hidEvents_; }
+    // What a profile's application changes, as the application hands it over.
+    ProfileApplyTargets profileApplyTargets() { return {*settings_, *spacing_, *itemManager_, appearance_}; }
 
     // A second item manager on the assembly's settings and spacing, with its values in `defaults`.
     MenuBarItemManager::Dependencies itemManagerDependencies(UserDefaults& defaults);
@@ -117,6 +122,7 @@ private:
 
     Platform& platform_;
     UserDefaults& defaults_;
+    ScreenCapture* const screenCapture_;
     const std::unique_ptr<AppSettings> settings_;
     const std::unique_ptr<MenuBarItemSpacingManager> spacing_;
     const std::unique_ptr<MenuBarItemManager> itemManager_;

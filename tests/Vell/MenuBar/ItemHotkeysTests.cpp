@@ -35,7 +35,7 @@ protected:
         ItemCache cache;
         cache.storage[MenuBarSectionName::hidden] = std::move(items);
         cache.displayID = 1;
-        appState->itemManager().itemCache.set(std::move(cache));
+        assembly->itemManager().itemCache.set(std::move(cache));
     }
     void store(PlistValue stored) { defaults.set("MenuBarItemHotkeys", std::move(stored)); }
     std::optional<PlistDictionary> stored() const { return defaults.dictionaryValue("MenuBarItemHotkeys"); }
@@ -43,7 +43,7 @@ protected:
         world.typeKey(keyCode, modifiers);
         settle();
     }
-    MenuBarManager& manager() { return *appState->menuBarManager(); }
+    MenuBarManager& manager() { return *assembly->menuBarManager(); }
     std::vector<std::string> identifiers() {
         std::vector<std::string> keys;
         for (const auto& [identifier, hotkey] : manager().itemHotkeys.get()) keys.push_back(identifier);
@@ -70,7 +70,7 @@ protected:
 TEST_F(ItemHotkeysTest, EveryLiveItemButTheDividersAndThoseWithoutASourceGetsAHotkeyWithoutACombination) {
     live({itemOf("com.example.a", "A"), itemOf("com.example.b", "B"), itemOf("com.example.b", "B", 4242, 1),
           itemOf("com.example.c", "C", std::nullopt)});
-    appState->itemManager().itemCache.modify([](ItemCache& cache) {
+    assembly->itemManager().itemCache.modify([](ItemCache& cache) {
         MenuBarItem divider = itemOf("", "");
         divider.tag = MenuBarItemTag::hiddenControlItem();
         cache.storage[MenuBarSectionName::visible] = {divider};
@@ -92,6 +92,9 @@ TEST_F(ItemHotkeysTest, AStoredIdentifierWhoseItemIsGoneKeepsARegisteredHotkeyTh
     EXPECT_EQ(hotkeyOf("com.example.gone:status")->keyCombination(), kCommandSpace);
     EXPECT_EQ(mappedItem("com.example.gone:status"), "com.example.gone:status");
     type(kSpace, EventFlags::command);
+    EXPECT_THAT(responder->actions, ElementsAre(HotkeyAction::openMenuBarItem));
+    // The application opens what the pressed hotkey is mapped to.
+    manager().openMenuBarItem(*mappedItem("com.example.gone:status"));
     EXPECT_THAT(logged.sinceLastLook(),
                 ElementsAre("INFO Cannot open menu bar item; no live item for identifier com.example.gone:status"));
 }
@@ -173,7 +176,7 @@ TEST_F(ItemHotkeysTest, AHotkeyHeldBeyondItsDropOrTheManagersEndStoresNothing) {
     EXPECT_EQ(stored(), PlistDictionary{}) << "dropped by the rebuild";
     EXPECT_FALSE(manager().hotkeyItemMap.get().contains(dropped.get()));
 
-    appState->setMenuBarManager(nullptr);
+    assembly->setMenuBarManager(nullptr);
     kept->setKeyCombination(kControlOptionH);
     EXPECT_EQ(stored(), PlistDictionary{}) << "changed once the manager has gone";
 }
@@ -202,7 +205,7 @@ TEST_F(ItemHotkeysTest, AppliedProfilesWriteTheirItemHotkeysAndNamesAndReloadThe
     Profile profile{*UUID::parse("6F9619FF-8B86-D011-B42D-00C04FC964FF"), "Work", {}};
     profile.menuBarLayout.customNames = {{"com.example.a:A", "Alpha"}};
     profile.menuBarLayout.itemHotkeys = std::map<std::string, std::vector<std::uint8_t>>{{"com.example.z:Z", plistDataOf("[4,3]")}};
-    profileManager.applyProfileSettings(profile, appState->profileApplyTargets());
+    profileManager.applyProfileSettings(profile, assembly->profileApplyTargets());
 
     EXPECT_TRUE(profiles.sinceLastLook().empty());
     EXPECT_EQ(stored(), (PlistDictionary{{"com.example.z:Z", plistDataOf("[4,3]")}}));
@@ -212,7 +215,7 @@ TEST_F(ItemHotkeysTest, AppliedProfilesWriteTheirItemHotkeysAndNamesAndReloadThe
     EXPECT_FALSE(held(kCommandSpace));
 
     profile.menuBarLayout.itemHotkeys.reset();
-    profileManager.applyProfileSettings(profile, appState->profileApplyTargets());
+    profileManager.applyProfileSettings(profile, assembly->profileApplyTargets());
     EXPECT_EQ(stored(), PlistDictionary{}) << "a profile without item hotkeys clears them";
     EXPECT_THAT(identifiers(), ElementsAre("com.example.a:A"));
 }

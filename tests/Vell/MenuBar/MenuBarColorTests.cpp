@@ -117,7 +117,7 @@ protected:
         auto configuration = MenuBarAppearanceConfigurationV2::defaultConfiguration();
         configuration.isDynamic = false;
         configuration.staticConfiguration = partial(tint, background);
-        appState->appearanceManager().effectiveConfiguration.set(configuration);
+        assembly->appearanceManager().effectiveConfiguration.set(configuration);
     }
     void observeAppearance() {
         observation = startTask(loop, manager().observeAppearanceConfiguration());
@@ -208,7 +208,7 @@ TEST_F(MenuBarColorTest, AnAdaptiveGradientMakesPalettesAndAFailedPaletteKeepsTh
 TEST_F(MenuBarColorTest, WithoutAnAdaptiveAppearanceOneScreenIsSampledWhileTheZelBarOrSearchAsksForIt) {
     const DisplayID second = attachSecond(kBlue);
     useAppearance(MenuBarTintKind::solid);
-    appState->navigationState().isSearchPresented.set(true);
+    assembly->navigationState().isSearchPresented.set(true);
     capture();
     EXPECT_EQ(manager().averageColors.get().size(), 1u);
     EXPECT_THAT(colourOf(primary()), SampledOver(kRed));

@@ -19,39 +19,41 @@ namespace vell::test {
 inline constexpr auto kShow = ControlItem::HidingState::showSection;
 inline constexpr auto kHide = ControlItem::HidingState::hideSection;
 
-// The menu-bar manager of an application state on the in-process simulated Mac, in virtual time, set up as the
-// application sets it up, with the pointer away from the menu bar and Vell's own main menu hidden, and Qt's
-// application for the Zel bar's window. A plain screen (1000 points, no notch) can stand in for the MacBook's.
-class MenuBarTest : public ControlItemTest {
+// The menu-bar manager of `Fixture` (the assembly's, or the application state's) on the in-process simulated Mac,
+// in virtual time, set up as the application sets it up, with the pointer away from the menu bar and Vell's own
+// main menu hidden, and Qt's application for the Zel bar's window. A plain screen (1000 points, no notch) can stand
+// in for the MacBook's.
+template <class Fixture>
+class MenuBarTestOn : public Fixture {
 protected:
     using Name = MenuBarSectionName;
     using Hiding = ControlItem::HidingState;
     using States = std::array<Hiding, 3>;
 
-    explicit MenuBarTest(bool plainScreen = false) {
+    explicit MenuBarTestOn(bool plainScreen = false) {
         offscreenApplication();
         if (plainScreen) {
-            world.attachDisplay(plainDisplay(1000));
-            world.detachDisplay(builtIn);
+            this->world.attachDisplay(this->plainDisplay(1000));
+            this->world.detachDisplay(this->builtIn);
         }
-        advanced.enableAlwaysHiddenSection.set(true);
-        world.setAccessibilityTrusted("com.dravik.Vell", true);
-        world.warpPointer({500, 500});
-        platform.workspace().setMainMenuItemsHidden(true);
-        setUp();
-        settleGeometry();
+        this->advanced.enableAlwaysHiddenSection.set(true);
+        this->world.setAccessibilityTrusted("com.dravik.Vell", true);
+        this->world.warpPointer({500, 500});
+        this->platform.workspace().setMainMenuItemsHidden(true);
+        this->setUp();
+        this->settleGeometry();
     }
-    ~MenuBarTest() override {
+    ~MenuBarTestOn() override {
         // Lets every pending activation and overflow check end before the loop goes.
-        time.advance(std::chrono::seconds(1));
-        settle();
+        this->time.advance(std::chrono::seconds(1));
+        this->settle();
     }
 
-    MenuBarManager& manager() { return *appState->menuBarManager(); }
+    MenuBarManager& manager() { return this->menuBarManager(); }
     MenuBarSection& section(Name name) { return *manager().section(name); }
     States states() {
-        return {controlItem(Name::visible).state.get(), controlItem(Name::hidden).state.get(),
-                controlItem(Name::alwaysHidden).state.get()};
+        return {this->controlItem(Name::visible).state.get(), this->controlItem(Name::hidden).state.get(),
+                this->controlItem(Name::alwaysHidden).state.get()};
     }
     States desiredStates() {
         return {section(Name::visible).desiredState.get(), section(Name::hidden).desiredState.get(),
@@ -70,7 +72,7 @@ protected:
         };
         cache.storage = {{Name::visible, item(visible)}, {Name::hidden, item(hidden)},
                          {Name::alwaysHidden, item(alwaysHidden)}};
-        appState->itemManager().itemCache.set(cache);
+        this->itemManager().itemCache.set(cache);
     }
 
     // An item of process `owner` in the item cache's always-hidden section, its own source.
@@ -83,26 +85,26 @@ protected:
         facts.sourcePID = owner;
         ItemCache cache;
         cache.storage = {{Name::alwaysHidden, {MenuBarItem(facts)}}};
-        appState->itemManager().itemCache.set(cache);
+        this->itemManager().itemCache.set(cache);
     }
 
     // A regular application with its menus at the left of the bar, active.
     sim::Pid activateApplicationWithMenus() {
-        const sim::Pid mail = launch("com.example.mail");
-        world.setActivationPolicy(mail, ActivationPolicy::regular);
-        world.activate(mail);
-        settle();
+        const sim::Pid mail = this->launch("com.example.mail");
+        this->world.setActivationPolicy(mail, ActivationPolicy::regular);
+        this->world.activate(mail);
+        this->settle();
         return mail;
     }
 
     void useZelBarEverywhere() {
         DisplayZelBarConfiguration configuration;
         configuration.useZelBar = true;
-        settings.displaySettings().setGlobalConfiguration(configuration);
+        this->settings.displaySettings().setGlobalConfiguration(configuration);
     }
 
-    ActivationPolicy vellPolicy() const { return world.process(vellPid())->activationPolicy; }
-    bool isVellActive() const { return world.frontmost() == vellPid(); }
+    ActivationPolicy vellPolicy() const { return this->world.process(this->vellPid())->activationPolicy; }
+    bool isVellActive() const { return this->world.frontmost() == this->vellPid(); }
 
     // One category's lines of the system log since the last look, as "LEVEL message"; one recorder serves both,
     // as the log has one sink.
@@ -130,5 +132,8 @@ protected:
     LogLines sectionLines{logRecorder, "MenuBarSection"};
     LogLines managerLines{logRecorder, "MenuBarManager"};
 };
+
+// The assembly's menu-bar manager, made without the application.
+using MenuBarTest = MenuBarTestOn<ControlItemTest>;
 
 }  // namespace vell::test

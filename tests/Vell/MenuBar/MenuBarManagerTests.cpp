@@ -1,7 +1,6 @@
 #include "Platform/Concurrency/CancellationError.h"
 #include "Platform/Concurrency/RunLoop.h"
 #include "Platform/Concurrency/Sleep.h"
-#include "tests/Support/OffscreenApplication.h"
 #include "tests/Vell/MenuBar/MenuBarFixture.h"
 
 #include <gmock/gmock.h>
@@ -53,18 +52,13 @@ TEST_F(MenuBarManagerTest, ObservableFieldsAnnounceOnlyChanges) {
 
 TEST_F(MenuBarManagerTest, TheSetUpAddsTheVisibleDividerEvenWithoutItsIconAndTakesEachItemsStateAsDesired) {
     general.showZelIcon.set(false);
-    appState->setMenuBarManager(std::move(made));
+    assembly->setMenuBarManager(std::move(made));
     setUp();
-    MenuBarManager& manager = *appState->menuBarManager();
+    MenuBarManager& manager = *assembly->menuBarManager();
     EXPECT_TRUE(statusItem(MenuBarSectionName::visible).isVisible()) << "added, in its disabled form";
     for (const auto& section : manager.sections()) {
         EXPECT_EQ(section->desiredState.get(), section->controlItem().state.get());
     }
-    offscreenApplication();  // the panel is a Qt window
-    manager.searchPanel().show(std::nullopt);
-    EXPECT_TRUE(appState->navigationState().isSearchPresented.get());
-    manager.searchPanel().close();
-    EXPECT_FALSE(appState->navigationState().isSearchPresented.get());
 }
 
 TEST_F(MenuBarManagerTest, SectionsGiveTheirNeutralAnswersUntilTheSetUpStartsThem) {

@@ -1,5 +1,4 @@
 #include "Platform/AppKit/Application.h"
-#include "Vell/App/AppState.h"
 #include "Vell/Foundation/Defaults.h"
 #include "Vell/ImageCache/MenuBarItemImageCache.h"
 #include "tests/Vell/MenuBar/MenuBarFixture.h"
@@ -111,7 +110,7 @@ TEST_F(MenuBarObserversTest, AStrategyChangedWhileTheRehideWaitsCancelsIt) {
 
 TEST_F(MenuBarObserversTest, AManagerGoneWhileItsRehideWaitsLeavesItUndone) {
     showThenActivateOther(1s);
-    appState->setMenuBarManager(nullptr);
+    assembly->setMenuBarManager(nullptr);
     time.advance(1s);
     settle();
 }
@@ -171,13 +170,13 @@ protected:
             facts.window.title = std::string(rawValue(name));
             cache.storage[name] = {MenuBarItem(facts)};
         }
-        appState->itemManager().itemCache.set(cache);
+        assembly->itemManager().itemCache.set(cache);
         defaults.set(Defaults::rawValue(Defaults::Key::surfaceItemsSeekingAttention), true);
         settle();
     }
 
-    MenuBarItemTag tagIn(Name name) { return appState->itemManager().itemCache.get().items(name).front().tag; }
-    MenuBarItemImageCache& cache() { return appState->imageCache(); }
+    MenuBarItemTag tagIn(Name name) { return assembly->itemManager().itemCache.get().items(name).front().tag; }
+    MenuBarItemImageCache& cache() { return assembly->imageCache(); }
     void seekAttention(std::unordered_set<MenuBarItemTag> tags) {
         cache().tagsSeekingAttention.set(std::move(tags));
         settle();

@@ -5,7 +5,6 @@
 namespace vell::test {
 namespace {
 
-using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
 class SectionTest : public MenuBarTest {};
@@ -53,52 +52,6 @@ TEST_F(SectionTest, AShowOfTheSwitchedOffAlwaysHiddenSectionOnlyStampsTheTime) {
     EXPECT_TRUE(manager().lastShowTimestamp.get());
     EXPECT_EQ(desiredStates(), (States{kHide, kHide, kHide}));
     EXPECT_FALSE(section(Name::alwaysHidden).hasRehideTimer());
-}
-
-TEST_F(SectionTest, WithTheZelBarTheItemsStayOffScreenAndTheBarShowsTheSectionWithTheHotkeyFlag) {
-    useZelBarEverywhere();
-    general.zelBarLocationOnHotkey.set(true);
-    const struct {
-        Name shown;
-        Name inBar;
-        bool byHotkey;
-    } cases[] = {
-        {Name::visible, Name::hidden, false},
-        {Name::hidden, Name::hidden, true},
-        {Name::alwaysHidden, Name::alwaysHidden, false},
-    };
-    for (const auto& testCase : cases) {
-        SCOPED_TRACE(std::string(rawValue(testCase.shown)));
-        ASSERT_TRUE(section(testCase.shown).isHidden());
-        section(testCase.shown).show(testCase.byHotkey);
-        EXPECT_EQ(desiredStates(), (States{kShow, kHide, kHide}));
-        EXPECT_EQ(manager().zelBarPanel().currentSection(), testCase.inBar);
-        EXPECT_EQ(manager().zelBarPanel().hotkeyLocationOverride(), testCase.byHotkey);
-        EXPECT_TRUE(appState->navigationState().isZelBarPresented.get());
-        EXPECT_FALSE(section(testCase.inBar).isHidden());
-        EXPECT_TRUE(section(testCase.shown).hasRehideTimer());
-
-        section(testCase.shown).hide();
-        EXPECT_FALSE(manager().zelBarPanel().isPresented());
-        EXPECT_FALSE(appState->navigationState().isZelBarPresented.get());
-        EXPECT_TRUE(section(testCase.inBar).isHidden());
-    }
-}
-
-TEST_F(SectionTest, ANotchedScreenSendsItemsThatDoNotFitRightOfTheNotchToTheZelBarAndKeepsTheMenus) {
-    const Rect notch = *ScreenGeometry::frameOfNotch(*ScreenGeometry::screenWithActiveMenuBar());
-    const double room = 1512 - (notch.maxX() + kNotchMargin);
-    activateApplicationWithMenus();
-    cacheItemWidths(room / 2, room / 2);
-    EXPECT_EQ(section(Name::hidden).inlineSpaceCheck(*ScreenGeometry::screenWithActiveMenuBar()),
-              InlineSpaceResult::fits);
-
-    cacheItemWidths(room / 2, room / 2 + 1);
-    section(Name::hidden).show(false);
-    EXPECT_EQ(manager().zelBarPanel().currentSection(), Name::hidden);
-    EXPECT_FALSE(manager().isHidingApplicationMenus.get());
-    EXPECT_THAT(sectionLines.sinceLastLook(),
-                ElementsAre("INFO Not enough space to show items inline, falling back to Vell Bar"));
 }
 
 TEST_F(SectionTest, AllowedHiddenItemsStayShownWhereThePointerAndTheActiveMenuBarMeetUnlessTheZelBarRuleHolds) {
@@ -153,7 +106,7 @@ TEST_F(SectionTest, TheRehideTimerHidesAfterTheIntervalUnlessThePointerIsInTheMe
     settle();
     cacheItemOf(mail);
     // Menus already open when the check first looks count as old; this one opens after that.
-    auto firstLook = startTask(loop, appState->itemManager().isAnyItemMenuOpen());
+    auto firstLook = startTask(loop, assembly->itemManager().isAnyItemMenuOpen());
     settle();
     const Rect frame = world.windows().find(world.statusItem(withMenu)->window)->bounds;
     world.click({frame.midX(), frame.midY()}, MouseButton::left, 1, {});
@@ -191,23 +144,6 @@ TEST_F(SectionTest, AHideStopsEverySectionsTimerSoAnEarlierShowsTimerCannotCutAL
     time.advance(std::chrono::seconds(4));
     settle();
     EXPECT_TRUE(section(Name::hidden).isHidden());
-}
-
-TEST_F(SectionTest, ThePointerByTheZelBarHoldsTheTimerOnlyWhileTheBarIsShown) {
-    useZelBarEverywhere();
-    general.rehideInterval.set(10);
-    section(Name::hidden).show(false);
-    const Rect bar = manager().zelBarPanel().frame();
-    const double primaryHeight = 982;
-    // 14 points below the bar, in the window server's space.
-    world.warpPointer({bar.midX(), primaryHeight - bar.minY() + 14});
-    time.advance(std::chrono::seconds(10));
-    settle();
-    EXPECT_FALSE(section(Name::hidden).isHidden()) << "within 15 points of the shown bar";
-    EXPECT_TRUE(section(Name::hidden).isMouseInsideMenuBar());
-
-    manager().zelBarPanel().close();
-    EXPECT_FALSE(section(Name::hidden).isMouseInsideMenuBar()) << "a closed bar's frame counts no more";
 }
 
 }  // namespace

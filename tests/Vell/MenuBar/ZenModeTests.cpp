@@ -1,6 +1,5 @@
 #include "Platform/Host/Host.h"
 #include "Simulator/Protocol/Fault.h"
-#include "Vell/App/AppState.h"
 #include "Vell/MenuBar/PresentationMonitor.h"
 #include "tests/Vell/MenuBar/MenuBarFixture.h"
 

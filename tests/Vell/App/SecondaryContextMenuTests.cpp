@@ -7,6 +7,7 @@
 #include "Vell/Windowing/WindowLayer.h"
 #include "tests/Support/MenuDriver.h"
 #include "tests/Support/OffscreenApplication.h"
+#include "tests/Vell/App/Support/ControlItemAppFixture.h"
 #include "tests/Vell/MenuBar/MenuBarFixture.h"
 
 #include <gmock/gmock.h>
@@ -24,8 +25,9 @@ using ::testing::ElementsAreArray;
 const UUID kWork = *UUID::parse("6F1C2A3B-4D5E-4F60-8172-93A4B5C6D7E8");
 const UUID kHome = *UUID::parse("0A1B2C3D-4E5F-4061-8273-94A5B6C7D8E9");
 
-// The application's own context menu, opened by a secondary click in empty menu-bar space.
-class SecondaryContextMenuTest : public MenuBarTest {
+// The application's own context menu, opened by a secondary click in empty menu-bar space: its profiles, their
+// application, quit and restart are the application state's and its delegate's.
+class SecondaryContextMenuTest : public MenuBarTestOn<ControlItemAppTest> {
 protected:
     SecondaryContextMenuTest() { Application::shared().setDelegate(&delegate); }
     ~SecondaryContextMenuTest() override { Application::shared().setDelegate(nullptr); }

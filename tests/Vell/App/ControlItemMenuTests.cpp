@@ -6,7 +6,7 @@
 #include "Vell/Input/Hotkey.h"
 #include "tests/Support/MenuDriver.h"
 #include "tests/Vell/App/Support/RecordingUpdater.h"
-#include "tests/Vell/ItemManager/ControlItemFixture.h"
+#include "tests/Vell/App/Support/ControlItemAppFixture.h"
 #include "tests/Support/OffscreenApplication.h"
 
 #include <gmock/gmock.h>
@@ -26,7 +26,7 @@ const UUID kWork = *UUID::parse("6F1C2A3B-4D5E-4F60-8172-93A4B5C6D7E8");
 const UUID kHome = *UUID::parse("0A1B2C3D-4E5F-4061-8273-94A5B6C7D8E9");
 
 // The application's menu of the visible control item, read on the model.
-class ControlItemMenuTest : public test::ControlItemTest {
+class ControlItemMenuTest : public test::ControlItemAppTest {
 protected:
     ControlItemMenuTest() { setUp(); }
 
