@@ -32,12 +32,12 @@ bool isSearchSectionIncluded(AdvancedSettings& settings, MenuBarSectionName sect
     return false;
 }
 
-// The chosen item's activation, holding copies of what it needs: the content that started it goes with the panel.
+// The chosen item's activation, holding what it needs: the content that started it goes with the panel's close.
 Task<void> activateChosenItem(QWidget* panelWindow, SearchPanelHost* host, WindowServer* windowServer,
                               Screens* screens, MenuBarItem item, DisplayID displayID) {
     if (panelWindow) co_await waitUntilInvisible(*panelWindow, MenuBarSearchContentModel::kPanelDisappearance);
     co_await host->activateItem(item, displayID);
-    if (!host->advancedSettings().moveCursorToRevealedItem.get()) co_return;
+    if (isTaskCancelled() || !host->advancedSettings().moveCursorToRevealedItem.get()) co_return;
     if (const auto centre = MenuBarSearchContentModel::revealedItemCentre(*windowServer, *screens, item)) {
         MouseHelpers::warpCursor(*centre);
     }
@@ -182,12 +182,10 @@ MenuBarSearchContentModel::RowImages MenuBarSearchContentModel::rowImages(const 
 void MenuBarSearchContentModel::performItemAction(const MenuBarItem& item) {
     requireMainActor();
     if (isInRenameMode(item)) return;
-    Dependencies dependencies = dependencies_;
-    dependencies.panel.close();
-    startTask(RunLoop::main(), activateChosenItem(dependencies.panel.window(), &dependencies.host,
-                                                  &dependencies.windowServer, &dependencies.screens, item,
-                                                  dependencies.displayID))
-        .detach();
+    // The close takes this content with it; the activation is the panel's to keep.
+    dependencies_.panel.closeAndThen(activateChosenItem(dependencies_.panel.window(), &dependencies_.host,
+                                                        &dependencies_.windowServer, &dependencies_.screens, item,
+                                                        dependencies_.displayID));
 }
 
 void MenuBarSearchContentModel::openSettings() {

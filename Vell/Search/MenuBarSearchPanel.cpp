@@ -230,6 +230,12 @@ void MenuBarSearchPanel::closeAndOpenSettings() {
     if (host_) host_->openSettingsWindow();
 }
 
+void MenuBarSearchPanel::closeAndThen(Task<void> work) {
+    requireMainActor();
+    close();
+    laterWork_.add(startTask(RunLoop::main(), std::move(work)));
+}
+
 void MenuBarSearchPanel::cancelOperation() {
     requireMainActor();
     switch (searchPanelEscape(model.editingItemTag.get().has_value(), model.searchText.get().empty(),

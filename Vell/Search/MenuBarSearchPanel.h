@@ -59,6 +59,8 @@ public:
     void close();
     // Closes, then the application comes forward with the regular policy and opens its settings window.
     void closeAndOpenSettings();
+    // Closes, then runs `work` (what follows the choice of a row) as a task of the panel, which ends with it.
+    void closeAndThen(Task<void> work);
     // What Escape does (SearchPanelKeys.h).
     void cancelOperation();
 

@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -267,6 +268,36 @@ TEST_F(MenuBarSearchContentModelTest, ChoosingAnItemClosesThePanelThenActivatesI
     EXPECT_FALSE(panel.isVisible());
     settleWindows();
     EXPECT_THAT(host.asked, ElementsAre("prune", "activate Wi-Fi on " + std::to_string(builtIn)));
+}
+
+// A panel gone while the chosen item's activation runs (the application quitting) ends what is left of it: the
+// pointer stays where it was.
+TEST_F(MenuBarSearchContentModelTest, APanelGoneWhileTheChosenItemIsActivatedEndsWhatFollows) {
+    host.advanced.moveCursorToRevealedItem.set(true);
+    host.activationTime = 1s;
+    const sim::StatusItemID shown = addItem(launch("com.example.shown"), "Shown");
+    manageSections({{Section::visible, {item("Shown", windowOf(shown).number)}}});
+    const Point away{3, 500};
+    world.warpPointer(away);
+    std::optional<MenuBarSearchPanel> choosing(std::in_place, navigation, platform, windowCapture);
+    choosing->setUp(host);
+    choosing->show(screenOf(builtIn));
+    settleWindows();
+    auto chooser = std::make_unique<MenuBarSearchContentModel>(
+        MenuBarSearchContentModel::Dependencies{.panel = *choosing, .host = host,
+                                                .windowServer = platform.windowServer(),
+                                                .workspace = platform.workspace(),
+                                                .screens = platform.screens(), .system = platform.host(),
+                                                .displayID = builtIn},
+        MenuBarSearchContentModel::RowViews{});
+    chooser->performItemAction(managed("Shown"));
+    settleWindows();
+    ASSERT_THAT(host.asked, ::testing::Contains("activate Shown on " + std::to_string(builtIn)));
+    chooser.reset();
+    choosing.reset();
+    time.advance(2s);
+    settleWindows();
+    EXPECT_EQ(world.pointer(), away);
 }
 
 TEST_F(MenuBarSearchContentModelTest, WithMoveCursorOnThePointerGoesToTheRevealedItemWhenItLiesOnADisplay) {

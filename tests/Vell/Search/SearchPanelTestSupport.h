@@ -64,7 +64,7 @@ public:
     }
     Task<void> activateItem(const MenuBarItem& item, DisplayID displayID) override {
         asked.push_back("activate " + item.tag.title + " on " + std::to_string(displayID));
-        co_return;
+        if (activationTime > Duration::zero()) co_await sleepUnlessCancelled(activationTime);
     }
     std::optional<CapturedImage> itemImage(const MenuBarItemTag& tag) override {
         const auto found = images.find(tag.title);
@@ -89,6 +89,8 @@ public:
     std::optional<ContinuousInstant> lastMove;
     // How long the image cache's update takes; a cancellation ends it early.
     Duration imageUpdateTime = Duration::zero();
+    // How long an item's activation takes; a cancellation ends it early.
+    Duration activationTime = Duration::zero();
     std::vector<std::string> asked;
     AdvancedSettings advanced;
     std::map<MenuBarSectionName, bool> sectionsEnabled;
