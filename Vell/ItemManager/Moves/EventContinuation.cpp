@@ -45,4 +45,9 @@ void EventContinuationCells::cancelArmingTask() {
     armingTask_.cancel();
 }
 
+TaskHandle<void> EventContinuationCells::takeArmingTask() {
+    std::lock_guard lock(armingMutex_);
+    return std::move(armingTask_);
+}
+
 }  // namespace vell

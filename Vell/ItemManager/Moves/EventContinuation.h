@@ -45,6 +45,8 @@ public:
     // Keeps the arming task, cancelling the one kept before; cancels it at once when `cancelled`.
     void storeArmingTask(TaskHandle<void> task, bool cancelled);
     void cancelArmingTask();
+    // Hands the arming task over to whoever awaits its end; none is kept afterwards.
+    TaskHandle<void> takeArmingTask();
 
 private:
     // Test-and-set: whether this call set it.

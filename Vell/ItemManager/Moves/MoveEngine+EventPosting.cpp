@@ -23,14 +23,26 @@ Event makeMarker(EventSystem& events, const MenuBarItem& item) {
     return *marker;
 }
 
-// Enables the taps in list order, then sends the entry marker; stops where it finds itself cancelled.
-Task<void> armTaps(EventSystem& events, std::vector<std::shared_ptr<EventTap>> taps,
-                   std::shared_ptr<const EventContinuationContext> context) {
+// Enables the taps in list order, then sends the entry marker; stops where it finds itself cancelled. The taps and
+// the context are the cycle's, lent: the cycle lets them go only once this task has ended, so none of them is ever
+// released on the worker.
+Task<void> armTaps(EventSystem& events, const std::vector<std::shared_ptr<EventTap>>& taps,
+                   const EventContinuationContext& context) {
     for (const auto& tap : taps) {
         if (isTaskCancelled()) co_return;
         tap->start();
     }
-    if (!isTaskCancelled()) post(events, context->entryEvent, context->firstLocation);
+    if (!isTaskCancelled()) post(events, context.entryEvent, context.firstLocation);
+}
+
+// Waits for the arming task to end; a cancelled one stops at its next check.
+Task<void> awaitEnd(TaskHandle<void> armingTask) {
+    if (!armingTask) co_return;
+    try {
+        co_await armingTask.value();
+    } catch (...) {
+        // How it ended is no concern of the cycle's, only that it has.
+    }
 }
 
 }  // namespace
@@ -88,13 +100,15 @@ Task<void> MoveEngine::awaitEventContinuation(EventContinuationKind kind,
                 cells->cancelArmingTask();
                 cells->resumeOnce(std::make_exception_ptr(CancellationError()));
             });
-            cells->storeArmingTask(startTask(WorkerPool::shared(), armTaps(platform_.events(), taps, context), task->priority()),
+            cells->storeArmingTask(startTask(WorkerPool::shared(), armTaps(platform_.events(), taps, *context), task->priority()),
                                    task->isCancelled());
         });
     } catch (...) {
         failure = std::current_exception();
     }
     if (handler != 0) task->removeCancellationHandler(handler);
+    // The taps may bring the cycle back while its arming task is still inside its post.
+    co_await awaitEnd(cells->takeArmingTask());
     for (const auto& tap : taps) tap->invalidate();
     if (failure) std::rethrow_exception(failure);
 }

@@ -1,10 +1,14 @@
 #include "Platform/Concurrency/CancellationError.h"
+#include "Platform/Log/SystemLog.h"
 #include "Vell/Input/EventTap.h"
 #include "Vell/ItemManager/EventError.h"
 #include "tests/Vell/ItemManager/MenuBarItemManagerFixture.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <mutex>
 
 namespace vell::test {
 namespace {
@@ -14,6 +18,54 @@ using ::testing::Contains;
 using ::testing::HasSubstr;
 using ::testing::Not;
 using Kind = EventError::Kind;
+
+// Holds the first thread that writes a log line containing `text` inside that write, until released, so that a
+// test can act while that thread is known to be there.
+class LogLineHold {
+public:
+    explicit LogLineHold(std::string text) : state_(std::make_shared<State>()) {
+        state_->text = std::move(text);
+        SystemLogSink enclosing = setSystemLogSink([state = state_](const SystemLogRecord& record) {
+            std::unique_lock lock(state->mutex);
+            if (state->enclosing) state->enclosing(record);
+            if (record.message.find(state->text) == std::string::npos || std::exchange(state->taken, true)) return;
+            state->held = true;
+            state->changed.notify_all();
+            state->changed.wait(lock, [&] { return state->released; });
+        });
+        std::lock_guard lock(state_->mutex);
+        state_->enclosing = std::move(enclosing);
+    }
+    ~LogLineHold() {
+        release();
+        std::lock_guard lock(state_->mutex);
+        setSystemLogSink(std::exchange(state_->enclosing, nullptr));
+    }
+    LogLineHold(const LogLineHold&) = delete;
+    LogLineHold& operator=(const LogLineHold&) = delete;
+
+    void awaitHeld() {
+        std::unique_lock lock(state_->mutex);
+        state_->changed.wait(lock, [&] { return state_->held; });
+    }
+    void release() {
+        std::lock_guard lock(state_->mutex);
+        state_->released = true;
+        state_->changed.notify_all();
+    }
+
+private:
+    struct State {
+        std::string text;
+        SystemLogSink enclosing;
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool taken = false;
+        bool held = false;
+        bool released = false;
+    };
+    std::shared_ptr<State> state_;
+};
 
 // An item of an application on the simulated bar, and listeners at its process and at the session that note every
 // copy of a mouse event reaching them.
@@ -212,6 +264,32 @@ TEST_F(EventDeliveryCycleTest, AWaitCancelledBeforeItsHandlerIsInstalledStillEnd
     EXPECT_THROW(handle.result(), CancellationError);
     EXPECT_EQ(EventTap::liveTapCount(), 0u);
     EXPECT_EQ(copiesOf(press, atSession), 0) << "nothing was armed";
+}
+
+// The taps may bring the exit marker back while the arming task is still inside its post of the entry marker: the
+// cycle must not end, and let its taps and the event system go, before that task has.
+TEST_F(EventDeliveryCycleTest, ACycleResumedWhileItsArmingTaskIsStillPostingEndsOnlyOnceThatTaskHas) {
+    const Event press = pressOnItem();
+    Event entry(EventType::null);
+    entry.setIntegerField(EventField::eventSourceUserData, static_cast<std::int64_t>(entry.identity()));
+    Event exit(EventType::null);
+    exit.setIntegerField(EventField::eventSourceUserData, static_cast<std::int64_t>(exit.identity()));
+    auto context = std::make_shared<const EventContinuationContext>(EventContinuationContext{
+        press, item(), app, entry, exit, EventTapLocation::process(app), EventTapLocation::sessionEventTap()});
+    LogLineHold hold("Posting null event to ");
+    auto handle = startTask(loop, manager->moves().awaitEventContinuation(EventContinuationKind::click, context,
+                                                                          std::make_shared<EventContinuationCells>(1)));
+    loop.runUntilIdle();
+    hold.awaitHeld();  // the taps are on; the arming task is about to hand the entry marker over
+    world.post(entry, sim::TapLocation::process(app));  // and the system already carries it
+    loop.runUntilIdle();
+    ASSERT_EQ(copiesOf(press, atSession), 1) << "the cycle went round and its exit marker came back";
+    EXPECT_FALSE(handle.isFinished()) << "the cycle waits for its arming task";
+    hold.release();
+    settle();
+    ASSERT_TRUE(handle.isFinished());
+    EXPECT_NO_THROW(handle.result());
+    EXPECT_EQ(EventTap::liveTapCount(), 0u);
 }
 
 }  // namespace
