@@ -202,7 +202,7 @@ TEST_F(ProfileApplyEntryTest, EachGateAndStopEndsTheRunWithItsOwnFinishingOperat
 TEST_F(ProfileApplyEntryTest, ThePlanReplacesTheEarlierNotchEjections) {
     NotchOverflowEjections& ejections = manager.notchOverflowEjections();
     for (const bool isHandled : {true, false}) {
-        appState->settings().advanced().enableMenuBarItemOverflow.set(isHandled);
+        managers->settings().advanced().enableMenuBarItemOverflow.set(isHandled);
         ejections.recordEjection("com.example.app:a");
 
         apply({});
