@@ -37,7 +37,7 @@ class CacheUpdateTest : public test::ImageCacheTest {
 protected:
     CacheUpdateTest() { setUpCache(); }
 
-    void showSearch() { appState->navigationState().isSearchPresented.set(true); }
+    void showSearch() { managers->navigationState().isSearchPresented.set(true); }
     void update(bool skip = false, bool background = false) {
         cacheLines.sinceLastLook();
         await(cache.updateCache(kAllSections, skip, background));
@@ -52,7 +52,7 @@ protected:
 };
 
 TEST_F(CacheUpdateTest, BeforeItsStartNothingIsUpdated) {
-    MenuBarItemImageCache unset(appState->imageCacheDependencies(), &screenCapture);
+    MenuBarItemImageCache unset(imageCacheDependencies(), &screenCapture);
     await(unset.updateCache(kAllSections));
     await(unset.forceUpdateCache(kAllSections, std::nullopt));
     EXPECT_THAT(cacheLines.sinceLastLook(), ElementsAre("DEBUG updateCache: appState is nil, skipping",
@@ -63,21 +63,21 @@ TEST_F(CacheUpdateTest, BeforeItsStartNothingIsUpdated) {
 TEST_F(CacheUpdateTest, TheNeedsGateLetsOnlyNeededOrBackgroundRefillsThrough) {
     struct Case {
         const char* name;
-        std::function<void(AppState&)> arrange;
+        std::function<void(test::ItemManagerAssembly&)> arrange;
         bool background;
         bool proceeds;
     };
     const std::vector<Case> cases = {
-        {"nobody needs pictures", [](AppState&) {}, false, false},
+        {"nobody needs pictures", [](test::ItemManagerAssembly&) {}, false, false},
         {"the collapsed hotkey list of the frontmost settings window",
-         [](AppState& state) {
+         [](test::ItemManagerAssembly& state) {
              state.navigationState().isAppFrontmost.set(true);
              state.navigationState().isSettingsPresented.set(true);
              state.navigationState().settingsNavigationIdentifier.set(SettingsNavigationIdentifier::hotkeys);
          },
          false, false},
         {"the expanded hotkey list of the frontmost settings window",
-         [this](AppState& state) {
+         [this](test::ItemManagerAssembly& state) {
              state.navigationState().isAppFrontmost.set(true);
              state.navigationState().isSettingsPresented.set(true);
              state.navigationState().settingsNavigationIdentifier.set(SettingsNavigationIdentifier::hotkeys);
@@ -85,26 +85,26 @@ TEST_F(CacheUpdateTest, TheNeedsGateLetsOnlyNeededOrBackgroundRefillsThrough) {
          },
          false, true},
         {"in the background with application icons chosen",
-         [](AppState& state) { state.settings().advanced().alwaysUseAppIconForMenuBarItems.set(true); }, true, true},
+         [](test::ItemManagerAssembly& state) { state.settings().advanced().alwaysUseAppIconForMenuBarItems.set(true); }, true, true},
     };
     for (const Case& testCase : cases) {
         SCOPED_TRACE(testCase.name);
-        testCase.arrange(*appState);
+        testCase.arrange(*managers);
         update(false, testCase.background);
         EXPECT_EQ(proceeded(), testCase.proceeds);
-        appState->navigationState().isAppFrontmost.set(false);
-        appState->navigationState().isSettingsPresented.set(false);
+        managers->navigationState().isAppFrontmost.set(false);
+        managers->navigationState().isSettingsPresented.set(false);
         cache.setItemHotkeyListExpanded(false);
-        appState->settings().advanced().alwaysUseAppIconForMenuBarItems.set(false);
+        managers->settings().advanced().alwaysUseAppIconForMenuBarItems.set(false);
     }
 }
 
 TEST_F(CacheUpdateTest, AMoveNotMoreThanASecondAgoOrALayoutResetHoldsTheRefillBackUnlessSkipped) {
     showSearch();
-    MenuBarItemManager& items = appState->itemManager();
+    MenuBarItemManager& items = managers->itemManager();
     // A cache of the application's own but for the moves it sees.
     ResettingMoves moves(items);
-    const MenuBarItemImageCache::Dependencies given = appState->imageCacheDependencies();
+    const MenuBarItemImageCache::Dependencies given = imageCacheDependencies();
     MenuBarItemImageCache refilled({.navigation = given.navigation,
                                     .advanced = given.advanced,
                                     .screenRecording = given.screenRecording,
@@ -183,7 +183,7 @@ TEST_F(CacheUpdateTest, EachSectionWithItemsIsCapturedAndMergedAndTheRestApplied
     sections.displayID = builtIn;
     sections.storage[MenuBarSectionName::visible] = {visible};
     sections.storage[MenuBarSectionName::hidden] = {hidden};
-    appState->itemManager().itemCache.set(std::move(sections));
+    managers->itemManager().itemCache.set(std::move(sections));
     cache.images.set({{tagOf("gone"), picture()}});
 
     await(cache.forceUpdateCache(kAllSections, std::nullopt));
@@ -193,27 +193,6 @@ TEST_F(CacheUpdateTest, EachSectionWithItemsIsCapturedAndMergedAndTheRestApplied
     EXPECT_THAT(lines, Contains("DEBUG captureImages: no images captured for hidden section (off-screen or transient failure)"));
     EXPECT_THAT(lines, Not(Contains(HasSubstr("always-hidden section (off-screen")))) << "a missing section is skipped";
     EXPECT_EQ(cache.lastCaptureDisplayID.get(), builtIn);
-}
-
-TEST_F(CacheUpdateTest, TheZelBarAsksForTheSectionItShowsAndAnEmptyListStillApplies) {
-    MenuBarManager& menuBar = *appState->menuBarManager();
-    appState->navigationState().isZelBarPresented.set(true);
-    cache.images.set({{tagOf("gone"), picture()}});
-    cacheLines.sinceLastLook();
-
-    await(cache.updateCacheForCurrentDemand());
-    EXPECT_THAT(cacheLines.sinceLastLook(),
-                Contains("DEBUG updateCache: proceeding with cache update for 0 sections (zelBar=true, search=false, "
-                         "background=false)"));
-    EXPECT_THAT(tagsOf(cache.images.get()), IsEmpty()) << "the apply step ran";
-
-    menuBar.zelBarPanel().setUp(appState);
-    menuBar.zelBarPanel().show(MenuBarSectionName::hidden, *platform.screens().mainScreen(), false);
-    await(cache.updateCacheForCurrentDemand());
-    const auto lines = cacheLines.sinceLastLook();
-    EXPECT_THAT(lines, Contains("DEBUG updateCache: proceeding with cache update for 1 sections (zelBar=true, search=false, "
-                                "background=false)"));
-    EXPECT_THAT(lines, Contains(HasSubstr("sections=[\"hidden section\"]")));
 }
 
 TEST_F(CacheUpdateTest, TheSemaphoreIsHeldForTheWholeRefillAndAQueuedRefillWaits) {
@@ -270,7 +249,7 @@ TEST_F(CacheUpdateTest, ACancelledRefillLeavesTheCacheAsItWas) {
 }
 
 // Nothing is granted here.
-class CacheUpdateWithoutPermissionTest : public test::AppStateTest {};
+class CacheUpdateWithoutPermissionTest : public test::ImageCacheManagersTest {};
 
 TEST_F(CacheUpdateWithoutPermissionTest, WithoutScreenRecordingNothingIsCaptured) {
     test::CategoryLogLines cacheLines{"MenuBarItemImageCache"};

@@ -9,7 +9,7 @@
 #include "tests/Support/RunLoopWait.h"
 #include "tests/Support/ScopedEnvironmentVariable.h"
 #include "tests/Support/TemporaryFolder.h"
-#include "tests/Vell/App/AppStateFixture.h"
+#include "tests/Vell/ImageCache/ImageCacheManagersFixture.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -20,48 +20,50 @@
 
 namespace vell::test {
 
-// The application state's image cache on the in-process simulated Mac in virtual time, capturing through the
-// test's screen capture, with screen recording granted and the cache's lines kept (its WARNING lines read "ERROR",
-// the system log's level for them). The cache is not set up until a test sets it up.
-class ImageCacheTest : public AppStateTest {
+// An image cache on the in-process simulated Mac in virtual time, over what `Base` makes it from (the test
+// assembly, or the application state for the application's own tests), capturing through the test's screen
+// capture, with screen recording granted and the cache's lines kept (its WARNING lines read "ERROR", the system
+// log's level for them). The cache is not set up until a test sets it up.
+template <class Base>
+class ImageCacheTestOn : public Base {
 protected:
-    ImageCacheTest() {
-        decide(true, true);
-        time.advance(Permission::kPollInterval);
-        settle();
+    ImageCacheTestOn() {
+        this->decide(true, true);
+        this->time.advance(Permission::kPollInterval);
+        this->settle();
     }
     // A refill left waiting ends with the cache.
-    ~ImageCacheTest() override {
+    ~ImageCacheTestOn() override {
         cache.currentUpdateTask.cancel();
-        settle();
+        this->settle();
     }
 
     void setUpCache() {
         cache.start();
-        settle();
+        this->settle();
     }
 
     // An item of a new application on the bar, `length` points wide, as the item cache holds it.
     MenuBarItem addBarItem(const std::string& name, double length = 30) {
-        const sim::Pid pid = launch("com.example." + name);
-        const sim::StatusItemID id = addItem(pid, name, std::nullopt, length);
-        settle();
-        return itemOfWindow(windowOf(id).number, pid);
+        const sim::Pid pid = this->launch("com.example." + name);
+        const sim::StatusItemID id = this->addItem(pid, name, std::nullopt, length);
+        this->settle();
+        return itemOfWindow(this->windowOf(id).number, pid);
     }
     MenuBarItem itemOfWindow(WindowID windowID, std::optional<ProcessID> sourcePID) {
-        const auto info = WindowInfo::fromWindowID(bridging, windowID);
+        const auto info = WindowInfo::fromWindowID(this->bridging, windowID);
         EXPECT_TRUE(info) << "no window " << windowID;
-        return reader.resolved(*info, sourcePID);
+        return this->reader.resolved(*info, sourcePID);
     }
     // The item cache of the item manager, on the built-in display.
     void setSections(std::vector<MenuBarItem> visible, std::vector<MenuBarItem> hidden = {},
                      std::vector<MenuBarItem> alwaysHidden = {}) {
         ItemCache items;
-        items.displayID = builtIn;
+        items.displayID = this->builtIn;
         items.storage[MenuBarSectionName::visible] = std::move(visible);
         items.storage[MenuBarSectionName::hidden] = std::move(hidden);
         items.storage[MenuBarSectionName::alwaysHidden] = std::move(alwaysHidden);
-        appState->itemManager().itemCache.set(std::move(items));
+        this->managers->itemManager().itemCache.set(std::move(items));
     }
     // Runs the task to its end, letting virtual time move in small steps, up to a second, while it waits; then,
     // without moving virtual time, waits in real time for what it still waits for off the loop and the worker pool
@@ -69,12 +71,12 @@ protected:
     // capture in flight.
     template <class T>
     T await(Task<T> task) {
-        auto handle = startTask(loop, std::move(task));
+        auto handle = startTask(this->loop, std::move(task));
         for (int step = 0; step < 1000 && !handle.isFinished(); ++step) {
-            settle();
-            if (!handle.isFinished()) time.advance(std::chrono::milliseconds(1));
+            this->settle();
+            if (!handle.isFinished()) this->time.advance(std::chrono::milliseconds(1));
         }
-        if (!handle.isFinished()) test::runUntil(loop, [&] { return handle.isFinished(); });
+        if (!handle.isFinished()) test::runUntil(this->loop, [&] { return handle.isFinished(); });
         EXPECT_TRUE(handle.isFinished()) << "task still suspended";
         return handle.result();
     }
@@ -85,8 +87,8 @@ protected:
             co_await sleepUnlessCancelled(std::chrono::hours(1));
             *stopped = true;
         };
-        cache.liveRefreshTask = startTask(loop, refresh(stopped));
-        settle();
+        cache.liveRefreshTask = startTask(this->loop, refresh(stopped));
+        this->settle();
         return stopped;
     }
     // A picture with something to see.
@@ -99,8 +101,10 @@ protected:
     // The caches folder of the test's own, so that no set-up reads the cache file of the person running it.
     TemporaryFolder cachesFolder{"image-cache"};
     ScopedEnvironmentVariable cachesHome{"XDG_CACHE_HOME", cachesFolder.path().string()};
-    MenuBarItemImageCache& cache = *imageCache;
+    MenuBarItemImageCache& cache = this->imageCacheUnderTest();
     CategoryLogLines cacheLines{"MenuBarItemImageCache"};
 };
+
+using ImageCacheTest = ImageCacheTestOn<ImageCacheManagersTest>;
 
 }  // namespace vell::test

@@ -82,11 +82,11 @@ protected:
         }
         return started;
     }
-    void showSearch() { appState->navigationState().isSearchPresented.set(true); }
+    void showSearch() { managers->navigationState().isSearchPresented.set(true); }
     void measureColour(double grey) {
-        appState->menuBarManager()->averageColorInfo.set(MenuBarAverageColorInfo{CGColor{ColorSpace::deviceRGB, {grey, grey, grey, 1}}});
+        managers->menuBarManager()->averageColorInfo.set(MenuBarAverageColorInfo{CGColor{ColorSpace::deviceRGB, {grey, grey, grey, 1}}});
     }
-    AdvancedSettings& advanced() { return appState->settings().advanced(); }
+    AdvancedSettings& advanced() { return managers->settings().advanced(); }
 
     static constexpr char kSearchUpdate[] =
         "DEBUG updateCache: proceeding with cache update for 3 sections (zelBar=false, search=true, background=false)";
@@ -115,48 +115,48 @@ TEST_F(ImageCacheSetupTest, CapturedImagesAreEqualByImageIdentityAndScale) {
 TEST_F(ImageCacheSetupTest, SetUpStartsAnUpdateOnlyWhenPicturesAreNeeded) {
     struct Case {
         const char* name;
-        std::function<void(AppState&)> arrange;
+        std::function<void(test::ItemManagerAssembly&)> arrange;
         std::vector<std::string> started;
     };
     const std::vector<Case> cases = {
-        {"nobody shows pictures", [](AppState&) {}, {}},
+        {"nobody shows pictures", [](test::ItemManagerAssembly&) {}, {}},
         {"the settings window in the background on the layout pane",
-         [](AppState& state) {
+         [](test::ItemManagerAssembly& state) {
              state.navigationState().isSettingsPresented.set(true);
              state.navigationState().settingsNavigationIdentifier.set(SettingsNavigationIdentifier::menuBarLayout);
          },
          {}},
         {"the frontmost settings window on the layout pane",
-         [](AppState& state) {
+         [](test::ItemManagerAssembly& state) {
              state.navigationState().isAppFrontmost.set(true);
              state.navigationState().isSettingsPresented.set(true);
              state.navigationState().settingsNavigationIdentifier.set(SettingsNavigationIdentifier::menuBarLayout);
          },
          {"DEBUG updateCache: proceeding with cache update for 3 sections (zelBar=false, search=false, background=false)"}},
         {"the search panel with application icons chosen",
-         [](AppState& state) {
+         [](test::ItemManagerAssembly& state) {
              state.settings().advanced().alwaysUseAppIconForMenuBarItems.set(true);
              state.navigationState().isSearchPresented.set(true);
          },
          {}},
         {"the Zel bar showing no section",
-         [](AppState& state) { state.navigationState().isZelBarPresented.set(true); },
+         [](test::ItemManagerAssembly& state) { state.navigationState().isZelBarPresented.set(true); },
          {"DEBUG updateCache: proceeding with cache update for 0 sections (zelBar=true, search=false, background=false)"}},
     };
     for (const Case& testCase : cases) {
         SCOPED_TRACE(testCase.name);
-        MenuBarItemImageCache fresh(appState->imageCacheDependencies(), &screenCapture);
-        testCase.arrange(*appState);
+        MenuBarItemImageCache fresh(imageCacheDependencies(), &screenCapture);
+        testCase.arrange(*managers);
         cacheLines.sinceLastLook();
         fresh.start();
         time.advance(1ms);
         settle();
         EXPECT_TRUE(fresh.isStarted());
         EXPECT_EQ(updatesStarted(), testCase.started);
-        appState->navigationState().isAppFrontmost.set(false);
-        appState->navigationState().isSettingsPresented.set(false);
-        appState->navigationState().isSearchPresented.set(false);
-        appState->navigationState().isZelBarPresented.set(false);
+        managers->navigationState().isAppFrontmost.set(false);
+        managers->navigationState().isSettingsPresented.set(false);
+        managers->navigationState().isSearchPresented.set(false);
+        managers->navigationState().isZelBarPresented.set(false);
         advanced().alwaysUseAppIconForMenuBarItems.set(false);
     }
 }
@@ -183,7 +183,7 @@ TEST_F(ImageCacheSetupTest, TheChangeHandlerDecidesByThePaneTheIconSettingAndThe
                                         << ", search " << testCase.searchShown);
         cache.isSettingsPaneOpen.set(testCase.paneOpen);
         advanced().alwaysUseAppIconForMenuBarItems.set(testCase.alwaysUseAppIcon);
-        appState->navigationState().isSearchPresented.set(testCase.searchShown);
+        managers->navigationState().isSearchPresented.set(testCase.searchShown);
         time.advance(1s);
         settle();
         updatesStarted();
@@ -250,7 +250,7 @@ TEST_F(ImageCacheSetupTest, TheColourAndItemCacheSignalOnlyOnRealChange) {
         return updatesStarted().size();
     };
 
-    EXPECT_EQ(updatesAfter([&] { appState->menuBarManager()->averageColorInfo.set(std::nullopt); }), 0u)
+    EXPECT_EQ(updatesAfter([&] { managers->menuBarManager()->averageColorInfo.set(std::nullopt); }), 0u)
         << "an absent colour that stays absent";
     EXPECT_EQ(updatesAfter([&] { measureColour(0.4); }), 1u) << "its first appearance";
     EXPECT_EQ(updatesAfter([&] { measureColour(0.4); }), 0u) << "the same colour";
@@ -329,7 +329,7 @@ TEST_F(ImageCacheSetupTest, OnlyARealChangeOfALiveRefreshSettingStopsTheRunningR
 
 TEST_F(ImageCacheSetupTest, ReleasingTheCacheCancelsItsUpdate) {
     showSearch();
-    auto released = std::make_unique<MenuBarItemImageCache>(appState->imageCacheDependencies(), &screenCapture);
+    auto released = std::make_unique<MenuBarItemImageCache>(imageCacheDependencies(), &screenCapture);
     auto holding = released->captureSemaphore.wait();
     auto held = startTask(loop, std::move(holding));
     settle();
@@ -363,7 +363,7 @@ TEST_F(ImageCacheSetupTest, ReleasingTheCacheEndsTheWorkOthersWaitFor) {
     };
     for (const Case& testCase : cases) {
         SCOPED_TRACE(testCase.name);
-        auto released = std::make_unique<MenuBarItemImageCache>(appState->imageCacheDependencies(), &screenCapture);
+        auto released = std::make_unique<MenuBarItemImageCache>(imageCacheDependencies(), &screenCapture);
         released->start();
         auto held = startTask(loop, released->captureSemaphore.wait());
         settle();
@@ -395,11 +395,11 @@ TEST_F(ImageCacheSetupTest, ACaptureCancelledWhileItWaitsForItsPictureEndsWithou
     };
     for (const Case& testCase : cases) {
         SCOPED_TRACE(testCase.name);
-        if (testCase.afterAMove) appState->itemManager().moves().setLastMoveForTesting(ContinuousClock::now());
+        if (testCase.afterAMove) managers->itemManager().moves().setLastMoveForTesting(ContinuousClock::now());
         HeldScreenshotKit kit(platform.screenCapture());
         WindowCapture windowCapture(kit);
         ScreenCapture heldCapture(kit, bridging, platform.workspace(), windowCapture);
-        auto capturing = std::make_unique<MenuBarItemImageCache>(appState->imageCacheDependencies(), &heldCapture);
+        auto capturing = std::make_unique<MenuBarItemImageCache>(imageCacheDependencies(), &heldCapture);
         capturing->start();
         auto refill = startTask(loop, capturing->forceUpdateCache({MenuBarSectionName::visible}, std::nullopt));
         ASSERT_TRUE(test::runUntil(loop, [&] { return kit.isHolding(); }));

@@ -105,7 +105,7 @@ TEST_F(ItemCaptureTest, WithinTwoSecondsOfAMoveEveryItemIsCapturedAlone) {
     };
     for (const Case& testCase : {Case{1500ms, true}, Case{2s, true}, Case{2500ms, false}}) {
         SCOPED_TRACE(toSeconds(testCase.sinceMove));
-        appState->itemManager().moves().setLastMoveForTesting(ContinuousClock::now() - testCase.sinceMove);
+        managers->itemManager().moves().setLastMoveForTesting(ContinuousClock::now() - testCase.sinceMove);
         cache.clearAll();
         const auto pictures = capture();
         const auto lines = cacheLines.sinceLastLook();
@@ -274,7 +274,7 @@ TEST_F(ItemCaptureTest, ABlacklistedItemIsSkippedByBothPathsAndCountedAsFailed) 
 TEST_F(ItemCaptureTest, ATransparentSingleCaptureCountsAsAFailure) {
     const MenuBarItem item = addBarItem("blank", 30);
     setSections({item});
-    appState->itemManager().moves().setLastMoveForTesting(ContinuousClock::now());
+    managers->itemManager().moves().setLastMoveForTesting(ContinuousClock::now());
     armScreenshotFault(sim::FaultKind::transparentImage);
 
     EXPECT_THAT(capture(), IsEmpty());

@@ -71,6 +71,23 @@ HIDEventManager::Dependencies ItemManagerAssembly::hidEventManagerDependencies(S
     };
 }
 
+MenuBarItemImageCache::Dependencies ItemManagerAssembly::imageCacheDependencies(const Permission& screenRecording,
+                                                                              Corvin::Connection& captureService) {
+    return {
+        .navigation = navigation_,
+        .advanced = settings_->advanced(),
+        .screenRecording = screenRecording,
+        .captureService = captureService,
+        .items = *itemManager_,
+        .moves = *itemManager_,
+        .menuBar = *this,
+        .screens = platform_.screens(),
+        .bridging = Bridging(platform_.windowServer()),
+        .workspace = platform_.workspace(),
+        .host = platform_.host(),
+    };
+}
+
 MenuBarManager::Dependencies ItemManagerAssembly::menuBarManagerDependencies(const Constants& constants) {
     AppSettings& appSettings = *settings_;
     return {
@@ -110,6 +127,22 @@ ControlItem* ItemManagerAssembly::controlItem(MenuBarSectionName name) const {
 
 void ItemManagerAssembly::closeZelBar() {
     if (menuBarManager_) menuBarManager_->zelBarPanel().close();
+}
+
+std::optional<DisplayID> ItemManagerAssembly::zelBarDisplayID() const {
+    if (!menuBarManager_) return std::nullopt;
+    const std::optional<Screen> screen = menuBarManager_->zelBarPanel().screen();
+    return screen ? std::optional(screen->displayID) : std::nullopt;
+}
+
+std::optional<MenuBarSectionName> ItemManagerAssembly::zelBarSection() const {
+    return menuBarManager_ ? menuBarManager_->zelBarPanel().currentSection() : std::nullopt;
+}
+
+Subscription ItemManagerAssembly::observeAverageColor(
+    std::function<void(const std::optional<MenuBarAverageColorInfo>&)> observer) {
+    if (!menuBarManager_) return {};
+    return menuBarManager_->averageColorInfo.publisher().sink(std::move(observer));
 }
 
 }  // namespace vell::test

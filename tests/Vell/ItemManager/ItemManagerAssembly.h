@@ -15,6 +15,7 @@
 #include "Vell/MenuBar/MenuBarAppearanceManager.h"
 #include "Vell/MenuBar/MenuBarItemSpacingManager.h"
 #include "Vell/MenuBar/MenuBarManager.h"
+#include "Vell/MenuBar/MenuBarPictureContext.h"
 #include "Vell/MenuBar/SectionControlItems.h"
 #include "Vell/Profiles/ProfileManager.h"
 #include "Vell/Settings/AppSettings.h"
@@ -42,9 +43,10 @@ using ItemManagerMaker = std::function<std::unique_ptr<MenuBarItemManager>(MenuB
 // the profiles; the image cache (a plain one), the appearance, the item groups, the navigation state, the user
 // notifications, the drag flag and the HID event manager; and, once installed, the menu-bar manager, whose
 // sections' control items the assembly answers to the item manager (none while there is no menu-bar manager) and
-// whose control items find the application's actions answered by a stand-in that does nothing. Nothing is set up
-// or started until the test says so.
-class ItemManagerAssembly final : public SectionControlItems, private ApplicationActions {
+// whose control items find the application's actions answered by a stand-in that does nothing; the menu bar as
+// an image cache's pictures depend on it, from the menu-bar manager. Nothing is set up or started until the test
+// says so.
+class ItemManagerAssembly final : public SectionControlItems, private ApplicationActions, private MenuBarPictureContext {
 public:
     struct Parts {
         Platform& platform;
@@ -90,6 +92,10 @@ public:
     // A HID event manager over the assembly's settings, item manager and menu-bar manager, as the application
     // makes one, showing tooltips only while `screenCapture` (none: never) says the screen may be recorded.
     HIDEventManager::Dependencies hidEventManagerDependencies(ScreenCapture* screenCapture);
+    // An image cache over the assembly's navigation state, settings, item manager, menu bar and platform, as the
+    // application makes one, with the screen-recording permission and the capture service the application owns.
+    MenuBarItemImageCache::Dependencies imageCacheDependencies(const Permission& screenRecording,
+                                                               Corvin::Connection& captureService);
 
     // The menu-bar manager and its making; none until installed.
     MenuBarManager* menuBarManager() const { return menuBarManager_.get(); }
@@ -119,6 +125,12 @@ private:
     void relaunch() override {}
     void activate(std::optional<ActivationPolicy>) override {}
     bool hasVisibleAppUI() override { return false; }
+
+    // The menu bar as the pictures depend on it: nothing without a menu-bar manager.
+    std::optional<DisplayID> zelBarDisplayID() const override;
+    std::optional<MenuBarSectionName> zelBarSection() const override;
+    Subscription observeAverageColor(
+        std::function<void(const std::optional<MenuBarAverageColorInfo>&)> observer) override;
 
     Platform& platform_;
     UserDefaults& defaults_;

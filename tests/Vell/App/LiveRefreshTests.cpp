@@ -1,4 +1,4 @@
-#include "tests/Vell/ImageCache/ImageCacheFixture.h"
+#include "tests/Vell/App/Support/ImageCacheAppFixture.h"
 
 #include "Vell/Settings/AppSettings.h"
 #include "tests/Support/RunLoopWait.h"
@@ -16,9 +16,9 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using ::testing::Not;
 
-// The image cache set up on a bar with an item in each section, the capture service answering every request with
-// a frame per window.
-class LiveRefreshTest : public test::ImageCacheTest {
+// The application state's image cache set up on a bar with an item in each section, the Zel bar with the state as
+// its host, the capture service answering every request with a frame per window.
+class LiveRefreshTest : public test::ImageCacheAppTest {
 protected:
     LiveRefreshTest() {
         setSections({shown}, {hidden}, {alwaysHidden});
