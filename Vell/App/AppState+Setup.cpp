@@ -124,9 +124,8 @@ void AppState::setUpFromItemManager() {
     }
 
     if (menuBarManager_) menuBarManager_->presentationMonitor().start();
-    const std::shared_ptr<AppState> self = shared_from_this();
-    updatesManager_.performSetup(self);
-    userNotificationManager_.performSetup(self);
+    updatesManager_.start();
+    userNotificationManager_.start();
     configureCancellables();
 
     logDebug("setupTask: AppState setup sequence complete");

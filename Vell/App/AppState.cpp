@@ -54,8 +54,11 @@ AppState::AppState(Managers managers)
       appearanceManager_(defaults_, {managers.windowServer, managers.workspace, managers.screens}),
       itemGroupManager_(defaults_),
       navigationState_(defaults_),
-      updatesManager_({defaults_, platform_.host(), platform_.workspace()}),
-      userNotificationManager_({platform_.userNotifications(), platform_.workspace()}),
+      userNotificationManager_({platform_.userNotifications(), platform_.workspace(), navigationState_,
+                                [this] { updatesManager_.checkForUpdates(); },
+                                [this] { openWindow(ZelWindowIdentifier::settings); }}),
+      updatesManager_({defaults_, platform_.host(), platform_.workspace(), userNotificationManager_,
+                       [this] { openSettingsWindow(); }}),
       hidEventManager_(hidEventManagerDependencies(managers.platform, managers.screenCapture)) {
     imageCache_ = managers.imageCache ? managers.imageCache(imageCacheDependencies())
                                       : std::make_unique<MenuBarItemImageCache>();

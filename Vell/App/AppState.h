@@ -388,8 +388,9 @@ private:
     TaskHandle<void> setupTask_;
     TaskSet windowTasks_;
     TaskSet profileChoiceTasks_;
-    UpdatesManager updatesManager_;
+    // Before the updates manager, which posts through it.
     UserNotificationManager userNotificationManager_;
+    UpdatesManager updatesManager_;
     // Before the HID event manager, which reads it.
     std::unique_ptr<MenuBarManager> menuBarManager_;
     // After the menu-bar manager, whose state it lends the overlay panels, so that it goes first.

@@ -8,8 +8,8 @@
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Updates/LocalFeedUpdater.h"
 #include "Platform/Workspace/Workspace.h"
-#include "Vell/App/AppState.h"
 #include "Vell/App/OperatingSystemVersion.h"
+#include "Vell/App/UserNotificationManager.h"
 #include "Vell/Foundation/Constants.h"
 #include "Vell/Foundation/Defaults.h"
 
@@ -33,8 +33,10 @@ Task<void> checkInBackgroundIfStarted(UpdatesManager& manager) {
     co_return;
 }
 
-Task<void> requestNotificationAuthorization(std::weak_ptr<AppState> weakState) {
-    if (const auto appState = weakState.lock()) co_await appState->userNotificationManager().requestAuthorization();
+// Its handle is the manager's, and the manager goes before the notifications it borrows.
+Task<void> requestNotificationAuthorization(UserNotificationManager& notifications) {
+    if (isTaskCancelled()) co_return;
+    co_await notifications.requestAuthorization();
 }
 
 }  // namespace
@@ -44,6 +46,8 @@ UpdatesManager::UpdatesManager(const Dependencies& dependencies)
       defaults_(dependencies.defaults),
       host_(dependencies.host),
       workspace_(dependencies.workspace),
+      notifications_(dependencies.notifications),
+      showSettings_(dependencies.showSettings),
       constants_(dependencies.constants ? *dependencies.constants : Constants::main()),
       makeUpdater_([&defaults = defaults_, &host = host_, &workspace = workspace_](
                        SoftwareUpdaterDelegate& delegate) -> std::unique_ptr<SoftwareUpdater> {
@@ -58,9 +62,9 @@ SoftwareUpdater& UpdatesManager::updaterController() {
     return *updaterController_;
 }
 
-void UpdatesManager::performSetup(const std::shared_ptr<AppState>& appState) {
+void UpdatesManager::start() {
     requireMainActor();
-    appState_ = appState;
+    isStarted_ = true;
     SoftwareUpdater& updater = updaterController();
     updater.clearFeedURLFromUserDefaults();
     std::vector<Subscription> subscriptions;
@@ -79,11 +83,9 @@ void UpdatesManager::startUpdater() {
 
 void UpdatesManager::checkForUpdates() {
     requireMainActor();
-    const auto appState = appState_.lock();
-    if (!appState) return;
+    if (!isStarted_) return;
     startUpdater();
-    appState->activate(ActivationPolicy::regular);
-    appState->openWindow(ZelWindowIdentifier::settings);
+    showSettings_();
     updaterController().checkForUpdates();
 }
 
@@ -104,14 +106,13 @@ void UpdatesManager::finishCompatibilityCheck() {
 void UpdatesManager::postUpdateAvailableNotification(const UpdateItem& update, bool userInitiated) {
     requireMainActor();
     const bool afterCompatibilityWarning = std::exchange(isCheckingAfterCompatibilityWarning, false);
-    const auto appState = appState_.lock();
-    if (userInitiated || afterCompatibilityWarning || !appState) return;
+    if (userInitiated || afterCompatibilityWarning || !isStarted_) return;
     UserNotificationRequest request;
     request.identifier = std::string(rawValue(UserNotificationIdentifier::updateCheck));
     request.title = localized("A new update is available");
     request.body = formatLocalized(localized("Version %@ (%@) is now available"),
                                    {std::string_view(update.displayVersion), std::string_view(update.version)});
-    appState->userNotificationManager().add(request);
+    notifications_.add(request);
 }
 
 UpdateChannel UpdatesManager::updateChannel() const {
@@ -163,8 +164,8 @@ std::set<std::string> UpdatesManager::allowedChannels() {
 
 void UpdatesManager::willScheduleUpdateCheckAfterDelay(Duration /*delay*/) {
     requireMainActor();
-    if (appState_.expired()) return;
-    tasks_.add(startTask(RunLoop::main(), requestNotificationAuthorization(appState_)));
+    if (!isStarted_) return;
+    tasks_.add(startTask(RunLoop::main(), requestNotificationAuthorization(notifications_)));
 }
 
 bool UpdatesManager::shouldHandleShowingScheduledUpdate(const UpdateItem& /*update*/, bool immediateFocus) {
@@ -180,9 +181,7 @@ void UpdatesManager::willHandleShowingUpdate(bool /*handleShowingUpdate*/, const
 
 void UpdatesManager::didGiveUserAttentionToUpdate(const UpdateItem& /*update*/) {
     requireMainActor();
-    if (const auto appState = appState_.lock()) {
-        appState->userNotificationManager().removeDeliveredNotifications({UserNotificationIdentifier::updateCheck});
-    }
+    if (isStarted_) notifications_.removeDeliveredNotifications({UserNotificationIdentifier::updateCheck});
 }
 
 }  // namespace vell

@@ -14,10 +14,10 @@
 
 namespace vell {
 
-class AppState;
 class Constants;
 class Host;
 class UserDefaults;
+class UserNotificationManager;
 class Workspace;
 
 // The application's one point of contact with the software-update framework: it owns the updater (made on
@@ -33,11 +33,15 @@ public:
 
     // `defaults` is the application's settings domain, where the channel and the update consent are kept; the
     // host tells the running system's version and the workspace whether the application is frontmost, and both
-    // serve the updater; `constants` name the releases page (the main bundle's unless given).
+    // serve the updater; the user notifications, which outlive the manager, tell of an update; `showSettings`
+    // activates the application with the regular policy and opens its settings window for the person's check;
+    // `constants` name the releases page (the main bundle's unless given).
     struct Dependencies {
         UserDefaults& defaults;
         Host& host;
         Workspace& workspace;
+        UserNotificationManager& notifications;
+        std::function<void()> showSettings;
         const Constants* constants = nullptr;
     };
 
@@ -58,14 +62,15 @@ public:
     // How the releases page is opened; the workspace's default handler unless replaced.
     std::function<void(const std::string& url)> openURL;
 
-    // Keeps the application state (weakly), makes the updater without starting it, forgets a feed address an
-    // older version stored, and mirrors the updater's can-check flag and last check's date.
-    void performSetup(const std::shared_ptr<AppState>& appState);
-    bool hasAppState() const { return !appState_.expired(); }
+    // Makes the updater without starting it, forgets a feed address an older version stored, and mirrors the
+    // updater's can-check flag and last check's date. Until then the person's check, the notifications and the
+    // authorization request do nothing.
+    void start();
+    bool isStarted() const { return isStarted_; }
 
     // Starts the updater unless it has been started already.
     void startUpdater();
-    // The person's check: nothing without the application state.
+    // The person's check: nothing before the start.
     void checkForUpdates();
     // The compatibility warning's switch: beta updates, and a check at once.
     void switchToBetaAndCheck();
@@ -102,8 +107,10 @@ private:
     UserDefaults& defaults_;
     Host& host_;
     Workspace& workspace_;
+    UserNotificationManager& notifications_;
+    const std::function<void()> showSettings_;
     const Constants& constants_;
-    std::weak_ptr<AppState> appState_;
+    bool isStarted_ = false;
     UpdaterFactory makeUpdater_;
     std::unique_ptr<SoftwareUpdater> updaterController_;
     std::vector<Subscription> cancellables_;

@@ -2,7 +2,7 @@
 
 #include "Platform/Concurrency/MainActor.h"
 #include "Platform/Workspace/Workspace.h"
-#include "Vell/App/AppState.h"
+#include "Vell/Foundation/AppNavigationState.h"
 
 namespace vell {
 
@@ -21,15 +21,18 @@ std::string reportPath(const UserNotificationResponse& response) {
 }  // namespace
 
 UserNotificationManager::UserNotificationManager(const Dependencies& dependencies)
-    : center_(dependencies.center), workspace_(dependencies.workspace) {}
+    : center_(dependencies.center),
+      workspace_(dependencies.workspace),
+      navigation_(dependencies.navigation),
+      checkForUpdates_(dependencies.checkForUpdates),
+      openSettingsWindow_(dependencies.openSettingsWindow) {}
 
 UserNotificationManager::~UserNotificationManager() {
     if (delegateOf_ && delegateOf_->delegate() == this) delegateOf_->setDelegate(nullptr);
 }
 
-void UserNotificationManager::performSetup(const std::shared_ptr<AppState>& appState) {
+void UserNotificationManager::start() {
     requireMainActor();
-    appState_ = appState;
     delegateOf_ = &center_;
     delegateOf_->setDelegate(this);
 }
@@ -59,31 +62,29 @@ void UserNotificationManager::removeDeliveredNotifications(const std::vector<Use
 void UserNotificationManager::handleResponse(const UserNotificationResponse& response,
                                              const std::function<void()>& completionHandler) {
     requireMainActor();
-    const auto appState = appState_.lock();
     const auto identifier = userNotificationIdentifier(response.identifier);
-    if (appState && identifier && response.actionIdentifier == kUserNotificationDefaultActionIdentifier) {
-        route(*appState, *identifier, response);
+    if (isStarted() && identifier && response.actionIdentifier == kUserNotificationDefaultActionIdentifier) {
+        route(*identifier, response);
     }
     // The windows open from tasks of their own, which run after this.
     completionHandler();
 }
 
-void UserNotificationManager::route(AppState& appState, UserNotificationIdentifier identifier,
-                                    const UserNotificationResponse& response) {
+void UserNotificationManager::route(UserNotificationIdentifier identifier, const UserNotificationResponse& response) {
     switch (identifier) {
     case UserNotificationIdentifier::updateCheck:
-        appState.updatesManager().checkForUpdates();
+        checkForUpdates_();
         return;
     case UserNotificationIdentifier::triggerFired:
-        appState.navigationState().settingsNavigationIdentifier.set(SettingsNavigationIdentifier::triggers);
-        appState.openWindow(ZelWindowIdentifier::settings);
+        navigation_.settingsNavigationIdentifier.set(SettingsNavigationIdentifier::triggers);
+        openSettingsWindow_();
         return;
     case UserNotificationIdentifier::moveFailed: {
         const std::string path = reportPath(response);
         if (!path.empty() && workspace_.fileExists(path)) {
             workspace_.activateFileViewerSelecting({path});
         } else {
-            appState.openWindow(ZelWindowIdentifier::settings);
+            openSettingsWindow_();
         }
         return;
     }

@@ -53,7 +53,7 @@ TEST_F(AppStateSetupTest, TwoCallsRunTheSequenceOnceInOrderAndEachSwitchesToRegu
 
 TEST_F(AppStateSetupTest, TheAppearanceAndHIDEventsComeBeforeTheImageCacheAndTheRestAfterIt) {
     // Whether the appearance has been read (its stored overrides, which do not read, reported), the HID events
-    // started, the presentation monitor started, and the updates and the user notifications given the state.
+    // started, the presentation monitor started, and the updates and the user notifications started.
     test::CategoryLogLines appearanceLines{"MenuBarAppearanceManager"};
     defaults.set("MenuBarAppearanceSpaceOverrides", PlistValue(PlistData{'['}));
     bool appearanceRead = false;
@@ -62,10 +62,10 @@ TEST_F(AppStateSetupTest, TheAppearanceAndHIDEventsComeBeforeTheImageCacheAndThe
         return std::vector<bool>{appearanceRead,
                                  appState->hidEventManager().isStarted(),
                                  appState->menuBarManager()->presentationMonitor().isStarted(),
-                                 appState->updatesManager().hasAppState(),
-                                 appState->userNotificationManager().hasAppState()};
+                                 appState->updatesManager().isStarted(),
+                                 appState->userNotificationManager().isStarted()};
     };
-    EXPECT_THAT(given(), Each(false)) << "nothing is given the state before the set-up";
+    EXPECT_THAT(given(), Each(false)) << "nothing is started before the set-up";
     std::vector<bool> givenAtImageCache;
     imageCache->atSetup = [&] { givenAtImageCache = given(); };
     appState->hidEventManager().disable();

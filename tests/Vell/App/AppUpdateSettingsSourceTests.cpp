@@ -21,7 +21,7 @@ protected:
             updater = made.get();
             return made;
         });
-        manager().performSetup(appState);
+        manager().start();
     }
     UpdatesManager& manager() { return appState->updatesManager(); }
     std::optional<bool> consentStored() const { return defaults.boolValue("hasSeenUpdateConsent"); }

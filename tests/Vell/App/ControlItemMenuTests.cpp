@@ -207,7 +207,7 @@ protected:
             updater = made.get();
             return made;
         });
-        appState->updatesManager().performSetup(appState);
+        appState->updatesManager().start();
     }
     ~ControlItemMenuActionTest() override { Application::shared().setDelegate(nullptr); }
 

@@ -4,6 +4,8 @@
 #include "Vell/App/ConflictingManagerDetector.h"
 #include "Vell/App/MacOSCompatibilityWarning.h"
 #include "Vell/App/UpdatesManager.h"
+#include "Vell/App/UserNotificationManager.h"
+#include "Vell/Foundation/AppNavigationState.h"
 #include "Vell/Foundation/Constants.h"
 #include "tests/Simulator/SimulatedMacFixture.h"
 #include "tests/Support/OffscreenApplication.h"
@@ -132,7 +134,9 @@ protected:
     UserDefaults& defaults = standardDefaults.defaults();
     const ResourceBundle bundle{{{"VellRepositoryURL", ResourceBundle::string("https://example.com/vell")}}};
     const Constants constants{bundle.bundle()};
-    UpdatesManager updates{{defaults, platform.host(), platform.workspace(), &constants}};
+    AppNavigationState navigation{defaults};
+    UserNotificationManager notifications{{platform.userNotifications(), platform.workspace(), navigation, [] {}, [] {}}};
+    UpdatesManager updates{{defaults, platform.host(), platform.workspace(), notifications, [] {}, &constants}};
     RecordingUpdater* updater = nullptr;
     std::vector<Shown> shown;
 };

@@ -27,7 +27,7 @@ class MoveFailureNotificationTest : public ItemModelTest {
 protected:
     MoveFailureNotificationTest() {
         manager.useCollaborators(collaboratorsOf(*appState));
-        appState->userNotificationManager().performSetup(appState);
+        appState->userNotificationManager().start();
         settle();
     }
     // The item manager's tasks end on the loop once it is gone.

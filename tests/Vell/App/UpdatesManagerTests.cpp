@@ -69,8 +69,12 @@ protected:
     }
     UpdatesManager& manager() { return appState->updatesManager(); }
     void setUp() {
-        manager().performSetup(appState);
-        appState->userNotificationManager().performSetup(appState);
+        manager().start();
+        appState->userNotificationManager().start();
+    }
+    UpdatesManager::Dependencies standaloneParts() {
+        return {defaults, platform.host(), platform.workspace(), appState->userNotificationManager(),
+                [this] { appState->openSettingsWindow(); }, &repository};
     }
     static UpdateItem update() { return {"210", "2.1", "beta", {}, {}}; }
     std::vector<std::string> deliveredTitles() const {
@@ -107,7 +111,7 @@ TEST_F(UpdatesManagerTest, TheUpdaterIsMadeAtTheSetUpAndStartedOnceByItsFirstSta
     EXPECT_EQ(platform.workspace().activationPolicy(), ActivationPolicy::regular);
 }
 
-TEST_F(UpdatesManagerTest, WithoutTheApplicationStateThePersonsCheckDoesNothing) {
+TEST_F(UpdatesManagerTest, BeforeTheStartThePersonsCheckDoesNothing) {
     manager().checkForUpdates();
     settle();
     EXPECT_EQ(updater, nullptr);
@@ -155,7 +159,7 @@ TEST_F(UpdatesManagerTest, TurningAnAutomaticSwitchOnRecordsTheConsent) {
 }
 
 TEST_F(UpdatesManagerTest, AfterTheWarningsSwitchACheckThatFindsNothingOpensTheReleasesPageOnce) {
-    UpdatesManager standalone({defaults, platform.host(), platform.workspace(), &repository});
+    UpdatesManager standalone(standaloneParts());
     RecordingUpdater* own = nullptr;
     standalone.setUpdaterFactory([&own](SoftwareUpdaterDelegate&) {
         auto made = std::make_unique<RecordingUpdater>();
@@ -212,14 +216,21 @@ TEST_F(UpdatesManagerTest, OnlyAnUpdateAScheduledCheckFoundIsToldInANotification
     EXPECT_THAT(deliveredTitles(), IsEmpty()) << "the person has seen it";
 }
 
-TEST_F(UpdatesManagerTest, ANotificationAfterTheStateIsGoneOrAScheduledCheckWithoutItPostsAndAsksNothing) {
-    UpdatesManager standalone({defaults, platform.host(), platform.workspace(), &repository});
-    standalone.setUpdaterFactory([](SoftwareUpdaterDelegate&) { return std::make_unique<RecordingUpdater>(); });
-    standalone.willHandleShowingUpdate(true, update(), false);
-    standalone.willScheduleUpdateCheckAfterDelay(std::chrono::hours(24));
+TEST_F(UpdatesManagerTest, BeforeTheStartOrOnceGoneTheManagerPostsAndAsksNothing) {
+    {
+        UpdatesManager standalone(standaloneParts());
+        standalone.setUpdaterFactory([](SoftwareUpdaterDelegate&) { return std::make_unique<RecordingUpdater>(); });
+        standalone.willHandleShowingUpdate(true, update(), false);
+        standalone.willScheduleUpdateCheckAfterDelay(std::chrono::hours(24));
+        settle();
+        EXPECT_THAT(deliveredTitles(), IsEmpty());
+        EXPECT_FALSE(world.hasRequestedNotificationAuthorization(vellPid()));
+
+        standalone.start();
+        standalone.willScheduleUpdateCheckAfterDelay(std::chrono::hours(24));
+    }
     settle();
-    EXPECT_THAT(deliveredTitles(), IsEmpty());
-    EXPECT_FALSE(world.hasRequestedNotificationAuthorization(vellPid()));
+    EXPECT_FALSE(world.hasRequestedNotificationAuthorization(vellPid())) << "the request ended with its manager";
 
     setUp();
     manager().willScheduleUpdateCheckAfterDelay(std::chrono::hours(24));

@@ -38,8 +38,8 @@ protected:
             updater = made.get();
             return made;
         });
-        appState->updatesManager().performSetup(appState);
-        manager().performSetup(appState);
+        appState->updatesManager().start();
+        manager().start();
     }
 
     UserNotificationManager& manager() { return appState->userNotificationManager(); }
@@ -118,21 +118,28 @@ TEST_F(UserNotificationManagerTest, ThePersonsClickOnTheMacReachesTheManagerAndT
     EXPECT_THAT(world.revealedFiles(), ElementsAre(second));
 }
 
-TEST_F(UserNotificationManagerTest, WithoutTheApplicationStateAResponseOnlyCompletes) {
-    UserNotificationManager unset({platform.userNotifications(), platform.workspace()});
+TEST_F(UserNotificationManagerTest, BeforeItsStartAResponseOnlyCompletesAndOnceGoneItHearsNoClick) {
+    const UserNotificationManager::Dependencies parts{
+        platform.userNotifications(), platform.workspace(), appState->navigationState(),
+        [this] { appState->updatesManager().checkForUpdates(); },
+        [this] { appState->openWindow(ZelWindowIdentifier::settings); }};
+    UserNotificationManager unstarted(parts);
     int completions = 0;
-    unset.handleResponse({"UpdateCheck", kUserNotificationDefaultActionIdentifier, {}}, [&] { ++completions; });
-    UserNotificationManager orphaned({platform.userNotifications(), platform.workspace()});
-    {
-        auto gone = std::shared_ptr<AppState>(appState.get(), [](AppState*) {});
-        orphaned.performSetup(gone);
-    }
-    orphaned.handleResponse({"TriggerFired", kUserNotificationDefaultActionIdentifier, {}}, [&] { ++completions; });
+    unstarted.handleResponse({"UpdateCheck", kUserNotificationDefaultActionIdentifier, {}}, [&] { ++completions; });
     settle();
-    EXPECT_EQ(completions, 2);
+    EXPECT_EQ(completions, 1);
     EXPECT_EQ(updater->userInitiatedChecks, 0);
     EXPECT_THAT(requested, IsEmpty());
-    EXPECT_EQ(platform.userNotifications().delegate(), &orphaned) << "the last set up is the delegate";
+    {
+        UserNotificationManager replacing(parts);
+        replacing.start();
+        EXPECT_EQ(platform.userNotifications().delegate(), &replacing) << "the last started is the delegate";
+    }
+    EXPECT_EQ(platform.userNotifications().delegate(), nullptr);
+    manager().add({"TriggerFired", "Trigger fired", "", {}});
+    ASSERT_TRUE(vell.call(sim::callNames::control::respondToNotification, {{"identifier", "TriggerFired"}}).ok());
+    settle();
+    EXPECT_THAT(requested, IsEmpty()) << "a click after the manager has gone reaches no one";
 }
 
 TEST_F(UserNotificationManagerTest, DeliveredNotificationsAreRemovedByKind) {

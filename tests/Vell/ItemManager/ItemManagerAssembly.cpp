@@ -37,7 +37,7 @@ ItemManagerAssembly::ItemManagerAssembly(Parts parts)
       appearance_(parts.defaults, {}),
       itemGroups_(parts.defaults),
       navigation_(parts.defaults),
-      notifications_({parts.platform.userNotifications(), parts.platform.workspace()}),
+      notifications_({parts.platform.userNotifications(), parts.platform.workspace(), navigation_, [] {}, [] {}}),
       hidEvents_(hidEventManagerDependencies(parts.screenCapture)) {}
 
 ItemManagerAssembly::~ItemManagerAssembly() = default;
