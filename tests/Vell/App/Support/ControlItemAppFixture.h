@@ -1,25 +1,13 @@
 #pragma once
 
-#include "tests/Vell/MenuBar/SpacingManagerDependencies.h"
-#include "Platform/Defaults/UserDefaults.h"
-#include "Platform/Notifications/NotificationCenter.h"
-#include "Platform/PlatformBinding.h"
-#include "Platform/StatusBar/StatusItem.h"
-#include "Platform/StatusBar/StatusItemDefaults.h"
-#include "Shared/WindowServer/Bridging.h"
 #include "Vell/App/AppState.h"
-#include "Vell/Foundation/Constants.h"
-#include "Vell/Foundation/ScreenCapture.h"
 #include "Vell/MenuBar/MenuBarManager.h"
 #include "Vell/Settings/AppPermissions.h"
 #include "Vell/Settings/AppSettings.h"
-#include "tests/Simulator/SimulatedMacFixture.h"
-#include "tests/Support/ResourceBundle.h"
-#include "tests/Support/StandardDefaults.h"
-#include "tests/Support/TemporaryFolder.h"
-#include "tests/Vell/Items/Support/ItemReaderOver.h"
-#include "tests/Vell/Settings/TestAppSettings.h"
+#include "tests/Vell/ItemManager/ControlItemTestBase.h"
 #include "tests/Vell/ItemManager/ItemManagerDependencies.h"
+#include "tests/Vell/MenuBar/SpacingManagerDependencies.h"
+#include "tests/Vell/Settings/TestAppSettings.h"
 
 #include <memory>
 #include <optional>
@@ -50,7 +38,7 @@ public:
 // The control items on an in-process simulated Mac in virtual time, with the settings they read and an
 // application state whose menu-bar manager holds them: their application actions and the hotkeys' presses are
 // the state's. setUp() runs the manager's set-up and lets the first updates land.
-class ControlItemAppTest : public sim::test::SimulatedMacTest {
+class ControlItemAppTest : public ControlItemTestBase {
 protected:
     // The per-display settings' tasks end on the loop once they are gone.
     ~ControlItemAppTest() override {
@@ -63,40 +51,12 @@ protected:
         appState->startMenuBarManager();
         settle();
     }
-    // Lets queued updates land and the debounced geometry pass: the frame and screen, then the on-screen frame
-    // made of them.
-    void settleGeometry() {
-        for (int stage = 0; stage < 2; ++stage) {
-            time.advance(std::chrono::milliseconds(60));
-            settle();
-        }
-    }
 
-    MenuBarManager& menuBarManager() { return *appState->menuBarManager(); }
+    MenuBarManager& menuBarManager() override { return *appState->menuBarManager(); }
     MenuBarItemManager& itemManager() { return appState->itemManager(); }
-    ControlItem& controlItem(MenuBarSectionName name) { return menuBarManager().section(name)->controlItem(); }
-    StatusItem& statusItem(MenuBarSectionName name) { return controlItem(name).storage().statusItem(); }
-    ControlItem::Dependencies dependencies() { return menuBarDependencies().controlItems; }
     // What a menu-bar manager of the test's own works with: the application state's settings and managers.
-    MenuBarManager::Dependencies menuBarDependencies() { return menuBarDependenciesOf(*appState); }
-    // What a control item of the test's own shows and hides: the manager's sections.
-    SectionControl& sections() { return menuBarManager(); }
+    MenuBarManager::Dependencies menuBarDependencies() override { return menuBarDependenciesOf(*appState); }
 
-    // The sections read the screens and the pointer of the platform bound to the process.
-    PlatformBinding binding{platform};
-    FreshStandardDefaults standardDefaults;
-    UserDefaults& defaults = standardDefaults.defaults();
-    UserDefaults systemDefaults{std::string(kGlobalDomainName), PreferencesHost::current};
-    NotificationCenter notifications{loop};
-    const ResourceBundle appBundle{{{"VellDonateURL", ResourceBundle::string("https://example.com/donate")}}};
-    const Constants constants{appBundle.bundle()};
-    const TemporaryFolder profilesFolder{"Profiles"};
-    // The application's screen capture, which the menu-bar colour samples through.
-    const Bridging bridging{platform.windowServer()};
-    WindowCapture windowCapture{platform.screenCapture()};
-    ScreenCapture screenCapture{platform.screenCapture(), bridging, platform.workspace(), windowCapture};
-    Pellis::Connection itemService{DiagnosticLogger::shared()};
-    MenuBarItemReader reader = itemReaderOver(platform, itemService, defaults);
     std::shared_ptr<AppState> appState = [this] {
         auto settings = makeAppSettings(platform, notifications, defaults, systemDefaults, itemService);
         auto spacing = std::make_unique<MenuBarItemSpacingManager>(
