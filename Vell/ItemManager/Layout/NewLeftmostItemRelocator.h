@@ -2,7 +2,6 @@
 
 #include "Platform/Concurrency/Task.h"
 #include "Shared/Diagnostics/DiagLog.h"
-#include "Vell/ItemManager/AutomaticMove.h"
 #include "Vell/ItemManager/ControlItems/ControlItemPair.h"
 #include "Vell/ItemManager/ItemCache/ItemCache.h"
 #include "Vell/ItemManager/Layout/LayoutSolver+Leftmost.h"

@@ -3,7 +3,6 @@
 #include "Vell/ItemManager/Cache/KnownItemNamespace.h"
 #include "Vell/ItemManager/Cache/StoredSourcePIDSeeds.h"
 #include "Vell/ItemManager/ItemCache/CacheContext.h"
-#include "Vell/ItemManager/Layout/LayoutStore.h"
 #include "tests/Vell/ItemManager/MenuBarItemManagerFixture.h"
 
 #include <gtest/gtest.h>
