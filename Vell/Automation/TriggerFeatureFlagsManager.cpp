@@ -91,11 +91,11 @@ void TriggerFeatureFlagsManager::setShowsAllOffInMenuBarMenu(bool shows) {
 
 ViewBinding<bool> TriggerFeatureFlagsManager::binding(TriggerFeature feature) {
     requireMainActor();
-    const std::weak_ptr<const bool> alive = alive_;
+    const Lifetime::Witness lifetime = lifetime_.witness();
     return ViewBinding<bool>{
-        .get = [this, alive, feature] { return alive.lock() && isEnabled(feature); },
-        .set = [this, alive, feature](bool enabled) {
-            if (alive.lock()) setEnabled(enabled, feature);
+        .get = [this, lifetime, feature] { return !lifetime.isOver() && isEnabled(feature); },
+        .set = [this, lifetime, feature](bool enabled) {
+            if (!lifetime.isOver()) setEnabled(enabled, feature);
         },
     };
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/Concurrency/Lifetime.h"
 #include "Platform/Concurrency/Observable.h"
 #include "Platform/Concurrency/PassthroughSubject.h"
 #include "Platform/Defaults/UserDefaults.h"
@@ -68,7 +69,7 @@ private:
     // Set only while the constructor loads the stored set, which it neither writes back nor tells.
     bool suppressPersist_ = false;
     // Read by the bindings handed to the views, which may outlive the manager.
-    const std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
+    const Lifetime lifetime_;
 };
 
 }  // namespace vell

@@ -38,8 +38,8 @@ void MenuBarEditorPopover::showPopover(const PopoverAnchorWindow::ContentView& a
     const Presentation& presentation = setUp_->presentation;
     popover_ = std::make_unique<Popover>(presentation.events);
     heldShowing_ = ++showings_;
-    popover_->didClose = [alive = std::weak_ptr<const bool>(alive_), this, showing = *heldShowing_] {
-        if (!alive.expired()) closed(showing);
+    popover_->didClose = [lifetime = lifetime_.witness(), this, showing = *heldShowing_] {
+        if (!lifetime.isOver()) closed(showing);
     };
     popover_->setAppearanceName(presentation.host.effectiveAppearanceName());
     popover_->setContentView(setUp_->editor.make([this] {

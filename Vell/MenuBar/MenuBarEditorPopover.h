@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/Concurrency/Lifetime.h"
 #include "Platform/Concurrency/SubscriptionSet.h"
 #include "Platform/Geometry/Geometry.h"
 #include "Platform/Screens/Screen.h"
@@ -84,7 +85,7 @@ private:
     std::optional<std::uint64_t> heldShowing_;
     SubscriptionSet observations_;
     // The platform tells each close on a later turn, even once this has gone, and cannot take a notice back.
-    std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
+    const Lifetime lifetime_;
 };
 
 }  // namespace vell

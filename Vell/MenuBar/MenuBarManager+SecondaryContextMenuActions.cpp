@@ -43,8 +43,8 @@ void MenuBarManager::showLayoutEditorPanel(const MenuItem& /*sender*/) {
 void MenuBarManager::applyProfileFromMenu(const MenuItem& sender) {
     const UUID* id = std::any_cast<UUID>(&sender.representedObject);
     if (!id) return;
-    application_.applyProfileFromMenu(*id, [alive = std::weak_ptr<const bool>(alive_), this, id = *id](const std::string& reason) {
-        if (!alive.expired()) diagLog_.error("Failed to apply profile " + id.string() + ": " + reason);
+    application_.applyProfileFromMenu(*id, [lifetime = lifetime_.witness(), this, id = *id](const std::string& reason) {
+        if (!lifetime.isOver()) diagLog_.error("Failed to apply profile " + id.string() + ": " + reason);
     });
 }
 

@@ -2,6 +2,7 @@
 
 #include "Platform/AppKit/Responder.h"
 #include "Platform/Concurrency/Clock.h"
+#include "Platform/Concurrency/Lifetime.h"
 #include "Platform/Concurrency/Observable.h"
 #include "Platform/Concurrency/Publisher.h"
 #include "Platform/AppKit/AppWindow.h"
@@ -367,7 +368,7 @@ private:
     Subscription itemCacheHotkeySubscription_;
     std::optional<TimerId> itemHotkeysReload_;
     // Read by a profile apply's completion, which the application runs on a later turn and cannot take back.
-    const std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
+    const Lifetime lifetime_;
     TaskSet colorTasks_;
     // The rehides after another application's activation.
     TaskSet laterWork_;

@@ -135,8 +135,8 @@ MenuBarSearchContentModel::ListItem MenuBarSearchContentModel::headerRow(MenuBar
 
 MenuBarSearchContentModel::ListItem MenuBarSearchContentModel::itemRow(const MenuBarItem& item) {
     ListItem row{.id = ItemID::item(item.tag, item.windowID), .isSelectable = true};
-    row.action = [alive = std::weak_ptr(alive_), this, item] {
-        if (!alive.expired()) performItemAction(item);
+    row.action = [lifetime = lifetime_.witness(), this, item] {
+        if (!lifetime.isOver()) performItemAction(item);
     };
     if (const auto& view = rowViews_.item) row.content = [view, item] { return view(item); };
     return row;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Concurrency/Clock.h"
+#include "Platform/Concurrency/Lifetime.h"
 #include "Platform/Concurrency/SubscriptionSet.h"
 #include "Platform/Geometry/Geometry.h"
 #include "Platform/Graphics/CGImage.h"
@@ -125,7 +126,7 @@ private:
     SubscriptionSet observers_;
     // The rows outlive the content in the search model until the next show rebuilds them, which may come before
     // the content's deferred deletion, so the content cannot clear them as it goes: theirs do nothing then.
-    const std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
+    const Lifetime lifetime_;
 };
 
 }  // namespace vell

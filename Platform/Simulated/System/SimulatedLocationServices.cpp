@@ -1,5 +1,6 @@
 #include "Platform/Simulated/System/SimulatedLocationServices.h"
 
+#include "Platform/Concurrency/Lifetime.h"
 #include "Platform/Concurrency/MainActor.h"
 #include "Platform/Simulated/System/SimulatedAuthorizationStatus.h"
 #include "Simulator/Model/WorldNotification.h"
@@ -68,8 +69,8 @@ public:
     // A first location soon after, as the service's first fix.
     void startUpdatingLocation() override {
         updating_ = true;
-        mainExecutor().post([this, alive = std::weak_ptr<const bool>(alive_)] {
-            if (alive.lock() && updating_) deliverCurrentLocation();
+        mainExecutor().post([this, lifetime = lifetime_.witness()] {
+            if (!lifetime.isOver() && updating_) deliverCurrentLocation();
         });
     }
 
@@ -105,7 +106,7 @@ private:
     LocationAuthorizationStatus knownStatus_;
     bool updating_ = false;
     sim::Link::PushHandlerId pushHandler_ = 0;
-    const std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
+    const Lifetime lifetime_;
 };
 
 }  // namespace

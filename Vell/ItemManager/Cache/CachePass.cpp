@@ -55,16 +55,16 @@ Task<void> CachePass::cacheItemsRegardless(std::optional<std::vector<WindowID>> 
         log_.debug("Skipping menu bar item cache: user is cmd-dragging");
         co_return;
     }
-    const std::weak_ptr<const bool> alive = alive_;
+    const Lifetime::Witness lifetime = lifetime_.witness();
     auto entering = dependencies_.pipeline.enterGate();
     const bool entered = co_await std::move(entering);
-    if (alive.expired()) co_return;
+    if (lifetime.isOver()) co_return;
     if (!entered) {
         log_.debug("cacheItemsRegardless: serial cache operation already in progress, skipping");
         co_return;
     }
     CachePassState pass;
-    pass.managerAlive = alive;
+    pass.manager = lifetime;
     pass.currentItemWindowIDs = std::move(currentItemWindowIDs);
     pass.options = options;
     pass.waiterToken = waiterToken;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Concurrency/Clock.h"
+#include "Platform/Concurrency/Lifetime.h"
 #include "Platform/Concurrency/Task.h"
 #include "Platform/Concurrency/TaskSet.h"
 #include "Shared/Diagnostics/DiagLog.h"
@@ -235,9 +236,9 @@ private:
     bool didAttemptEarlySavedLayoutApply_ = false;
     // The full and follow-up passes no one waits for, cancelled when this object goes.
     TaskSet tasks_;
-    // A pass someone else awaits is not a task of this object: it holds this weakly and, finding it gone after a
-    // suspension, touches nothing more.
-    const std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
+    // A pass someone else awaits is not a task of this object: finding this gone after a suspension, it touches
+    // nothing more.
+    const Lifetime lifetime_;
 };
 
 }  // namespace vell

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Concurrency/Clock.h"
+#include "Platform/Concurrency/Lifetime.h"
 #include "Platform/WindowServer/WindowServerTypes.h"
 #include "Vell/ItemManager/Cache/CacheAttempt.h"
 #include "Vell/ItemManager/CacheOptions.h"
@@ -19,9 +20,9 @@ namespace vell {
 // The working state of one cache pass, from the moment it holds the cache gate to its end: what its caller gave
 // it, the values taken when it began, and what its stages make of the reading. Owned by the pass; main thread.
 struct CachePassState {
-    // Whether the item manager still lives: a pass that finds it gone after waiting touches nothing more.
-    std::weak_ptr<const bool> managerAlive;
-    bool isManagerGone() const { return managerAlive.expired(); }
+    // The item manager's lifetime: a pass that finds it over after waiting touches nothing more.
+    Lifetime::Witness manager;
+    bool isManagerGone() const { return manager.isOver(); }
 
     // From the caller.
     std::optional<std::vector<WindowID>> currentItemWindowIDs;

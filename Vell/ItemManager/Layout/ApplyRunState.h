@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Concurrency/Clock.h"
+#include "Platform/Concurrency/Lifetime.h"
 #include "Platform/Geometry/Geometry.h"
 #include "Vell/ItemManager/ControlItems/ControlItemPair.h"
 #include "Vell/ItemManager/Layout/ApplySource.h"
@@ -31,6 +32,9 @@ struct ApplyRunState {
     bool skipsStartupSettlingWait = false;
     bool enforcesConcealedSectionOrder = false;
     std::function<bool()> isStillCurrent;
+    // The apply running this. The run goes on in its caller's task, which the apply's going does not end: after
+    // each wait it leaves by `OwnerGoneError` once the apply has gone.
+    Lifetime::Witness apply;
     std::int64_t runToken = 0;
     std::optional<WindowID> hiddenControlItemWindowID;
     std::optional<WindowID> alwaysHiddenControlItemWindowID;

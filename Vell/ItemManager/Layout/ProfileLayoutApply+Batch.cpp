@@ -1,8 +1,9 @@
 #include "Vell/ItemManager/Layout/ProfileLayoutApply.h"
 
+#include "Platform/Concurrency/MainActor.h"
+#include "Platform/Concurrency/Sleep.h"
 #include "Platform/Platform.h"
 #include "Vell/Foundation/MouseHelpers.h"
-#include "Platform/Concurrency/MainActor.h"
 #include "Vell/ItemManager/EventError.h"
 #include "Vell/ItemManager/Layout/ApplyRunState.h"
 #include "Vell/ItemManager/Layout/LayoutBatches.h"
@@ -100,13 +101,21 @@ MoveOptions ProfileLayoutApply::profileLayoutMoveOptions(ApplyRunState& run) {
 
 Task<std::exception_ptr> ProfileLayoutApply::moveForProfileLayout(ApplyRunState& run, MenuBarItem item,
                                                                   MoveDestination destination) {
+    std::exception_ptr failure;
     try {
         auto moving = dependencies_.move(std::move(item), std::move(destination), profileLayoutMoveOptions(run));
         co_await std::move(moving);
-        co_return nullptr;
     } catch (...) {
-        co_return std::current_exception();
+        failure = std::current_exception();
     }
+    run.apply.throwIfOver();
+    co_return failure;
+}
+
+Task<void> ProfileLayoutApply::pause(const ApplyRunState& run, Duration duration) {
+    auto pausing = sleepUnlessCancelled(duration);
+    co_await std::move(pausing);
+    run.apply.throwIfOver();
 }
 
 void ProfileLayoutApply::recordProfileLayoutMoveFailure(const MenuBarItem& item, const std::exception_ptr& failure) {

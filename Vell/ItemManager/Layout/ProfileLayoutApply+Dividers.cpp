@@ -1,6 +1,5 @@
 #include "Vell/ItemManager/Layout/ProfileLayoutApply.h"
 
-#include "Platform/Concurrency/Sleep.h"
 #include "Platform/Concurrency/TaskContext.h"
 #include "Platform/Platform.h"
 #include "Shared/Diagnostics/DoubleDescription.h"
@@ -141,7 +140,7 @@ Task<ProfileLayoutApply::DividerMoveOutcome> ProfileLayoutApply::moveHiddenDivid
     if (!failure) {
         ++run.movesMade;
         dependencies_.failureLedger.recordResponse(hiddenControlItem);
-        auto pausing = sleepUnlessCancelled(kPauseAfterDividerMove);
+        auto pausing = pause(run, kPauseAfterDividerMove);
         co_await std::move(pausing);
         co_return DividerMoveOutcome::reclassify;
     }
@@ -201,7 +200,7 @@ Task<ProfileLayoutApply::DividerMoveOutcome> ProfileLayoutApply::moveBoundaryOff
             ++run.movesMade;
             anyMoved = true;
             dependencies_.failureLedger.recordResponse(entry.item);
-            auto pausing = sleepUnlessCancelled(kPauseAfterDividerMove);
+            auto pausing = pause(run, kPauseAfterDividerMove);
             co_await std::move(pausing);
             continue;
         }
@@ -222,7 +221,7 @@ Task<ProfileLayoutApply::DividerMoveOutcome> ProfileLayoutApply::moveBoundaryOff
 }
 
 Task<ProfileLayoutApply::ProfileLayoutStage> ProfileLayoutApply::reclassifyAfterHiddenDivider(ApplyRunState& run) {
-    auto reading = readProfileLayoutItems();
+    auto reading = readProfileLayoutItems(run);
     run.items = co_await std::move(reading);
     if (!shouldContinueAutomaticBatch(run)) co_return endInterruptedProfileLayoutRun(run);
     const std::optional<ControlItemPair> pair = profileLayoutControlItems(run, run.items);
@@ -270,7 +269,7 @@ Task<ProfileLayoutApply::ProfileLayoutStage> ProfileLayoutApply::runAlwaysHidden
         const std::exception_ptr failure = co_await std::move(moving);
         if (!failure) {
             ++run.movesMade;
-            auto pausing = sleepUnlessCancelled(kPauseAfterDividerMove);
+            auto pausing = pause(run, kPauseAfterDividerMove);
             co_await std::move(pausing);
         } else if (isMoveSuperseded(failure)) {
             co_return endInterruptedProfileLayoutRun(run);
@@ -280,7 +279,7 @@ Task<ProfileLayoutApply::ProfileLayoutStage> ProfileLayoutApply::runAlwaysHidden
             scheduleAutomaticMoveFailureReport(run, failure, *pair->alwaysHidden, destination, std::nullopt);
         }
     }
-    auto reading = readProfileLayoutItems();
+    auto reading = readProfileLayoutItems(run);
     run.items = co_await std::move(reading);
     co_return reclassifyAfterAlwaysHiddenDivider(run);
 }

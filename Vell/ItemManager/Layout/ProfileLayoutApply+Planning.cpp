@@ -307,6 +307,7 @@ Task<bool> ProfileLayoutApply::stopsForDividersOutOfOrder(ApplyRunState& run, co
     checkParkedHiddenControlItem("applyProfileLayout", pair.hidden, run.items);
     auto relocating = dependencies_.maintenance.relocateVellIconIfNeeded(pair.hidden, run.items);
     co_await std::move(relocating);
+    run.apply.throwIfOver();
     dependencies_.profileApplyState.finishProfileApply(run.source, run.items);
     dependencies_.profileApplyState.endRestoringItemOrder();
     co_return true;
@@ -373,7 +374,7 @@ Task<ProfileLayoutApply::ProfileLayoutStage> ProfileLayoutApply::chooseFirstProf
         dependencies_.log.debug("Profile layout: " + std::to_string(run.hiddenBoundaryMismatch) +
                                 " item(s) on the wrong side of H_ctrl, moving " +
                                 (run.moveHiddenDivider ? "H_ctrl to the boundary" : "them to H_ctrl"));
-        auto reading = readProfileLayoutItems();
+        auto reading = readProfileLayoutItems(run);
         run.items = co_await std::move(reading);
         co_return ProfileLayoutStage::hiddenDivider;
     }
@@ -392,14 +393,16 @@ Task<ProfileLayoutApply::ProfileLayoutStage> ProfileLayoutApply::handOverToAlway
     }
     dependencies_.log.debug("Profile layout: " + std::to_string(run.crossSectionMoves) +
                             " items would change hidden\u2194alwaysHidden, moving AH_ctrl instead");
-    auto reading = readProfileLayoutItems();
+    auto reading = readProfileLayoutItems(run);
     run.items = co_await std::move(reading);
     co_return ProfileLayoutStage::alwaysHiddenDivider;
 }
 
-Task<std::vector<MenuBarItem>> ProfileLayoutApply::readProfileLayoutItems() {
+Task<std::vector<MenuBarItem>> ProfileLayoutApply::readProfileLayoutItems(const ApplyRunState& run) {
     auto reading = dependencies_.readActiveSpaceItems();
-    co_return LayoutSolver::withoutClones(co_await std::move(reading));
+    std::vector<MenuBarItem> items = co_await std::move(reading);
+    run.apply.throwIfOver();
+    co_return LayoutSolver::withoutClones(std::move(items));
 }
 
 }  // namespace vell

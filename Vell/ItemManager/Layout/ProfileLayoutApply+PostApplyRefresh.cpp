@@ -34,6 +34,7 @@ Task<void> ProfileLayoutApply::postApplyRefresh() {
     auto passing = dependencies_.cacheItemsRegardless(
         CacheOptions{.skipRecentMoveCheck = true, .resolveSourcePID = true, .skipSavedLayoutApply = true});
     co_await std::move(passing);
+    if (isTaskCancelled()) co_return;
     ItemImageUpdates* images = dependencies_.images();
     if (!images) co_return;
     images->manualCleanup();

@@ -1,6 +1,5 @@
 #include "Vell/ItemManager/Layout/ProfileLayoutApply.h"
 
-#include "Platform/Concurrency/Sleep.h"
 #include "Platform/Concurrency/TaskContext.h"
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Platform.h"
@@ -72,7 +71,7 @@ Task<ProfileLayoutApply::FallbackOutcome> ProfileLayoutApply::moveAcrossAlwaysHi
         const std::exception_ptr failure = co_await std::move(moving);
         if (!failure) {
             ++run.movesMade;
-            auto pausing = sleepUnlessCancelled(kPauseAfterFallbackMove);
+            auto pausing = pause(run, kPauseAfterFallbackMove);
             co_await std::move(pausing);
             continue;
         }
@@ -91,7 +90,7 @@ Task<ProfileLayoutApply::FallbackOutcome> ProfileLayoutApply::moveAcrossAlwaysHi
 
 Task<void> ProfileLayoutApply::runSectionMovePhase(ApplyRunState& run) {
     if (run.movesMade > 0 || run.controlMoveAttempted) {
-        auto reading = readProfileLayoutItems();
+        auto reading = readProfileLayoutItems(run);
         run.items = co_await std::move(reading);
         if (!shouldContinueAutomaticBatch(run)) {
             endInterruptedProfileLayoutRun(run);
@@ -179,7 +178,7 @@ Task<bool> ProfileLayoutApply::runPlannedSectionMoves(ApplyRunState& run,
 Task<ProfileLayoutApply::PlannedMoveOutcome> ProfileLayoutApply::performPlannedSectionMove(
     ApplyRunState& run, const std::vector<LayoutSolver::LCSPlannedMove>& plan, std::size_t offset) {
     const LayoutSolver::LCSPlannedMove& planned = plan[offset];
-    auto reading = readProfileLayoutItems();
+    auto reading = readProfileLayoutItems(run);
     const std::vector<MenuBarItem> items = co_await std::move(reading);
     if (!shouldContinueAutomaticBatch(run)) {
         endInterruptedProfileLayoutRun(run);
@@ -208,7 +207,7 @@ Task<ProfileLayoutApply::PlannedMoveOutcome> ProfileLayoutApply::performPlannedS
         run.consecutiveMoveFailures = 0;
         dependencies_.failureLedger.recordResponse(item);
         // Cut short by cancellation, the pause counts as over; the next loop head sees the cancellation.
-        auto pausing = sleepUnlessCancelled(kPauseAfterPlannedMove);
+        auto pausing = pause(run, kPauseAfterPlannedMove);
         co_await std::move(pausing);
         co_return PlannedMoveOutcome::next;
     }
@@ -247,7 +246,7 @@ Task<void> ProfileLayoutApply::completeSectionMoves(ApplyRunState& run) {
     dependencies_.log.info("Profile layout: completed with " + std::to_string(run.movesMade) + " move(s)");
     dependencies_.batches.recordBulkApplyOutcome(run.unenactedMoves, true);
     restorePointerAfterBatch(run);
-    auto reading = readProfileLayoutItems();
+    auto reading = readProfileLayoutItems(run);
     run.items = co_await std::move(reading);
     const bool isCancelled = isTaskCancelled();
     if (isCancelled && run.source == ApplySource::profile) {

@@ -44,7 +44,8 @@ Task<void> ProfileLayoutApply::applyProfileLayout(ProfileLayoutSpec layout, Appl
                       .isAutomatic = isAutomatic,
                       .skipsStartupSettlingWait = skipsStartupSettlingWait,
                       .enforcesConcealedSectionOrder = enforcesConcealedSectionOrder,
-                      .isStillCurrent = std::move(isStillCurrent)};
+                      .isStillCurrent = std::move(isStillCurrent),
+                      .apply = lifetime_.witness()};
     if (!co_await passesProfileApplyGates(run)) co_return;
     dependencies_.profileApplyState.armProfileApplyState(run.source, run.layout);
     run.runToken = dependencies_.profileApplyState.profileApplyToken();
@@ -56,7 +57,10 @@ Task<void> ProfileLayoutApply::applyProfileLayout(ProfileLayoutSpec layout, Appl
 }
 
 Task<bool> ProfileLayoutApply::passesProfileApplyGates(const ApplyRunState& run) {
-    if (!run.skipsStartupSettlingWait) co_await dependencies_.waitForStartupSettling();
+    if (!run.skipsStartupSettlingWait) {
+        co_await dependencies_.waitForStartupSettling();
+        run.apply.throwIfOver();
+    }
     if (run.isAutomatic) {
         const auto arrangement =
             dependencies_.defaults.value(Defaults::rawValue(Defaults::Key::automaticArrangementEnabled));
@@ -68,7 +72,9 @@ Task<bool> ProfileLayoutApply::passesProfileApplyGates(const ApplyRunState& run)
             co_return false;
         }
         if (!dependencies_.batches.areAutomaticMovesAllowed("Profile layout", false)) co_return false;
-        if (!co_await dependencies_.moves.waitForBulkApplyIdleGate()) {
+        const bool isIdle = co_await dependencies_.moves.waitForBulkApplyIdleGate();
+        run.apply.throwIfOver();
+        if (!isIdle) {
             dependencies_.log.info("Profile layout: deferring automatic apply because user input stayed active");
             co_return false;
         }
@@ -100,7 +106,7 @@ bool ProfileLayoutApply::stopsBeforeProfileApplyDiscovery(ApplyRunState& run) {
 }
 
 Task<bool> ProfileLayoutApply::discoverProfileApplyItems(ApplyRunState& run) {
-    auto reading = readProfileLayoutItems();
+    auto reading = readProfileLayoutItems(run);
     run.items = co_await std::move(reading);
     if (endsSupersededProfileApply(run, "item discovery")) co_return false;
     const int unresolved = LayoutSolver::countOfItemsWithUnresolvedSourcePID(run.items);
@@ -113,6 +119,7 @@ Task<bool> ProfileLayoutApply::discoverProfileApplyItems(ApplyRunState& run) {
         co_return false;
     }
     run.isAnyMenuOpen = co_await dependencies_.isAnyItemMenuOpen();
+    run.apply.throwIfOver();
     if (endsSupersededProfileApply(run, "its menu check")) co_return false;
     if (run.isAnyMenuOpen) {
         dependencies_.log.info("applyProfileLayout: skipping, a menu bar item menu is open");

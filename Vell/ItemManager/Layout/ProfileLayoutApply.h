@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Concurrency/Clock.h"
+#include "Platform/Concurrency/Lifetime.h"
 #include "Platform/Concurrency/Task.h"
 #include "Platform/Concurrency/TaskSet.h"
 #include "Platform/Geometry/Geometry.h"
@@ -178,7 +179,7 @@ private:
     enum class PlannedMoveOutcome { next, complete, ended };
     Task<void> runProfileLayoutPhases(ApplyRunState& run);
     // A fresh reading of the bar without the window server's clones.
-    Task<std::vector<MenuBarItem>> readProfileLayoutItems();
+    Task<std::vector<MenuBarItem>> readProfileLayoutItems(const ApplyRunState& run);
     std::optional<ControlItemPair> profileLayoutControlItems(const ApplyRunState& run,
                                                              std::vector<MenuBarItem> items) const;
     ProfileLayoutClassification::Sections currentProfileLayoutSections(std::span<const MenuBarItem> items,
@@ -231,6 +232,8 @@ private:
     // when it landed.
     MoveOptions profileLayoutMoveOptions(ApplyRunState& run);
     Task<std::exception_ptr> moveForProfileLayout(ApplyRunState& run, MenuBarItem item, MoveDestination destination);
+    // A pause after a move.
+    static Task<void> pause(const ApplyRunState& run, Duration duration);
     // Into the failure ledger as a back-off only, unless the round trip timed out or went unanswered.
     void recordProfileLayoutMoveFailure(const MenuBarItem& item, const std::exception_ptr& failure);
     // The end of every run after its batch began: the bulk-apply flag, the pointer once, the restoring flag.
@@ -242,6 +245,8 @@ private:
     const Dependencies dependencies_;
     // The refreshes after the runs; those left when the apply goes are cancelled, so that they never touch it.
     TaskSet tasks_;
+    // What a run, which goes on in its caller's task, asks after each wait.
+    const Lifetime lifetime_;
 };
 
 }  // namespace vell

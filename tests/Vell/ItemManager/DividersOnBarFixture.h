@@ -44,7 +44,11 @@ struct BarManagers<ItemManagerAssembly> {
 template <class Managers>
 class DividersOnBarTestOver : public EnumerationTest {
 protected:
-    DividersOnBarTestOver() {
+    DividersOnBarTestOver() : DividersOnBarTestOver(nullptr) {}
+    // With the item manager `makeManager` makes, where the managers take one.
+    explicit DividersOnBarTestOver(ItemManagerMaker makeManager)
+        : managers(BarManagers<Managers>::make({platform, reader, notifications, defaults, systemDefaults,
+                                                reportLog.log(), std::move(makeManager)})) {
         sim::loadScenario(world, sim::parseScenario(sim::defaultScenarioText()));
         // Sections a test shows stay shown however long it runs.
         managers->settings().general().autoRehide.set(false);
@@ -57,10 +61,10 @@ protected:
             [&advanced = managers->settings().advanced()] { return advanced.enableAlwaysHiddenSection.get(); });
         logLines.sinceLastLook();
     }
-    // No pass is left waiting for the service or the cache gate when the manager goes; a launch's recache keeps
-    // its waits after that, and they run out here.
+    // No pass is left waiting for the service or the cache gate when the manager goes (unless the test ended it
+    // first); a launch's recache keeps its waits after that, and they run out here.
     ~DividersOnBarTestOver() override {
-        settle();
+        if (managers) settle();
         managers.reset();
         time.advance(std::chrono::seconds(6));
         EnumerationTest::settle();
@@ -135,8 +139,7 @@ protected:
     UserDefaults systemDefaults{std::string(kGlobalDomainName), PreferencesHost::current};
     NotificationCenter notifications{loop};
     ReportLog reportLog;
-    std::shared_ptr<Managers> managers = BarManagers<Managers>::make(
-        {platform, reader, notifications, defaults, systemDefaults, reportLog.log()});
+    std::shared_ptr<Managers> managers;
     AdvancedSettings& advanced = managers->settings().advanced();
     MenuBarItemManager& manager = managers->itemManager();
 };

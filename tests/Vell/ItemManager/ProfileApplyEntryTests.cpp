@@ -1,3 +1,4 @@
+#include "Platform/Concurrency/Sleep.h"
 #include "Vell/ItemManager/Layout/LayoutBatches.h"
 #include "Vell/ItemManager/Layout/LayoutStoreValues.h"
 #include "Vell/ItemManager/Layout/NotchOverflowEjections.h"
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -48,7 +50,8 @@ std::ostream& operator<<(std::ostream& stream, const EntryOutcome& outcome) {
 // The default MacBook's bar with two items of one application, and a profile layout applied to it.
 class ProfileApplyEntryTest : public DividersOnBarTest {
 protected:
-    ProfileApplyEntryTest() {
+    ProfileApplyEntryTest() : ProfileApplyEntryTest(nullptr) {}
+    explicit ProfileApplyEntryTest(ItemManagerMaker makeManager) : DividersOnBarTest(std::move(makeManager)) {
         addItem(owner, "a", 0.8);
         addItem(owner, "b", 0.6);
         settle();
@@ -295,6 +298,65 @@ TEST_F(ProfileApplySupersessionTest, ALeaseReplacedDuringDiscoveryOrTheMenuCheck
         EXPECT_EQ(manager.profileApplyState().activeProfileLayout(), kEntryLayout) << c.name << ": no rollback";
     }
 }
+
+// An item manager whose moves, while `holdsMoves`, wait a second and then have moved nothing; otherwise they end at
+// once, having moved nothing either. It counts them.
+class StandInMovesManager final : public MenuBarItemManager {
+public:
+    using MenuBarItemManager::MenuBarItemManager;
+
+    Task<void> move(MenuBarItem, MoveDestination, std::optional<DisplayID>, bool, MoveOptions) override {
+        ++moves;
+        return holdsMoves ? aSecond() : atOnce();
+    }
+
+    bool holdsMoves = false;
+    int moves = 0;
+
+private:
+    static Task<void> aSecond() { co_await sleep(1s); }
+    static Task<void> atOnce() { co_return; }
+};
+
+// Where the apply waits when its manager goes: in a move the stand-in holds, or in the pause after one that ended.
+enum class ApplyWait { inAMove, inThePauseAfterAMove };
+
+class ProfileApplyOwnerGoneTest : public ProfileApplyEntryTest, public ::testing::WithParamInterface<ApplyWait> {
+protected:
+    ProfileApplyOwnerGoneTest()
+        : ProfileApplyEntryTest([](MenuBarItemManager::Dependencies dependencies) {
+              return std::make_unique<StandInMovesManager>(std::move(dependencies));
+          }) {
+        // Shown, so that the hidden divider stands on the display and the item goes left of it.
+        managers->menuBarManager()->section(MenuBarSectionName::hidden)->show(false);
+        settle();
+        logLines.sinceLastLook();
+    }
+
+    StandInMovesManager& standIn = static_cast<StandInMovesManager&>(manager);
+};
+
+// The manager goes while its apply waits, on a task of the caller's that outlives it: the wait ends, and nothing of
+// the apply runs on.
+TEST_P(ProfileApplyOwnerGoneTest, AnApplyWhoseManagerGoesWhileItWaitsTouchesNothing) {
+    standIn.holdsMoves = GetParam() == ApplyWait::inAMove;
+    auto handle = startTask(loop, manager.applyProfileLayout(kEntryLayout, ApplySource::profile, false, true, false,
+                                                             nullptr));
+    ASSERT_TRUE(runUntil(loop, [&] { return standIn.moves > 0; }));
+    logLines.sinceLastLook();
+
+    managers.reset();
+    time.advance(2s);
+
+    EXPECT_TRUE(handle.isFinished());
+    EXPECT_THAT(logLines.sinceLastLook(), IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Waits, ProfileApplyOwnerGoneTest,
+                         ::testing::Values(ApplyWait::inAMove, ApplyWait::inThePauseAfterAMove),
+                         [](const ::testing::TestParamInfo<ApplyWait>& info) {
+                             return info.param == ApplyWait::inAMove ? "InAMove" : "InThePauseAfterAMove";
+                         });
 
 }  // namespace
 }  // namespace vell::test
