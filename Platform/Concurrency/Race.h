@@ -23,14 +23,14 @@ struct RaceState {
     std::shared_ptr<TaskContext> parentContext;
 
     // The first child to end decides the result and cancels the other.
-    void childEnded(std::size_t index, TaskPromise<T>& promise) {
+    void childEnded(std::size_t index, TaskOutcome<T> outcome) {
         if (!decided.exchange(true, std::memory_order_acq_rel)) {
-            if (promise.exception) {
-                error = promise.exception;
+            if (outcome.exception) {
+                error = outcome.exception;
             } else if constexpr (std::is_void_v<T>) {
                 value.emplace();
             } else {
-                value.emplace(std::move(*promise.value));
+                value.emplace(std::move(*outcome.value));
             }
             children[1 - index]->cancel();
         }
@@ -55,7 +55,7 @@ struct RaceAwaiter {
         shared->parentContext = promise.context;
         for (std::size_t i = 0; i < 2; ++i) {
             launch(*promise.executor, std::move(tasks[i]), shared->children[i],
-                   [shared, i](TaskPromise<T>& ended) { shared->childEnded(i, ended); });
+                   [shared, i](TaskOutcome<T> ended) { shared->childEnded(i, std::move(ended)); });
         }
     }
 

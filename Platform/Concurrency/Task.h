@@ -67,6 +67,19 @@ struct PromiseBase {
     FinalAwaiter final_suspend() noexcept { return {}; }
 };
 
+// What a finished task left, taken out of its frame so that the frame can go before anyone reads it: its error,
+// or its value (none for a task of void).
+template <class T>
+struct TaskOutcome {
+    std::exception_ptr exception;
+    std::optional<T> value;
+};
+
+template <>
+struct TaskOutcome<void> {
+    std::exception_ptr exception;
+};
+
 template <class T>
 struct TaskPromise : PromiseBase {
     std::optional<T> value;
@@ -79,6 +92,7 @@ struct TaskPromise : PromiseBase {
         if (exception) std::rethrow_exception(exception);
         return std::move(*value);
     }
+    TaskOutcome<T> takeOutcome() { return {exception, std::move(value)}; }
 };
 
 template <>
@@ -88,6 +102,7 @@ struct TaskPromise<void> : PromiseBase {
     void takeResult() {
         if (exception) std::rethrow_exception(exception);
     }
+    TaskOutcome<void> takeOutcome() { return {exception}; }
 };
 
 template <class Promise>

@@ -12,8 +12,9 @@ class WorkerPool;
 
 namespace detail {
 
-// Starts `task` as a task of its own on `executor`, with `context`; `onFinished` runs once it has ended,
-// after the frame is destroyed, and receives the promise's result through `store`.
+// Starts `task` as a task of its own on `executor`, with `context`. Once it has ended, its outcome is taken out
+// of the frame, the frame is destroyed (with the arguments it holds), and only then does `store` receive the
+// outcome: whoever `store` wakes finds nothing of the task left to release.
 template <class T, class Store>
 void launch(Executor& executor, Task<T> task, std::shared_ptr<TaskContext> context, Store store) {
     auto handle = task.release();
@@ -21,8 +22,9 @@ void launch(Executor& executor, Task<T> task, std::shared_ptr<TaskContext> conte
     promise.context = context;
     promise.executor = &executor;
     promise.onFinished = [handle, store = std::move(store)]() mutable {
-        store(handle.promise());
+        TaskOutcome<T> outcome = handle.promise().takeOutcome();
         handle.destroy();
+        store(std::move(outcome));
     };
     resumeOn(executor, handle, std::move(context));
 }
@@ -49,16 +51,16 @@ public:
 
     TaskContext& context() { return *context_; }
 
-    void finish(detail::TaskPromise<T>& promise) {
+    void finish(TaskOutcome<T> outcome) {
         std::vector<ResultWaiter> waiters;
         {
             std::lock_guard lock(mutex_);
-            if (promise.exception) {
-                result_.template emplace<kError>(promise.exception);
+            if (outcome.exception) {
+                result_.template emplace<kError>(outcome.exception);
             } else if constexpr (std::is_void_v<T>) {
                 result_.template emplace<kValue>();
             } else {
-                result_.template emplace<kValue>(std::move(*promise.value));
+                result_.template emplace<kValue>(std::move(*outcome.value));
             }
             waiters.swap(waiters_);
         }
@@ -163,7 +165,7 @@ TaskHandle<T> startTask(Executor& executor, Task<T> task, TaskPriority priority 
     auto context = std::make_shared<TaskContext>(priority, detail::inheritedLocals());
     auto state = std::make_shared<detail::TaskState<T>>(context);
     detail::launch(executor, std::move(task), std::move(context),
-                   [state](detail::TaskPromise<T>& promise) { state->finish(promise); });
+                   [state](detail::TaskOutcome<T> outcome) { state->finish(std::move(outcome)); });
     return TaskHandle<T>(std::move(state));
 }
 

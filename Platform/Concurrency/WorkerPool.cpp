@@ -82,7 +82,7 @@ bool WorkerPool::isIdle(ContinuousInstant) const {
 
 void detachTask(Task<void> task, TaskPriority priority) {
     auto context = std::make_shared<TaskContext>(priority, nullptr);
-    detail::launch(WorkerPool::shared(), std::move(task), std::move(context), [](detail::TaskPromise<void>&) {});
+    detail::launch(WorkerPool::shared(), std::move(task), std::move(context), [](detail::TaskOutcome<void>) {});
 }
 
 }  // namespace vell

@@ -53,12 +53,7 @@ public:
     void invalidate() override {
         if (!valid_) return;
         valid_ = false;
-        callbacks_->byTap.erase(tap_);
-        if (callbacks_->answering == tap_) {
-            callbacks_->answeringRemoved = true;
-            return;
-        }
-        link_.call(eventCalls::removeTap, {{"tap", tap_}});
+        if (callbacks_->removeUnlessAnswering(tap_)) link_.call(eventCalls::removeTap, {{"tap", tap_}});
     }
 
 private:
@@ -105,7 +100,7 @@ std::unique_ptr<EventTapPort> SimulatedEventSystem::createTap(EventTapLocation l
                                                                 {"mask", mask}});
     if (!reply.ok()) return nullptr;
     const auto tap = reply.result.get<std::uint64_t>();
-    callbacks_->byTap[tap] = std::move(callback);
+    callbacks_->add(tap, std::move(callback));
     return std::make_unique<SimulatedEventTap>(link_, tap, callbacks_);
 }
 
@@ -126,7 +121,7 @@ std::unique_ptr<EventMonitorPort> SimulatedEventSystem::addMonitor(std::string_v
     const sim::Reply reply = link_.call(eventCalls::addMonitor, {{"scope", scope}, {"mask", mask}});
     if (!reply.ok()) return nullptr;
     const auto monitor = reply.result.get<std::uint64_t>();
-    callbacks_->byTap[monitor] = std::move(callback);
+    callbacks_->add(monitor, std::move(callback));
     return std::make_unique<SimulatedEventMonitor>(link_, monitor, callbacks_);
 }
 
@@ -186,19 +181,42 @@ std::optional<Event> SimulatedEventSystem::createNullEvent() {
     return Event(EventType::null);
 }
 
+void SimulatedEventSystem::Callbacks::add(std::uint64_t tap, EventTapCallback callback) {
+    const std::lock_guard lock(mutex);
+    byTap[tap] = std::move(callback);
+}
+
+bool SimulatedEventSystem::Callbacks::removeUnlessAnswering(std::uint64_t tap) {
+    const std::lock_guard lock(mutex);
+    byTap.erase(tap);
+    if (answering != tap) return true;
+    answeringRemoved = true;
+    return false;
+}
+
+std::optional<SimulatedEventSystem::Callbacks::Turn> SimulatedEventSystem::Callbacks::beginAnswer(std::uint64_t tap) {
+    const std::lock_guard lock(mutex);
+    const auto found = byTap.find(tap);
+    if (found == byTap.end()) return std::nullopt;
+    // A callback may run a nested loop that answers other events.
+    Turn turn{.callback = found->second, .outer = answering, .outerRemoved = answeringRemoved};
+    answering = tap;
+    answeringRemoved = false;
+    return turn;
+}
+
+bool SimulatedEventSystem::Callbacks::endAnswer(const Turn& turn) {
+    const std::lock_guard lock(mutex);
+    answering = turn.outer;
+    return std::exchange(answeringRemoved, turn.outerRemoved);
+}
+
 // Runs the tap's callback and, for an active tap, sends its verdict back.
 void SimulatedEventSystem::answer(const TappedEvent& tapped) {
-    const auto found = callbacks_->byTap.find(tapped.tap);
     std::optional<Event> verdict = tapped.event;
-    if (found != callbacks_->byTap.end()) {
-        const EventTapCallback callback = found->second;
-        // A callback may run a nested loop that answers other events.
-        const auto outer = std::exchange(callbacks_->answering, tapped.tap);
-        const bool outerRemoved = std::exchange(callbacks_->answeringRemoved, false);
-        verdict = callback(tapped.event);
-        const bool removed = std::exchange(callbacks_->answeringRemoved, outerRemoved);
-        callbacks_->answering = outer;
-        if (removed) {
+    if (const auto turn = callbacks_->beginAnswer(tapped.tap)) {
+        verdict = turn->callback(tapped.event);
+        if (callbacks_->endAnswer(*turn)) {
             sendVerdict(tapped, verdict);
             link_.call(eventCalls::removeTap, {{"tap", tapped.tap}});
             return;

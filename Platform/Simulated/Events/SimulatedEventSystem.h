@@ -5,6 +5,7 @@
 
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 namespace vell {
@@ -33,12 +34,30 @@ public:
                                           MouseButton button) override;
     std::optional<Event> createNullEvent() override;
 
-    // The callbacks of this process's taps and monitors. One removed from within its own callback still answers
-    // the event it was given, as on a Mac: its removal reaches the simulated Mac after that verdict.
+    // The callbacks of this process's taps and monitors. One removed while its callback runs still answers the
+    // event it was given, as on a Mac: its removal reaches the simulated Mac after that verdict. Taps are made and
+    // removed on any thread while the main loop answers, so all of it is read and written under the mutex, which
+    // no callback runs under.
     struct Callbacks {
+        std::mutex mutex;
         std::map<std::uint64_t, EventTapCallback> byTap;
         std::optional<std::uint64_t> answering;
         bool answeringRemoved = false;
+
+        // The callback answering an event, and the one it interrupted, which answers again once it ends.
+        struct Turn {
+            EventTapCallback callback;
+            std::optional<std::uint64_t> outer;
+            bool outerRemoved = false;
+        };
+
+        void add(std::uint64_t tap, EventTapCallback callback);
+        // Forgets the tap; false when its callback runs, whose end then removes it from the simulated Mac.
+        bool removeUnlessAnswering(std::uint64_t tap);
+        // The tap's callback, now answering; none for a tap this process no longer has.
+        std::optional<Turn> beginAnswer(std::uint64_t tap);
+        // Whether the tap was removed while its callback answered.
+        bool endAnswer(const Turn& turn);
     };
     // An event a tap or monitor of this process is given; a sequence of 0 wants no verdict back.
     struct TappedEvent {

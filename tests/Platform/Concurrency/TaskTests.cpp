@@ -13,6 +13,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vell {
@@ -142,6 +143,41 @@ TEST_F(TaskTest, DetachedHandleLetsTheTaskFinish) {
     }
     time.advance(1s);
     EXPECT_THAT(log, ElementsAre("done"));
+}
+
+// An argument of a task that notes, as it goes, whether the task's handle already told anyone it had finished.
+class FinishWitness {
+public:
+    explicit FinishWitness(const TaskHandle<int>* const& handle, std::optional<bool>& finishedWhenReleased)
+        : handle_(&handle), finishedWhenReleased_(&finishedWhenReleased) {}
+    FinishWitness(FinishWitness&& other) noexcept
+        : handle_(std::exchange(other.handle_, nullptr)), finishedWhenReleased_(other.finishedWhenReleased_) {}
+    FinishWitness(const FinishWitness&) = delete;
+    FinishWitness& operator=(const FinishWitness&) = delete;
+    FinishWitness& operator=(FinishWitness&&) = delete;
+    ~FinishWitness() {
+        if (handle_ && *handle_) *finishedWhenReleased_ = (*handle_)->isFinished();
+    }
+
+private:
+    const TaskHandle<int>* const* handle_;
+    std::optional<bool>* finishedWhenReleased_;
+};
+
+Task<int> answerHolding(FinishWitness /*witness*/) { co_return 42; }
+
+// A frame that holds the last reference to something releases it before anyone hears the task has ended, so that a
+// waiter that goes on never races the frame's end.
+TEST_F(TaskTest, ATaskReleasesItsArgumentsBeforeItsEndIsTold) {
+    const TaskHandle<int>* started = nullptr;
+    std::optional<bool> finishedWhenReleased;
+    auto handle = startTask(loop, answerHolding(FinishWitness(started, finishedWhenReleased)));
+    started = &handle;
+    time.runUntilIdle();
+
+    ASSERT_TRUE(handle.isFinished());
+    EXPECT_EQ(handle.result(), 42);
+    EXPECT_EQ(finishedWhenReleased, false);
 }
 
 TEST_F(TaskTest, ATaskSetLetsItsTasksRunAsOthersJoinAndCancelsThoseLeftWhenItGoes) {
