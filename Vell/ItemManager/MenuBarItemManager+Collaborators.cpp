@@ -2,19 +2,15 @@
 
 #include "Platform/Platform.h"
 #include "Vell/ItemManager/Cache/CachePass.h"
-#include "Vell/ItemManager/Cache/CachePassState.h"
 #include "Vell/ItemManager/Cache/CachePipeline.h"
 #include "Vell/ItemManager/Cache/ControlItemLookup.h"
 #include "Vell/ItemManager/Cache/DegradedItemIdentities.h"
 #include "Vell/ItemManager/ControlItems/ControlItemDiscovery.h"
-#include "Vell/ItemManager/ControlItems/ControlItemMaintenance.h"
 #include "Vell/ItemManager/Layout/BlockedItemRestore.h"
 #include "Vell/ItemManager/Layout/LayoutBatches.h"
 #include "Vell/ItemManager/Layout/LayoutReset.h"
 #include "Vell/ItemManager/Layout/NewItemsPlacer.h"
-#include "Vell/ItemManager/Layout/NewLeftmostItemRelocator.h"
 #include "Vell/ItemManager/Layout/NotchOverflowEjections.h"
-#include "Vell/ItemManager/Layout/PendingRelocator.h"
 #include "Vell/ItemManager/Layout/ProfileApplyState.h"
 #include "Vell/ItemManager/Layout/ProfileLayoutApply.h"
 #include "Vell/ItemManager/Layout/ProfileResort.h"
@@ -23,7 +19,6 @@
 #include "Vell/ItemManager/Layout/SectionOrderKeeper.h"
 #include "Vell/ItemManager/MenuOpenCheck.h"
 #include "Vell/ItemManager/MoveFailureReporter.h"
-#include "Vell/ItemManager/Moves/MenuBarItemMovePolicy.h"
 #include "Vell/ItemManager/NotchOverflow/NotchOverflowRebalancer.h"
 #include "Vell/ItemManager/StartupSettling.h"
 #include "Vell/ItemManager/TemporaryShow/TemporaryShows.h"
@@ -33,13 +28,6 @@
 // The operations the item manager hands to the collaborators that do them, kept out of its header so that
 // what includes the item manager does not include every collaborator.
 namespace vell {
-
-std::int64_t MenuBarItemManager::addBackgroundCacheWaiter(Continuation<void> continuation) {
-    return cache_->addBackgroundCacheWaiter(std::move(continuation));
-}
-
-void MenuBarItemManager::resumeBackgroundCacheWaiter(std::int64_t token) { cache_->resumeBackgroundCacheWaiter(token); }
-
 void MenuBarItemManager::startBackgroundCacheWait(Continuation<void> continuation) {
     cache_->startBackgroundCacheWait(std::move(continuation));
 }
@@ -49,10 +37,6 @@ Task<void> MenuBarItemManager::applyProfileLayout(ProfileLayoutSpec layout, Appl
                                                   std::function<bool()> isStillCurrent) {
     return profileLayoutApply_->applyProfileLayout(std::move(layout), source, isAutomatic, skipsStartupSettlingWait,
                                                    enforcesConcealedSectionOrder, std::move(isStillCurrent));
-}
-
-std::vector<std::string> MenuBarItemManager::baseIdentifiers(std::span<const MenuBarItem> items) {
-    return ProfileLayoutApply::baseIdentifiers(items);
 }
 
 void MenuBarItemManager::refreshDegradedItemIdentities(std::span<const MenuBarItem> items) {
@@ -77,27 +61,11 @@ bool MenuBarItemManager::hasRecentMoveOperation(Duration duration) const {
     return cachePass_->hasRecentMoveOperation(duration);
 }
 
-bool MenuBarItemManager::hasMonotonicTrend(const std::vector<double>& values, std::int64_t steps) {
-    return isRetreating(values, steps);
-}
-
 bool MenuBarItemManager::isCachePassCancelled(std::string_view message) const {
     return cachePass_->isCachePassCancelled(message);
 }
 
-std::function<bool()> MenuBarItemManager::snapshotPreflight(std::string label,
-                                                            std::optional<ContinuousInstant> baseline) const {
-    return cachePass_->snapshotPreflight(std::move(label), baseline);
-}
-
 void MenuBarItemManager::scheduleRecoveryCachePass() { cachePass_->scheduleRecoveryCachePass(); }
-
-bool MenuBarItemManager::handsOverToAuthoritativeRecache(CachePassState& pass, MoveResult moveResult,
-                                                         std::string_view message) {
-    return cachePass_->handsOverToAuthoritativeRecache(pass, moveResult, message);
-}
-
-bool MenuBarItemManager::isSortCandidate(const MenuBarItem& item) const { return sectionOrder_->isSortCandidate(item); }
 
 std::set<std::string> MenuBarItemManager::controlCenterDisplayNames() const {
     return vell::controlCenterDisplayNames(platform_.workspace());
@@ -118,16 +86,9 @@ Task<MenuBarItemManager::TriggerMoveResult> MenuBarItemManager::moveItemForTrigg
     return triggerMover_->moveItemForTrigger(std::move(identifier), section, std::move(options));
 }
 
-MenuBarSectionName MenuBarItemManager::newItemsSection() const { return newItems_->newItemsSection(); }
-
 std::optional<std::size_t> MenuBarItemManager::newItemsInsertionIndex(MenuBarSectionName section,
                                                                       const std::vector<std::string>& items) const {
     return newItems_->newItemsInsertionIndex(section, items);
-}
-
-MoveDestination MenuBarItemManager::newItemsDestination(const ControlItemPair& controlItems,
-                                                        const std::vector<MenuBarItem>& items) const {
-    return newItems_->newItemsDestination(controlItems, items);
 }
 
 void MenuBarItemManager::updateNewItemsPlacement(MenuBarSectionName section,
@@ -143,48 +104,8 @@ void MenuBarItemManager::setAlwaysHiddenSectionEnabledQuery(std::function<bool()
     newItems_->setAlwaysHiddenSectionEnabledQuery(std::move(isEnabled));
 }
 
-Task<std::optional<bool>> MenuBarItemManager::relocateNewLeftmostItems(std::vector<MenuBarItem> items,
-                                                                       ControlItemPair controlItems,
-                                                                       std::vector<WindowID> previousWindowIDs,
-                                                                       std::set<WindowID> recentWindowIDs,
-                                                                       std::function<bool()> moveGate) {
-    return leftmostRelocator_->relocateNewLeftmostItems(std::move(items), std::move(controlItems),
-                                                        std::move(previousWindowIDs), std::move(recentWindowIDs),
-                                                        std::move(moveGate));
-}
-
-Task<std::optional<bool>> MenuBarItemManager::relocatePendingItems(std::vector<MenuBarItem> items,
-                                                                   ControlItemPair controlItems,
-                                                                   std::function<bool()> movePreflight) {
-    return pending_->relocatePendingItems(std::move(items), std::move(controlItems), std::move(movePreflight));
-}
-
-bool MenuBarItemManager::repairCollapsedHiddenControlItem(bool isHiddenSectionInOrder,
-                                                          const ControlItemPair& controlItems,
-                                                          std::int64_t managedItemCount) {
-    return controlItemMaintenance_->repairCollapsedHiddenControlItem(isHiddenSectionInOrder, controlItems,
-                                                                     managedItemCount);
-}
-
-bool MenuBarItemManager::repairParkedHiddenControlItem(const ParkedHiddenDividerEvidence& evidence,
-                                                       const ControlItemPair& controlItems,
-                                                       const std::vector<Rect>& displayBounds,
-                                                       std::int64_t managedItemCount) {
-    return controlItemMaintenance_->repairParkedHiddenControlItem(evidence, controlItems, displayBounds,
-                                                                  managedItemCount);
-}
-
-void MenuBarItemManager::resetParkedHiddenDividerMismatch() {
-    controlItemMaintenance_->resetParkedHiddenDividerMismatch();
-}
-
 Task<bool> MenuBarItemManager::applySavedLayout(SavedLayoutApplyRequest request) {
     return savedLayout_->applySavedLayout(std::move(request));
-}
-
-bool MenuBarItemManager::savedLayoutDiverges(std::span<const MenuBarItem> items,
-                                             const ControlItemPair& controlItems) const {
-    return savedLayout_->savedLayoutDiverges(items, controlItems);
 }
 
 void MenuBarItemManager::forgetPendingLayoutDivergence() { savedLayout_->forgetPendingDivergence(); }
@@ -203,12 +124,6 @@ SectionOrder MenuBarItemManager::buildSectionOrder(const ItemCache& cache) {
     return sectionOrder_->buildSectionOrder(cache);
 }
 
-void MenuBarItemManager::saveSectionOrder() { sectionOrder_->saveSectionOrder(); }
-
-SectionOrder MenuBarItemManager::applyingGroupContiguity(const SectionOrder& order) const {
-    return sectionOrder_->applyingGroupContiguity(order);
-}
-
 Task<void> MenuBarItemManager::applyGroupOrderToLiveSections() {
     return sectionOrder_->applyGroupOrderToLiveSections();
 }
@@ -217,55 +132,17 @@ std::optional<std::vector<std::string>> MenuBarItemManager::sortSection(MenuBarS
     return sectionOrder_->sortSection(section);
 }
 
-void MenuBarItemManager::armProfileApplyState(ApplySource source, const ProfileLayoutSpec& spec) {
-    profileApplyState_->armProfileApplyState(source, spec);
-}
-
-void MenuBarItemManager::rollbackAbortedProfileApply(std::int64_t token) {
-    profileApplyState_->rollbackAbortedProfileApply(token);
-}
-
 void MenuBarItemManager::rearmActiveProfileLayout(const ProfileLayoutSpec& spec) {
     profileApplyState_->rearmActiveProfileLayout(spec);
-}
-
-void MenuBarItemManager::commitProfileSectionOrder(ApplySource source) {
-    profileApplyState_->commitProfileSectionOrder(source);
-}
-
-void MenuBarItemManager::finishProfileApply(ApplySource source, std::span<const MenuBarItem> items) {
-    profileApplyState_->finishProfileApply(source, items);
-}
-
-void MenuBarItemManager::commitAndFinishProfileApply(ApplySource source, std::span<const MenuBarItem> items) {
-    profileApplyState_->commitAndFinishProfileApply(source, items);
 }
 
 void MenuBarItemManager::cancelProfileLayoutApply() { profileApplyState_->cancelProfileLayoutApply(); }
 
 bool MenuBarItemManager::isApplyingProfileLayout() const { return profileApplyState_->isApplyingProfileLayout(); }
 
-void MenuBarItemManager::endRestoringItemOrder() { profileApplyState_->endRestoringItemOrder(); }
-
-void MenuBarItemManager::clearBulkApplyInProgress() { profileApplyState_->clearBulkApplyInProgress(); }
-
 Task<int> MenuBarItemManager::resetLayout(LayoutResetTarget target) { return layoutReset_->resetLayout(target); }
 
 bool MenuBarItemManager::isLayoutResetUnderWay() const { return layoutReset_->isUnderWay(); }
-
-Task<std::optional<bool>> MenuBarItemManager::enforceControlItemOrder(ControlItemPair pair,
-                                                                      std::function<bool()> gate) {
-    return controlItemMaintenance_->enforceControlItemOrder(std::move(pair), std::move(gate));
-}
-
-Task<std::optional<bool>> MenuBarItemManager::relocateVellIcon(MenuBarItem icon, MenuBarItem hiddenControlItem,
-                                                               std::function<bool()> gate) {
-    return controlItemMaintenance_->relocateVellIcon(std::move(icon), std::move(hiddenControlItem), std::move(gate));
-}
-
-Task<void> MenuBarItemManager::relocateVellIconIfNeeded(MenuBarItem hiddenControlItem, std::vector<MenuBarItem> items) {
-    return controlItemMaintenance_->relocateVellIconIfNeeded(std::move(hiddenControlItem), std::move(items));
-}
 
 const ObservedProperty<bool>& MenuBarItemManager::areControlItemsMissing() const {
     return cache_->controlItemLookupHealth().areControlItemsMissing();

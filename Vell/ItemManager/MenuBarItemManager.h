@@ -86,7 +86,6 @@ class DiagnosticLogger;
 class EventError;
 class GeneralSettings;
 class ItemClicker;
-struct CachePassState;
 class ItemImageUpdates;
 struct MenuBarItemGroupSet;
 class MenuBarItemReader;
@@ -96,7 +95,6 @@ class MoveFailureReporter;
 class Platform;
 struct ControlItemPair;
 struct MoveDestination;
-struct ParkedHiddenDividerEvidence;
 class SectionControlItems;
 class SpacerWindows;
 struct SavedLayoutApplyRequest;
@@ -174,9 +172,7 @@ public:
     // What the start handed in; none before the start.
     const Collaborators* started() const { return collaborators_.get(); }
 
-    // The waiters for the end of a cache pass (see CachePipeline).
-    std::int64_t addBackgroundCacheWaiter(Continuation<void> continuation);
-    void resumeBackgroundCacheWaiter(std::int64_t token);
+    // A waiter for the end of a cache pass (see CachePipeline).
     void startBackgroundCacheWait(Continuation<void> continuation);
     // The cache pipeline, for what the passes' bookkeeping alone is asked.
     CachePipeline& cachePipeline() const { return *cache_; }
@@ -208,9 +204,6 @@ public:
     // The trigger-controlled items, for what they alone are asked.
     TriggerControlledItems& triggerControlledItems() const { return *triggers_; }
 
-    // Whether an item takes part in the saved order of its section, with the sets of the managed items in the
-    // item cache and the trigger sets, made anew (see SectionOrderKeeper).
-    bool isSortCandidate(const MenuBarItem& item) const;
     // The names the running Control Center processes are shown under.
     std::set<std::string> controlCenterDisplayNames() const;
 
@@ -220,14 +213,13 @@ public:
     }
 
     // New-items placement, kept by the new-items placer.
-    MenuBarSectionName newItemsSection() const;
     std::optional<std::size_t> newItemsInsertionIndex(MenuBarSectionName section,
                                                       const std::vector<std::string>& items) const;
-    MoveDestination newItemsDestination(const ControlItemPair& controlItems,
-                                        const std::vector<MenuBarItem>& items) const;
     void updateNewItemsPlacement(MenuBarSectionName section, const std::vector<LayoutBarArrangedView>& arrangedViews);
     void applyProfileNewItemsPlacement(const NewItemsPlacement& placement);
     void setAlwaysHiddenSectionEnabledQuery(std::function<bool()> isEnabled);
+    // The new-items placer, for what it alone is asked.
+    const NewItemsPlacer& newItemsPlacer() const { return *newItems_; }
 
     // Layout batches (Layout/LayoutBatches.h): what other code asks of them.
     //
@@ -245,27 +237,13 @@ public:
     // The layout batches, for what they alone are asked.
     LayoutBatches& layoutBatches() const { return *layoutBatches_; }
 
-    // The relocation stages of a cache pass. Each makes at most one automatic move per call (pending relocation
-    // one per entry) and answers false when no move got past its begin check, true when a move completed, none
-    // when a begun move failed or was superseded, so that the bar is uncertain.
-    //
-    // New leftmost items (see NewLeftmostItemRelocator).
-    Task<std::optional<bool>> relocateNewLeftmostItems(std::vector<MenuBarItem> items, ControlItemPair controlItems,
-                                                       std::vector<WindowID> previousWindowIDs,
-                                                       std::set<WindowID> recentWindowIDs,
-                                                       std::function<bool()> moveGate);
-    // The new leftmost items' relocation, for what it alone is asked.
+    // The new leftmost items' relocation and the pending relocations' runs, for what they alone are asked.
     NewLeftmostItemRelocator& newLeftmostItemRelocator() const { return *leftmostRelocator_; }
-    // Pending items, run by the pending relocator.
-    Task<std::optional<bool>> relocatePendingItems(std::vector<MenuBarItem> items, ControlItemPair controlItems,
-                                                   std::function<bool()> movePreflight);
+    PendingRelocator& pendingRelocator() { return *pending_; }
 
-    // Hidden control item repair, by the control items' upkeep.
-    bool repairCollapsedHiddenControlItem(bool isHiddenSectionInOrder, const ControlItemPair& controlItems,
-                                          std::int64_t managedItemCount);
-    bool repairParkedHiddenControlItem(const ParkedHiddenDividerEvidence& evidence, const ControlItemPair& controlItems,
-                                       const std::vector<Rect>& displayBounds, std::int64_t managedItemCount);
-    void resetParkedHiddenDividerMismatch();
+    // The control items' upkeep in the bar (hidden control item repair, control-item order, own-icon
+    // relocation), for what it alone is asked.
+    ControlItemMaintenance& controlItemMaintenance() { return *controlItemMaintenance_; }
 
     // Cache passes (Cache/CachePass.h).
     //
@@ -291,20 +269,13 @@ public:
     Task<bool> refreshLayoutEditorCache(Duration timeout, bool forcePersistSavedOrder);
     // Whether the last move lies at most `duration` back.
     bool hasRecentMoveOperation(Duration duration) const override;
-    // Whether the last `steps` differences of neighbouring values all rise or all fall.
-    static bool hasMonotonicTrend(const std::vector<double>& values, std::int64_t steps);
 
-    // The snapshot check of a pass for an operation that acts later (see CachePass::snapshotPreflight).
-    std::function<bool()> snapshotPreflight(std::string label, std::optional<ContinuousInstant> baseline) const;
-
-    // Follow-up passes (see CachePass): a pass with source processes 100 ms from now, after the control items were
-    // rebuilt; and after a stage's move, whether `pass` ends, handing its waiter to an authoritative recache.
+    // A follow-up pass (see CachePass): one with source processes 100 ms from now, after the control items were
+    // rebuilt.
     void scheduleRecoveryCachePass();
-    bool handsOverToAuthoritativeRecache(CachePassState& pass, MoveResult moveResult, std::string_view message);
 
     // Saved-layout apply (see SavedLayoutApplier) and notch overflow (NotchOverflow/).
     Task<bool> applySavedLayout(SavedLayoutApplyRequest request) override;
-    bool savedLayoutDiverges(std::span<const MenuBarItem> items, const ControlItemPair& controlItems) const;
     // A person's move: a divergence from the saved layout seen before it waits for no confirmation any more.
     void forgetPendingLayoutDivergence();
     // The saved-layout apply, for what it alone is asked.
@@ -324,15 +295,8 @@ public:
     ProfileResort& profileResort() const { return *profileResort_; }
 
     // The armed profile state (Layout/ProfileApplyState.h): what other code calls of it.
-    void armProfileApplyState(ApplySource source, const ProfileLayoutSpec& spec);
-    void rollbackAbortedProfileApply(std::int64_t token);
     void rearmActiveProfileLayout(const ProfileLayoutSpec& spec);
-    void commitProfileSectionOrder(ApplySource source);
-    void finishProfileApply(ApplySource source, std::span<const MenuBarItem> items);
-    void commitAndFinishProfileApply(ApplySource source, std::span<const MenuBarItem> items);
     void cancelProfileLayoutApply();
-    void endRestoringItemOrder();
-    void clearBulkApplyInProgress();
     // The armed profile state, for what it alone is asked; whether a profile layout is being applied, for the
     // failure report.
     ProfileApplyState& profileApplyState() const { return *profileApplyState_; }
@@ -340,10 +304,10 @@ public:
 
     // Saved section order, kept by the section-order keeper.
     SectionOrder buildSectionOrder(const ItemCache& cache);
-    void saveSectionOrder();
-    SectionOrder applyingGroupContiguity(const SectionOrder& order) const;
     Task<void> applyGroupOrderToLiveSections();
     std::optional<std::vector<std::string>> sortSection(MenuBarSectionName section);
+    // The section-order keeper, for what it alone is asked.
+    SectionOrderKeeper& sectionOrderKeeper() { return *sectionOrder_; }
 
     // Profile layout apply (Layout/ProfileLayoutApply.h): rearranges the items of the three
     // sections to `layout` and returns when it has ended; never throws. An automatic apply honours the
@@ -357,8 +321,6 @@ public:
 
     // The profile layout apply, for what its batch alone is asked.
     ProfileLayoutApply& profileLayoutApply() const { return *profileLayoutApply_; }
-    // Each item's namespace ":" title, without its instance index, in order.
-    static std::vector<std::string> baseIdentifiers(std::span<const MenuBarItem> items);
 
     // Moves (Moves/MoveEngine.h): the move engine does them; these are the operations other code calls.
     //
@@ -430,12 +392,6 @@ public:
     // Whether a menu of a menu-bar item is open, asked before every automatic change of the bar (MenuOpenCheck).
     Task<bool> isAnyItemMenuOpen() override;
     MenuOpenCheck& menuOpenCheck() const { return *menuOpenCheck_; }
-
-    // Control-item order and own-icon relocation, by the control items' upkeep.
-    Task<std::optional<bool>> enforceControlItemOrder(ControlItemPair pair, std::function<bool()> gate = nullptr);
-    Task<std::optional<bool>> relocateVellIcon(MenuBarItem icon, MenuBarItem hiddenControlItem,
-                                               std::function<bool()> gate = nullptr);
-    Task<void> relocateVellIconIfNeeded(MenuBarItem hiddenControlItem, std::vector<MenuBarItem> items);
 
     // The settling periods of the menu bar (StartupSettling): one started, one cancelled, the wait for their end,
     // and whether one is in force, as the passes and the layout's collaborators ask it, which tests may replace.

@@ -90,7 +90,7 @@ TEST_F(CachePassTest, ASkippedPassNamesAllItsValuesAndTouchesNeitherWaiterNorAtt
         manager.moves().setLastMoveForTesting(std::nullopt);
         managers->isDraggingMenuBarItem.set(false);
         if (gateHeld) releaseGate();
-        manager.resumeBackgroundCacheWaiter(waiter.token());
+        manager.cachePipeline().resumeBackgroundCacheWaiter(waiter.token());
         time.runUntilIdle();
     }
 
@@ -435,7 +435,8 @@ TEST_F(CachePassTest, AnAuthoritativeRecacheRunsDespiteTheMoveAndResumesTheWaite
         CachePassState scheduling;
         scheduling.options = {.resolveSourcePID = true, .bypassSavedLayoutCooldown = true};
         scheduling.waiterToken = waiter.token();
-        ASSERT_TRUE(manager.handsOverToAuthoritativeRecache(scheduling, test.result, "A stage moved an item"));
+        ASSERT_TRUE(
+            manager.cachePass().handsOverToAuthoritativeRecache(scheduling, test.result, "A stage moved an item"));
         EXPECT_FALSE(scheduling.waiterToken) << "the scheduling pass resumes no one now";
         EXPECT_THAT(logLines.sinceLastLook(), ElementsAre("DEBUG A stage moved an item"));
         recordMove();
@@ -455,7 +456,8 @@ TEST_F(CachePassTest, AnAuthoritativeRecacheRunsDespiteTheMoveAndResumesTheWaite
 
     CachePassState unmoved;
     unmoved.waiterToken = 7;
-    EXPECT_FALSE(manager.handsOverToAuthoritativeRecache(unmoved, MoveResult::noMove, "A stage moved an item"));
+    EXPECT_FALSE(
+        manager.cachePass().handsOverToAuthoritativeRecache(unmoved, MoveResult::noMove, "A stage moved an item"));
     EXPECT_EQ(unmoved.waiterToken, 7);
     time.advance(std::chrono::seconds(1));
     EXPECT_THAT(logLines.sinceLastLook(), IsEmpty()) << "nothing moved, nothing scheduled";

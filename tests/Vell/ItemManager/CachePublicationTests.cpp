@@ -211,7 +211,7 @@ TEST_F(CachePublicationTest, ASavedOrderIsWrittenOnlyWhenNoRuleHoldsItBack) {
         }
         manager.forgetPendingLayoutDivergence();
         manager.recordBulkApplyOutcome(0, false);
-        manager.endRestoringItemOrder();
+        manager.profileApplyState().endRestoringItemOrder();
         manager.itemCache.set(ItemCache{});
         time.advance(std::chrono::seconds(5));
     }
@@ -239,7 +239,7 @@ TEST_F(CachePublicationTest, NoSavedOrderIsWrittenOnceTheApplicationQuits) {
 
 TEST_F(CachePublicationTest, APreflightAnswersForItsPassUntilAMoveIsStamped) {
     const auto preflight =
-        manager.snapshotPreflight("cache publish", manager.moves().lastMoveOperationTimestamp().get());
+        manager.cachePass().snapshotPreflight("cache publish", manager.moves().lastMoveOperationTimestamp().get());
     logLines.sinceLastLook();
     EXPECT_TRUE(preflight());
     EXPECT_THAT(logLines.sinceLastLook(), IsEmpty());

@@ -4,6 +4,7 @@
 #include "Platform/Concurrency/RunLoop.h"
 #include "Platform/Concurrency/TaskHandle.h"
 #include "Platform/Concurrency/VirtualTime.h"
+#include "Vell/ItemManager/Cache/CachePipeline.h"
 #include "Vell/ItemManager/MenuBarItemManager.h"
 
 #include <cstdint>
@@ -33,8 +34,9 @@ private:
 
     static Task<void> wait(MenuBarItemManager& manager, std::shared_ptr<State> state,
                            std::function<Task<void>()> whenResumed) {
-        co_await withContinuation<void>(
-            [&](Continuation<void> continuation) { state->token = manager.addBackgroundCacheWaiter(continuation); });
+        co_await withContinuation<void>([&](Continuation<void> continuation) {
+            state->token = manager.cachePipeline().addBackgroundCacheWaiter(continuation);
+        });
         state->resumed = true;
         if (!whenResumed) co_return;
         auto next = whenResumed();

@@ -1,3 +1,4 @@
+#include "Vell/ItemManager/ControlItems/ControlItemMaintenance.h"
 #include "Vell/ItemManager/ItemCache/ItemCache.h"
 #include "Vell/ItemManager/Layout/ProfileApplyState.h"
 #include "Vell/ItemManager/MoveFailureDiagnosticReport.h"
@@ -50,14 +51,17 @@ protected:
         item.bounds = bounds;
         return item;
     }
+
+    // The control items' upkeep, whose moves these are.
+    ControlItemMaintenance& upkeep = manager.controlItemMaintenance();
 };
 
 TEST_F(ControlItemOrderTest, SwappedDividersAreMovedBackWithOneAutomaticMove) {
-    EXPECT_EQ(runMove(manager.enforceControlItemOrder(livePair())), false) << "already in order";
+    EXPECT_EQ(runMove(upkeep.enforceControlItemOrder(livePair(), nullptr)), false) << "already in order";
     EXPECT_THAT(logLines.sinceLastLook(), Not(Contains(HasSubstr("order"))));
 
     swapDividers();
-    EXPECT_EQ(runMove(manager.enforceControlItemOrder(livePair())), true);
+    EXPECT_EQ(runMove(upkeep.enforceControlItemOrder(livePair(), nullptr)), true);
     EXPECT_TRUE(isLeftOf("Vell.ControlItem.AlwaysHidden", "Vell.ControlItem.Hidden"));
     EXPECT_THAT(logLines.sinceLastLook(), Contains("DEBUG Control items have incorrect order"));
     EXPECT_TRUE(manager.moves().lastMoveOperationTimestamp().get());
@@ -135,17 +139,17 @@ TEST_F(ControlItemOrderTest, NothingMovesForAProvisionalPairAStaleSnapshotOrAPar
     swapDividers();
     ControlItemPair provisional = livePair();
     provisional.resolution = ControlItemPair::Resolution::axFrameCorrelation;
-    EXPECT_EQ(runMove(manager.enforceControlItemOrder(provisional)), false);
+    EXPECT_EQ(runMove(upkeep.enforceControlItemOrder(provisional, nullptr)), false);
     EXPECT_THAT(logLines.sinceLastLook(),
                 Contains("DEBUG Skipping control item order enforcement for provisional AX-frame correlation"));
 
-    EXPECT_EQ(runMove(manager.enforceControlItemOrder(livePair(), [] { return false; })), false);
+    EXPECT_EQ(runMove(upkeep.enforceControlItemOrder(livePair(), [] { return false; })), false);
     EXPECT_THAT(logLines.sinceLastLook(), Contains("DEBUG Skipping stale control-item order enforcement"));
 
     ControlItemPair parked = livePair();
     parked.hidden = withoutWindow(parked.hidden, makeRect(-20000, 0, 30, 24));
     parked.alwaysHidden = withoutWindow(*parked.alwaysHidden, makeRect(-19000, 0, 30, 24));
-    EXPECT_EQ(runMove(manager.enforceControlItemOrder(parked)), false);
+    EXPECT_EQ(runMove(upkeep.enforceControlItemOrder(parked, nullptr)), false);
     EXPECT_THAT(logLines.sinceLastLook(),
                 Contains("ERROR Skipping control item order enforcement, the hidden divider is parked offscreen "
                          "(minX=-20000.0)"));
@@ -173,7 +177,7 @@ TEST_F(ControlItemOrderTest, TheOrderIsWrongFromTouchingEdgesOnAndRecordedBounds
                                    ControlItemPair::Resolution::identity};
         // A wrong order leads to a move, which cannot find the gone window after it began.
         const auto expected = c.isWrong ? std::nullopt : std::optional(false);
-        EXPECT_EQ(runMove(manager.enforceControlItemOrder(pair)), expected) << c.name;
+        EXPECT_EQ(runMove(upkeep.enforceControlItemOrder(pair, nullptr)), expected) << c.name;
     }
     EXPECT_THAT(reportLog.reports(), IsEmpty()) << "a window gone is nobody's concern";
 }
@@ -188,7 +192,7 @@ TEST_F(ControlItemOrderTest, AMoveThatFailsAfterItBeganIsLoggedAndReported) {
     // An item that cannot move, right of the hidden divider, stands in for the always-hidden one.
     const MenuBarItem stuck = itemOf(reading(), world.statusItem(fixed)->window);
     const ControlItemPair wrongOrder{live.hidden, stuck, ControlItemPair::Resolution::identity};
-    EXPECT_EQ(runMove(manager.enforceControlItemOrder(wrongOrder)), std::nullopt);
+    EXPECT_EQ(runMove(upkeep.enforceControlItemOrder(wrongOrder, nullptr)), std::nullopt);
     EXPECT_THAT(logLines.sinceLastLook(),
                 Contains("ERROR Error enforcing control item order: EventError.itemResponseTimeout(item: " +
                          stuck.tag.description() + ")"));
@@ -216,14 +220,14 @@ TEST_F(ControlItemOrderTest, TheIconLeftOfTheHiddenDividerIsMovedBackUnlessThePe
 
     managers->isDraggingMenuBarItem.set(true);
     runMove([&]() -> Task<std::optional<bool>> {
-        co_await manager.relocateVellIconIfNeeded(hiddenItem, items);
+        co_await upkeep.relocateVellIconIfNeeded(hiddenItem, items);
         co_return std::nullopt;
     }());
     EXPECT_TRUE(isLeftOf("Vell.ControlItem.Visible", "Vell.ControlItem.Hidden"));
 
     managers->isDraggingMenuBarItem.set(false);
     runMove([&]() -> Task<std::optional<bool>> {
-        co_await manager.relocateVellIconIfNeeded(hiddenItem, items);
+        co_await upkeep.relocateVellIconIfNeeded(hiddenItem, items);
         co_return std::nullopt;
     }());
     EXPECT_TRUE(isLeftOf("Vell.ControlItem.Hidden", "Vell.ControlItem.Visible"));
@@ -233,12 +237,13 @@ TEST_F(ControlItemOrderTest, TheIconLeftOfTheHiddenDividerIsMovedBackUnlessThePe
 TEST_F(ControlItemOrderTest, TheIconStaysBesideAParkedDividerAndAStaleSnapshotBeginsNothing) {
     const ControlItemPair live = livePair();
     const auto icon = itemOf(reading(), dividerWindow(MenuBarSectionName::visible));
-    EXPECT_EQ(runMove(manager.relocateVellIcon(icon, withoutWindow(live.hidden, makeRect(-12345.5, 0, 30, 24)))), false);
+    const MenuBarItem offscreen = withoutWindow(live.hidden, makeRect(-12345.5, 0, 30, 24));
+    EXPECT_EQ(runMove(upkeep.relocateVellIcon(icon, offscreen, nullptr)), false);
     EXPECT_THAT(logLines.sinceLastLook(),
                 Contains("ERROR Skipping Vell icon relocation, the hidden divider is parked offscreen (minX=-12345.5); "
                          "moving the icon beside it would strand both"));
 
-    EXPECT_EQ(runMove(manager.relocateVellIcon(icon, live.hidden, [] { return false; })), false);
+    EXPECT_EQ(runMove(upkeep.relocateVellIcon(icon, live.hidden, [] { return false; })), false);
     EXPECT_THAT(logLines.sinceLastLook(), Contains("DEBUG Skipping stale Vell-icon relocation for " + icon.logDescription()));
 }
 

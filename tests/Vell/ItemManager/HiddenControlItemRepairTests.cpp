@@ -57,10 +57,10 @@ protected:
     std::vector<Rect> displays() { return {platform.windowServer().displayBounds(builtIn)}; }
 
     bool collapsed(std::int64_t managedItems = 5) {
-        return manager.repairCollapsedHiddenControlItem(false, dividers(), managedItems);
+        return maintenance.repairCollapsedHiddenControlItem(false, dividers(), managedItems);
     }
     bool parkedReport(const Evidence& evidence, const ControlItemPair& pair) {
-        return manager.repairParkedHiddenControlItem(evidence, pair, displays(), 5);
+        return maintenance.repairParkedHiddenControlItem(evidence, pair, displays(), 5);
     }
     void store(std::optional<double> visible, std::optional<double> hidden, std::optional<double> alwaysHidden) {
         StatusItemDefaults& stored = platform.statusItemDefaults();
@@ -80,14 +80,17 @@ protected:
         }
         return lines;
     }
+
+    // The control items' upkeep, whose repairs these are.
+    ControlItemMaintenance& maintenance = manager.controlItemMaintenance();
 };
 
 TEST_F(HiddenControlItemRepairTest, ACollapseIsRepairedOnTheThirdAuthoritativePassOncePerEpisode) {
     const WindowID original = dividerWindow(MenuBarSectionName::hidden);
     EXPECT_FALSE(collapsed());
     EXPECT_FALSE(collapsed());
-    EXPECT_FALSE(manager.repairCollapsedHiddenControlItem(false, dividers(ControlItemPair::Resolution::axFrameCorrelation), 5));
-    EXPECT_FALSE(manager.repairCollapsedHiddenControlItem(true, dividers(ControlItemPair::Resolution::axFrameCorrelation), 5));
+    EXPECT_FALSE(maintenance.repairCollapsedHiddenControlItem(false, dividers(ControlItemPair::Resolution::axFrameCorrelation), 5));
+    EXPECT_FALSE(maintenance.repairCollapsedHiddenControlItem(true, dividers(ControlItemPair::Resolution::axFrameCorrelation), 5));
     EXPECT_THAT(warnings(), IsEmpty());
 
     // The line's count of 3 shows that a provisional pass neither counts nor resets.
@@ -99,7 +102,7 @@ TEST_F(HiddenControlItemRepairTest, ACollapseIsRepairedOnTheThirdAuthoritativePa
     EXPECT_FALSE(collapsed()) << "once per episode";
     EXPECT_FALSE(collapsed()) << "once per episode";
 
-    EXPECT_FALSE(manager.repairCollapsedHiddenControlItem(true, dividers(), 5));
+    EXPECT_FALSE(maintenance.repairCollapsedHiddenControlItem(true, dividers(), 5));
     EXPECT_FALSE(collapsed()) << "a section in order starts the count afresh";
     EXPECT_FALSE(collapsed());
     EXPECT_TRUE(collapsed());
@@ -120,7 +123,7 @@ TEST_F(HiddenControlItemRepairTest, TheRebuiltDividerTakesItsRepairedOrSeededPos
         {"an empty bar", 0, 1, 2, 0, " at its seeded position (1.0)", "1\n"},
     };
     for (const Case& c : cases) {
-        manager.repairCollapsedHiddenControlItem(true, dividers(), c.managedItems);
+        maintenance.repairCollapsedHiddenControlItem(true, dividers(), c.managedItems);
         store(c.visible, c.hidden, c.alwaysHidden);
         collapsed(c.managedItems);
         collapsed(c.managedItems);
@@ -227,7 +230,7 @@ TEST_F(HiddenControlItemRepairTest, AParkedDividerIsRepairedOnTheSecondAuthorita
 
     EXPECT_THAT(warnings(), ElementsAre("WARNING H_ctrl remained parked through 2 authoritative applies (refused "
                                         "applySavedLayout apply); rebuilding it" + kKeep));
-    manager.resetParkedHiddenDividerMismatch();
+    maintenance.resetParkedHiddenDividerMismatch();
     EXPECT_FALSE(parkedReport(mismatch, parked()));
     EXPECT_TRUE(parkedReport(mismatch, parked()));
     settle();
@@ -239,7 +242,7 @@ TEST_F(HiddenControlItemRepairTest, WithoutTheHiddenSectionARepairKeepsItsEpisod
     const ControlItemPair pair = dividers();
     const ControlItemPair parkedPair = parked();
     const auto tryBoth = [&] {
-        for (int pass = 0; pass < 3; ++pass) EXPECT_FALSE(manager.repairCollapsedHiddenControlItem(false, pair, 5));
+        for (int pass = 0; pass < 3; ++pass) EXPECT_FALSE(maintenance.repairCollapsedHiddenControlItem(false, pair, 5));
         for (int apply = 0; apply < 2; ++apply) EXPECT_FALSE(parkedReport(kRefusal, parkedPair));
     };
     manager.useCollaborators(nullptr);
@@ -252,7 +255,7 @@ TEST_F(HiddenControlItemRepairTest, WithoutTheHiddenSectionARepairKeepsItsEpisod
     // With the section back, the open episodes go on counting and rebuild at once.
     managers->installDividers();
     settle();
-    EXPECT_TRUE(manager.repairCollapsedHiddenControlItem(false, dividers(), 5));
+    EXPECT_TRUE(maintenance.repairCollapsedHiddenControlItem(false, dividers(), 5));
     EXPECT_TRUE(parkedReport(kRefusal, parked()));
     settle();
     EXPECT_THAT(warnings(),

@@ -2,6 +2,7 @@
 #include "Vell/ItemManager/Layout/ProfileApplyState.h"
 #include "Vell/ItemManager/Cache/CachePass.h"
 #include "Vell/ItemManager/Cache/CachePassMemory.h"
+#include "Vell/ItemManager/Cache/CachePipeline.h"
 #include "Vell/ItemManager/Cache/DegradedItemIdentities.h"
 #include "Vell/ItemManager/Cache/ItemIdentityMemory.h"
 #include "Vell/ItemManager/TemporaryShow/TemporaryShows.h"
@@ -109,25 +110,26 @@ TEST_F(ManagerStateTest, WaitersGetRisingTokensAndAreResumedExactlyOnce) {
     int resumed = 0;
     std::vector<std::int64_t> tokens;
     auto wait = [&]() -> Task<void> {
-        co_await withContinuation<void>(
-            [&](Continuation<void> continuation) { tokens.push_back(manager->addBackgroundCacheWaiter(continuation)); });
+        co_await withContinuation<void>([&](Continuation<void> continuation) {
+            tokens.push_back(manager->cachePipeline().addBackgroundCacheWaiter(continuation));
+        });
         ++resumed;
     };
     auto first = startTask(loop, wait());
     time.runUntilIdle();
-    manager->resumeBackgroundCacheWaiter(tokens.at(0));
+    manager->cachePipeline().resumeBackgroundCacheWaiter(tokens.at(0));
     time.runUntilIdle();
     auto second = startTask(loop, wait());
     time.runUntilIdle();
     EXPECT_THAT(tokens, ElementsAre(1, 2));
     EXPECT_EQ(resumed, 1);
 
-    manager->resumeBackgroundCacheWaiter(tokens.at(0));
-    manager->resumeBackgroundCacheWaiter(99);
+    manager->cachePipeline().resumeBackgroundCacheWaiter(tokens.at(0));
+    manager->cachePipeline().resumeBackgroundCacheWaiter(99);
     time.runUntilIdle();
     EXPECT_EQ(resumed, 1);
     EXPECT_EQ(manager->cachePipeline().backgroundCacheWaiterCount(), 1u) << "the second still waits";
-    manager->resumeBackgroundCacheWaiter(tokens.at(1));
+    manager->cachePipeline().resumeBackgroundCacheWaiter(tokens.at(1));
     time.runUntilIdle();
     EXPECT_EQ(resumed, 2);
     EXPECT_EQ(manager->cachePipeline().backgroundCacheWaiterCount(), 0u);

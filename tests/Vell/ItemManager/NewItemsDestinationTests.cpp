@@ -1,4 +1,5 @@
 #include "Vell/ItemManager/ControlItems/ControlItemPair.h"
+#include "Vell/ItemManager/Layout/NewItemsPlacer.h"
 #include "Vell/ItemManager/MoveDestination.h"
 #include "Vell/ItemManager/TemporaryShow/TemporaryShows.h"
 #include "tests/Vell/ItemManager/ItemManagerAppFixture.h"
@@ -31,7 +32,7 @@ protected:
         manager.layoutStore().newItemsPlacement().set(placement);
         ControlItemPair pair{hiddenDivider, withAlwaysHiddenDivider ? std::optional(alwaysHiddenDivider) : std::nullopt,
                              ControlItemPair::Resolution::identity};
-        return manager.newItemsDestination(pair, items);
+        return manager.newItemsPlacer().newItemsDestination(pair, items);
     }
 
     MenuBarItem alwaysHiddenItem = itemAt("com.example.far", 100, 11);

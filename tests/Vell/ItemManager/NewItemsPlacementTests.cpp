@@ -1,3 +1,4 @@
+#include "Vell/ItemManager/Layout/NewItemsPlacer.h"
 #include "tests/Vell/ItemManager/MenuBarItemManagerFixture.h"
 
 #include <gmock/gmock.h>
@@ -86,11 +87,11 @@ TEST_F(NewItemsPlacementTest, TheInsertionIndexFollowsAnchorProfileOrderAndSecti
 
 TEST_F(NewItemsPlacementTest, TheSectionIsHiddenForUnknownKeysAndForADisabledAlwaysHiddenSection) {
     manager->layoutStore().newItemsPlacement().set({"alwaysHidden", std::nullopt, Relation::sectionDefault});
-    EXPECT_EQ(manager->newItemsSection(), Section::hidden);
+    EXPECT_EQ(manager->newItemsPlacer().newItemsSection(), Section::hidden);
     alwaysHiddenEnabled = true;
-    EXPECT_EQ(manager->newItemsSection(), Section::alwaysHidden);
+    EXPECT_EQ(manager->newItemsPlacer().newItemsSection(), Section::alwaysHidden);
     manager->layoutStore().newItemsPlacement().set({"Visible", std::nullopt, Relation::sectionDefault});
-    EXPECT_EQ(manager->newItemsSection(), Section::hidden);
+    EXPECT_EQ(manager->newItemsPlacer().newItemsSection(), Section::hidden);
 }
 
 TEST_F(NewItemsPlacementTest, TheBadgeTakesTheItemToItsRightElseToItsLeft) {

@@ -25,7 +25,8 @@ protected:
     std::optional<bool> relocate(std::vector<MenuBarItem> read, std::function<bool()> gate = nullptr,
                                  std::optional<ControlItemPair> pair = std::nullopt) {
         if (!pair) pair = dividers();
-        return run(manager.relocateNewLeftmostItems(std::move(read), std::move(*pair), knownWindows, {}, gate));
+        return run(manager.newLeftmostItemRelocator().relocateNewLeftmostItems(std::move(read), std::move(*pair),
+                                                                              knownWindows, {}, gate));
     }
     std::set<std::string> storedKnownIdentifiers() {
         LayoutStore stored(

@@ -115,15 +115,18 @@ TEST_F(NotchOverflowTest, EveryGateStopsTheRebalanceBeforeItMovesAnything) {
         {"a provisional pair", [] {},
          {"DEBUG Notch overflow rebalance: skipping for provisional AX-frame correlation"},
          ControlItemPair::Resolution::axFrameCorrelation},
-        {"a profile layout being applied", [&] { manager.armProfileApplyState(ApplySource::profile, {}); }, {},
-         ControlItemPair::Resolution::identity, nullptr,
-         [&] { manager.rollbackAbortedProfileApply(manager.profileApplyState().profileApplyToken()); }},
+        {"a profile layout being applied",
+         [&] { manager.profileApplyState().armProfileApplyState(ApplySource::profile, {}); }, {},
+         ControlItemPair::Resolution::identity, nullptr, [&] {
+             manager.profileApplyState().rollbackAbortedProfileApply(manager.profileApplyState().profileApplyToken());
+         }},
         {"an item order being restored", [&] { manager.profileApplyState().beginRestoringItemOrder(); }, {},
-         ControlItemPair::Resolution::identity, nullptr, [&] { manager.endRestoringItemOrder(); }},
+         ControlItemPair::Resolution::identity, nullptr, [&] { manager.profileApplyState().endRestoringItemOrder(); }},
         {"start-up settling", [&] { settlingStandIn = true; }, {}, ControlItemPair::Resolution::identity, nullptr,
          [&] { settlingStandIn.reset(); }},
         {"a bulk apply", [&] { manager.profileApplyState().beginBulkApply(); }, {},
-         ControlItemPair::Resolution::identity, nullptr, [&] { manager.clearBulkApplyInProgress(); }},
+         ControlItemPair::Resolution::identity, nullptr,
+         [&] { manager.profileApplyState().clearBulkApplyInProgress(); }},
         {"a temporary show",
          [&] {
              manager.temporaryShows().recordShownItem(std::make_shared<TemporarilyShownItemContext>(

@@ -27,7 +27,7 @@ inline void observeLayoutDivergence(RunLoop& loop, MenuBarItemManager& manager, 
         for (const MenuBarItem& item : items) {
             for (const char* section : {"visible", "hidden"}) {
                 saved.set({{section, {item.tag.tagIdentifier()}}});
-                if (manager.savedLayoutDiverges(items, controlItems)) return true;
+                if (manager.savedLayoutApplier().savedLayoutDiverges(items, controlItems)) return true;
             }
         }
         return false;

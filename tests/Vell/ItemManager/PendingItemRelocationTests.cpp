@@ -1,4 +1,5 @@
 #include "Vell/ItemManager/Layout/LayoutStoreValues.h"
+#include "Vell/ItemManager/Layout/PendingRelocator.h"
 #include "Vell/ItemManager/TemporaryShow/TemporaryShows.h"
 #include "tests/Vell/ItemManager/RelocationBarFixture.h"
 
@@ -35,7 +36,7 @@ protected:
     std::optional<bool> relocate(std::function<bool()> preflight = nullptr,
                                  std::optional<ControlItemPair> pair = std::nullopt) {
         if (!pair) pair = dividers();
-        return run(manager.relocatePendingItems(reading(), std::move(*pair), std::move(preflight)));
+        return run(manager.pendingRelocator().relocatePendingItems(reading(), std::move(*pair), std::move(preflight)));
     }
     std::optional<Relocations> storedRelocations() const {
         const auto value = defaults.value("MenuBarItemManager.pendingRelocations");

@@ -103,7 +103,7 @@ TEST_F(ProfileApplyBatchGateTest, AnInterruptedBatchRollsBackOnlyForInputAndEith
     const ProfileLayoutSpec spec{.pinnedHidden = {"com.example.app"},
                                  .itemOrder = {{"hidden", {"com.example.app:a"}}}};
     for (const bool inputResumed : {true, false}) {
-        manager->armProfileApplyState(ApplySource::profile, spec);
+        manager->profileApplyState().armProfileApplyState(ApplySource::profile, spec);
         ApplyRunState run{.source = ApplySource::profile,
                           .runToken = manager->profileApplyState().profileApplyToken(),
                           .inputResumed = inputResumed};

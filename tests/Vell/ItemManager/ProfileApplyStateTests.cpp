@@ -77,12 +77,12 @@ protected:
     // Also between the cases of a table: nothing stored, nothing armed, no batch left unfinished; the token goes
     // on rising.
     void arrangeCommittedProfile() {
-        if (state.priorProfileApplySnapshot()) manager.rollbackAbortedProfileApply(state.profileApplyToken());
+        if (state.priorProfileApplySnapshot()) state.rollbackAbortedProfileApply(state.profileApplyToken());
         manager.layoutStore().pinnedHiddenBundleIDs().set(kCommittedValues.pinnedHidden);
         manager.layoutStore().pinnedAlwaysHiddenBundleIDs().set(kCommittedValues.pinnedAlwaysHidden);
         manager.layoutStore().savedSectionOrder().set(kCommittedValues.sectionOrder);
         manager.rearmActiveProfileLayout(kCommittedSpec);
-        manager.finishProfileApply(ApplySource::profile, std::vector{appItem("com.example.before", "B")});
+        state.finishProfileApply(ApplySource::profile, std::vector{appItem("com.example.before", "B")});
         manager.recordBulkApplyOutcome(0, false);
         for (const char* key : {"MenuBarItemManager.savedSectionOrder", "MenuBarItemManager.pinnedHiddenBundleIDs",
                                 "MenuBarItemManager.pinnedAlwaysHiddenBundleIDs"}) {
@@ -106,14 +106,21 @@ protected:
 TEST_F(ProfileApplyStateTest, ArmingRollbackCommitAndFinishingFollowTheTokenThatOwnsTheSnapshot) {
     using Manager = MenuBarItemManager;
     const auto arm = [](const ProfileLayoutSpec& spec) {
-        return [spec](Manager& m) { m.armProfileApplyState(ApplySource::profile, spec); };
+        return [spec](Manager& m) { m.profileApplyState().armProfileApplyState(ApplySource::profile, spec); };
     };
     // Tokens count from the one in force before the case: the first arm of a case takes 1.
     std::int64_t tokenBefore = 0;
     const auto rollback = [&tokenBefore](std::int64_t token) {
-        return [&tokenBefore, token](Manager& m) { m.rollbackAbortedProfileApply(tokenBefore + token); };
+        return [&tokenBefore, token](Manager& m) {
+            m.profileApplyState().rollbackAbortedProfileApply(tokenBefore + token);
+        };
     };
-    const std::function<void(Manager&)> commit = [](Manager& m) { m.commitProfileSectionOrder(ApplySource::profile); };
+    const std::function<void(Manager&)> commit = [](Manager& m) {
+        m.profileApplyState().commitProfileSectionOrder(ApplySource::profile);
+    };
+    const std::function<void(Manager&)> finish = [this](Manager& m) {
+        m.profileApplyState().finishProfileApply(ApplySource::profile, seenItems);
+    };
     const std::function<void(Manager&)> unfinishedBatch = [this](Manager& m) {
         m.recordBulkApplyOutcome(1, false);
         logLines.sinceLastLook();
@@ -149,19 +156,18 @@ TEST_F(ProfileApplyStateTest, ArmingRollbackCommitAndFinishingFollowTheTokenThat
         {"commit after an unfinished batch, then rollback", {unfinishedBatch, arm(kNewSpec), commit, rollback(1)},
          kCommittedValues, false, 1, std::nullopt, before, kCommittedValues.pinnedHidden, std::nullopt,
          {kOrderWithheld, kRolledBack}},
-        {"finish", {arm(kNewSpec), [&](Manager& m) { m.finishProfileApply(ApplySource::profile, seenItems); }},
-         kNewValues, false, 1, 1, seenIdentifiers, std::nullopt, std::nullopt, {}},
-        {"finish, then rollback", {arm(kNewSpec), [&](Manager& m) { m.finishProfileApply(ApplySource::profile, seenItems); },
-                                   rollback(1)},
-         kCommittedValues, false, 1, std::nullopt, seenIdentifiers, std::nullopt, std::nullopt, {kRolledBack}},
+        {"finish", {arm(kNewSpec), finish}, kNewValues, false, 1, 1, seenIdentifiers, std::nullopt, std::nullopt, {}},
+        {"finish, then rollback", {arm(kNewSpec), finish, rollback(1)}, kCommittedValues, false, 1, std::nullopt,
+         seenIdentifiers, std::nullopt, std::nullopt, {kRolledBack}},
         {"commit and finish",
-         {arm(kNewSpec), [&](Manager& m) { m.commitAndFinishProfileApply(ApplySource::profile, seenItems); }},
+         {arm(kNewSpec),
+          [&](Manager& m) { m.profileApplyState().commitAndFinishProfileApply(ApplySource::profile, seenItems); }},
          kNewValues, false, 1, std::nullopt, seenIdentifiers, kNewSpec.pinnedHidden, kNewSpec.sectionOrder, {}},
         {"the saved order's source touches nothing",
-         {[](Manager& m) { m.armProfileApplyState(ApplySource::savedOrder, kNewSpec); },
-          [](Manager& m) { m.commitProfileSectionOrder(ApplySource::savedOrder); },
-          [&](Manager& m) { m.commitAndFinishProfileApply(ApplySource::savedOrder, seenItems); },
-          [&](Manager& m) { m.finishProfileApply(ApplySource::savedOrder, seenItems); },
+         {[](Manager& m) { m.profileApplyState().armProfileApplyState(ApplySource::savedOrder, kNewSpec); },
+          [](Manager& m) { m.profileApplyState().commitProfileSectionOrder(ApplySource::savedOrder); },
+          [&](Manager& m) { m.profileApplyState().commitAndFinishProfileApply(ApplySource::savedOrder, seenItems); },
+          [&](Manager& m) { m.profileApplyState().finishProfileApply(ApplySource::savedOrder, seenItems); },
           [&](Manager& m) { m.profileApplyState().recordProfileSortedItems(ApplySource::savedOrder, seenItems); }},
          kCommittedValues, false, 0, std::nullopt, before, std::nullopt, std::nullopt, {}},
         {"re-arm", {[](Manager& m) { m.rearmActiveProfileLayout(kNewSpec); }},
@@ -192,10 +198,10 @@ TEST_F(ProfileApplyStateTest, ArmingRollbackCommitAndFinishingFollowTheTokenThat
 }
 
 TEST_F(ProfileApplyStateTest, TheSnapshotHoldsWhatWasInForceUnderTheNewToken) {
-    manager.armProfileApplyState(ApplySource::profile, kNewSpec);
-    manager.rollbackAbortedProfileApply(state.profileApplyToken());
+    state.armProfileApplyState(ApplySource::profile, kNewSpec);
+    state.rollbackAbortedProfileApply(state.profileApplyToken());
     const std::int64_t tokenBefore = state.profileApplyToken();
-    manager.armProfileApplyState(ApplySource::profile, kNewSpec);
+    state.armProfileApplyState(ApplySource::profile, kNewSpec);
 
     const auto& snapshot = state.priorProfileApplySnapshot();
     ASSERT_TRUE(snapshot);
@@ -226,8 +232,8 @@ TEST_F(ProfileApplyStateTest, TheRestoringAndBulkFlagsAreClearedTogetherWithThei
     EXPECT_TRUE(state.itemOrderRestoreStart().get());
     EXPECT_TRUE(state.isBulkApplyInProgress().get());
 
-    manager.endRestoringItemOrder();
-    manager.clearBulkApplyInProgress();
+    state.endRestoringItemOrder();
+    state.clearBulkApplyInProgress();
 
     EXPECT_FALSE(state.isRestoringItemOrder());
     EXPECT_FALSE(state.itemOrderRestoreStart().get());
@@ -373,7 +379,7 @@ TEST_F(ProfileResortScheduleTest, AReSortThatMayNotMoveRunsNoApplyAndReleasesIts
         EXPECT_FALSE(manager.layoutBatches().activeLease()) << c.name;
         EXPECT_FALSE(manager.profileResort().isPending()) << c.name;
         EXPECT_THAT(logLines.sinceLastLook(), IsEmpty()) << c.name;
-        manager.endRestoringItemOrder();
+        state.endRestoringItemOrder();
         settlingStandIn.reset();
     }
 }
@@ -459,7 +465,7 @@ TEST_F(ProfileApplySettlingTest, TheApplyAsksItsCheckOnlyOnceTheSettlingPeriodEn
 class ProfileApplyBatchTest : public ProfileApplyStateTest {
 protected:
     ProfileApplyBatchTest() {
-        manager.armProfileApplyState(ApplySource::profile, kNewSpec);
+        state.armProfileApplyState(ApplySource::profile, kNewSpec);
         run.runToken = state.profileApplyToken();
         run.items = seenItems;
         time.advance(std::chrono::seconds(1));  // the person's last input lies well back
@@ -511,7 +517,7 @@ TEST_F(ProfileApplyBatchTest, AnInterruptedBatchRollsBackOnlyForResumedInput) {
                             "remainder",
                             kRolledBack));
 
-    manager.armProfileApplyState(ApplySource::profile, kNewSpec);
+    state.armProfileApplyState(ApplySource::profile, kNewSpec);
     run.runToken = state.profileApplyToken();
     run.inputResumed = false;
     apply.handleBatchInterruption(run);

@@ -215,7 +215,7 @@ TEST_F(ProfileArrivalsTest, NothingIsLookedAtWhileAReSortIsPendingOrAProfileIsBe
     };
     const std::vector<Case> cases = {
         {"a pending re-sort", [&] { manager->scheduleProfileResort(); }},
-        {"a profile apply", [&] { manager->armProfileApplyState(ApplySource::profile, *state.activeProfileLayout()); }},
+        {"a profile apply", [&] { state.armProfileApplyState(ApplySource::profile, *state.activeProfileLayout()); }},
         {"every item sorted", [&] { state.recordProfileSortedItems(ApplySource::profile, items); }},
     };
     for (const Case& c : cases) {
@@ -229,7 +229,7 @@ TEST_F(ProfileArrivalsTest, NothingIsLookedAtWhileAReSortIsPendingOrAProfileIsBe
         EXPECT_EQ(manager->layoutBatches().generation(), leases) << c.name << ": no re-sort scheduled";
         EXPECT_EQ(manager->profileResort().isPending(), pending) << c.name;
         manager->profileResort().cancel();
-        manager->finishProfileApply(ApplySource::profile, {});
+        state.finishProfileApply(ApplySource::profile, {});
     }
 }
 

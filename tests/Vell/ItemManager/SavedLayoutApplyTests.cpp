@@ -157,13 +157,15 @@ TEST_F(SavedLayoutApplyTest, EveryRefusalIsASkipWithItsLineAndDispatchesNothing)
         {"a profile apply in flight",
          [&] {
              const LayoutStore& store = manager.layoutStore();
-             manager.armProfileApplyState(ApplySource::profile,
+             manager.profileApplyState().armProfileApplyState(ApplySource::profile,
                                           {.pinnedHidden = store.pinnedHiddenBundleIDs().get(),
                                            .pinnedAlwaysHidden = store.pinnedAlwaysHiddenBundleIDs().get(),
                                            .sectionOrder = store.savedSectionOrder().get()});
          },
          [](auto&) {}, "DEBUG applySavedLayout: skipping, profile apply in flight",
-         [&] { manager.rollbackAbortedProfileApply(manager.profileApplyState().profileApplyToken()); }},
+         [&] {
+             manager.profileApplyState().rollbackAbortedProfileApply(manager.profileApplyState().profileApplyToken());
+         }},
         {"a move 4.9 s ago", [&] { manager.moves().setLastMoveForTesting(ContinuousClock::now() - 4900ms); },
          [](auto&) {}, "DEBUG applySavedLayout: skipping, within 5s move cooldown"},
         {"a move exactly 5 s ago", [&] { manager.moves().setLastMoveForTesting(ContinuousClock::now() - 5s); },
@@ -676,7 +678,7 @@ TEST_F(SavedLayoutApplyTest, TheDivergenceTestSpeaksOnlyForTheItemsTheSavedOrder
         }
         c.arrange();
 
-        EXPECT_EQ(manager.savedLayoutDiverges(bar.items, bar.controlItems), c.diverges) << c.what;
+        EXPECT_EQ(manager.savedLayoutApplier().savedLayoutDiverges(bar.items, bar.controlItems), c.diverges) << c.what;
 
         c.undo();
         manager.layoutStore().savedSectionOrder().set(saved);

@@ -2,6 +2,7 @@
 #include "Vell/ItemManager/Layout/NotchOverflowEjections.h"
 #include "Vell/ItemManager/Layout/ProfileApplyState.h"
 #include "Vell/ItemManager/Layout/SavedLayoutApplier.h"
+#include "Vell/ItemManager/Layout/SectionOrderKeeper.h"
 #include "tests/Support/RunLoopWait.h"
 #include "tests/Support/ItemGroupOf.h"
 #include "tests/Vell/ItemManager/ItemManagerAppFixture.h"
@@ -84,7 +85,7 @@ TEST_F(SavedSectionOrderTest, SavingIsSkippedWhileMostItemsAreUnresolved) {
         setCache(items, {});
         logLines.sinceLastLook();
 
-        manager.saveSectionOrder();
+        manager.sectionOrderKeeper().saveSectionOrder();
 
         const std::string skipped = "INFO saveSectionOrder: skipping, " + std::to_string(c.unresolved) + "/" +
                                     std::to_string(items.size()) + " items have unresolved sourcePIDs";
@@ -97,7 +98,7 @@ TEST_F(SavedSectionOrderTest, SavingStoresWritesAndLogsOnlyOnChange) {
     setGroups({{"com.example.g1:Item", "com.example.g2:Item"}});
     setCache({}, {appItem("com.example.g1"), appItem("com.example.a"), appItem("com.example.g2")});
 
-    manager.saveSectionOrder();
+    manager.sectionOrderKeeper().saveSectionOrder();
 
     const SectionOrder expected{{"hidden", {"com.example.g1:Item", "com.example.g2:Item", kA}}};
     EXPECT_EQ(manager.layoutStore().savedSectionOrder().get(), expected);
@@ -107,7 +108,7 @@ TEST_F(SavedSectionOrderTest, SavingStoresWritesAndLogsOnlyOnChange) {
                             ::testing::StartsWith("INFO Saved section order changed: hidden=")));
 
     defaults.remove("MenuBarItemManager.savedSectionOrder");
-    manager.saveSectionOrder();
+    manager.sectionOrderKeeper().saveSectionOrder();
     EXPECT_THAT(logLines.sinceLastLook(), IsEmpty());
     EXPECT_EQ(storedOrder(), std::nullopt);
 }
@@ -118,11 +119,11 @@ TEST_F(SavedSectionOrderTest, GroupContiguityGathersSplitGroupsAndKeepsOtherKeys
                              {"legacy", {"g1", "y"}}};
     const SectionOrder repaired{{"alwaysHidden", {}}, {"hidden", {"g2", "g3", "g1", "x"}}, {"visible", {"v"}},
                                 {"legacy", {"g1", "y"}}};
-    EXPECT_EQ(manager.applyingGroupContiguity(split), repaired)
+    EXPECT_EQ(manager.sectionOrderKeeper().applyingGroupContiguity(split), repaired)
         << "the emptied section stays as an empty list, the other key as it was";
-    EXPECT_EQ(manager.applyingGroupContiguity(repaired), repaired);
+    EXPECT_EQ(manager.sectionOrderKeeper().applyingGroupContiguity(repaired), repaired);
     const SectionOrder onlyOthers{{"legacy", {"g1", "y", "g2"}}};
-    EXPECT_EQ(manager.applyingGroupContiguity(onlyOthers), onlyOthers);
+    EXPECT_EQ(manager.sectionOrderKeeper().applyingGroupContiguity(onlyOthers), onlyOthers);
 }
 
 TEST_F(SavedSectionOrderTest, GroupOrderIsStoredAndAppliedWithoutTriggerEntries) {

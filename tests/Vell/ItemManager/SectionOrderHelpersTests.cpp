@@ -1,6 +1,7 @@
 #include "tests/Vell/ItemManager/MenuBarItemManagerFixture.h"
 #include "Vell/ItemManager/Layout/LayoutSolver+OrderHelpers.h"
 #include "Vell/ItemManager/Layout/SectionOrderCandidates.h"
+#include "Vell/ItemManager/Layout/SectionOrderKeeper.h"
 #include "Vell/ItemManager/TriggerControlledItems.h"
 
 #include <gmock/gmock.h>
@@ -83,18 +84,18 @@ TEST_F(SortFilterTest, TakesItsSetsFromTheCacheAndBothTriggerSets) {
     manager->layoutStore().savedSectionOrder().set({{"hidden", {"com.example.app:Item:2"}}});
     manager->updateTriggerControlledItems({"com.example.app:Item:2"});
     manager->updateTriggerControlledItems({});
-    EXPECT_FALSE(manager->isSortCandidate(item)) << "the one managed item of the trigger's base";
+    EXPECT_FALSE(manager->sectionOrderKeeper().isSortCandidate(item)) << "the one managed item of the trigger's base";
 
     manager->itemCache.set(ItemCache{{{MenuBarSectionName::visible, {orderItem("Item")}},
                                       {MenuBarSectionName::hidden, {item}}},
                                      1});
-    EXPECT_TRUE(manager->isSortCandidate(item)) << "two managed items share the base";
+    EXPECT_TRUE(manager->sectionOrderKeeper().isSortCandidate(item)) << "two managed items share the base";
 
     manager->itemCache.set(ItemCache{{{MenuBarSectionName::visible, {orderItem("Item")}}}, 1});
     // A trigger takes the item again under another instance form: its shield goes.
     manager->updateTriggerControlledItems({"com.example.app:Item:1"});
     EXPECT_EQ(manager->triggerControlledItems().restorationShields(), std::set<std::string>());
-    EXPECT_FALSE(manager->isSortCandidate(item));
+    EXPECT_FALSE(manager->sectionOrderKeeper().isSortCandidate(item));
 }
 
 // 64-bit FNV-1a over the identifiers, each followed by 0x1F, cut to its low 32 bits.

@@ -1,10 +1,11 @@
 #include "Vell/ItemManager/DisplayNameOrder.h"
-#include "Vell/ItemManager/MenuBarItemManager.h"
+#include "Vell/ItemManager/Moves/MenuBarItemMovePolicy.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -32,7 +33,7 @@ TEST(MonotonicTrendTest, LooksAtTheLastDifferencesOnly) {
         {{1, 2, 3}, 0, false},   {{9, 1, 2, 3}, 2, true}, {{1, 2, 1, 2}, 3, false}, {{1, 2, 3}, -1, false},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(MenuBarItemManager::hasMonotonicTrend(c.values, c.steps), c.trend) << ::testing::PrintToString(c.values);
+        EXPECT_EQ(isRetreating(c.values, c.steps), c.trend) << ::testing::PrintToString(c.values);
     }
 }
 

@@ -260,12 +260,13 @@ TEST_F(TriggerControlledItemsTest, ATriggerMoveStandsAsideBeforeReadingTheBar) {
          },
          {}, {line}},
         {"an item-order restore", [&] { manager.profileApplyState().beginRestoringItemOrder(); }, {}, {line}},
-        {"a profile apply", [&] { manager.armProfileApplyState(ApplySource::profile, {}); }, {}, {line}},
+        {"a profile apply", [&] { manager.profileApplyState().armProfileApplyState(ApplySource::profile, {}); }, {},
+         {line}},
         {"the caller's check", [] {}, MoveOptions{.shouldProceed = [] { return false; }}, {}},
     };
     for (const Case& test : cases) {
-        manager.clearBulkApplyInProgress();
-        manager.endRestoringItemOrder();
+        manager.profileApplyState().clearBulkApplyInProgress();
+        manager.profileApplyState().endRestoringItemOrder();
         if (reset) {
             advance(std::chrono::seconds(1));
             EXPECT_TRUE(reset->isFinished());
@@ -274,7 +275,7 @@ TEST_F(TriggerControlledItemsTest, ATriggerMoveStandsAsideBeforeReadingTheBar) {
             managers->settings().advanced().enableAlwaysHiddenSection.set(false);
         }
         if (manager.profileApplyState().isApplyingProfileLayout()) {
-            manager.rollbackAbortedProfileApply(manager.profileApplyState().profileApplyToken());
+            manager.profileApplyState().rollbackAbortedProfileApply(manager.profileApplyState().profileApplyToken());
         }
         test.arrange();
         logLines.sinceLastLook();

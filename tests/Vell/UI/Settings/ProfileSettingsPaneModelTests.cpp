@@ -142,7 +142,7 @@ TEST_F(ProfileSettingsPaneModelTest, DeletingTheActiveProfileClearsTheMarkAndCan
     EXPECT_EQ(profiles.activeProfileID.get(), desk);
     EXPECT_FALSE(profiles.layoutTask.isCancelled()) << "a running apply is left alone";
 
-    manager.armProfileApplyState(ApplySource::profile, {});
+    manager.profileApplyState().armProfileApplyState(ApplySource::profile, {});
     model->requestDelete(desk);
     model->confirmDelete();
     EXPECT_TRUE(names().empty());
