@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QPointer>
 #include <QWidget>
 
@@ -30,6 +31,15 @@ constexpr EventMask kPresses = eventMaskBit(EventType::leftMouseDown) | eventMas
                                eventMaskBit(EventType::otherMouseDown);
 
 bool isPopUp(const QWidget& widget) { return widget.windowType() == Qt::Popup; }
+
+// Qt's offscreen platform activates every window it shows but a tooltip; a Mac leaves the active window as it was
+// when a window that shows without activating (an overlay, a panel) is ordered in.
+bool showsWithoutActivating(const QWidget& window) {
+    return window.windowType() != Qt::ToolTip &&
+           (window.testAttribute(Qt::WA_ShowWithoutActivating) ||
+            window.windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus)) &&
+           !becomesKeyWhenActivated(window);
+}
 
 }  // namespace
 
@@ -78,10 +88,12 @@ bool WindowLayer::eventFilter(QObject* watched, QEvent* event) {
             if (const auto found = windows_.find(widget); found != windows_.end()) found->second->retitled();
             break;
         case QEvent::WindowActivate:
-            if (const auto found = windows_.find(widget); found != windows_.end() && becomesKeyWhenActivated(*widget)) {
-                found->second->madeKey();
-            }
+            if (widget->isWindow()) windowActivated(*widget);
             break;
+        case QEvent::FocusOut:
+            // The focus widget of the window that stays active keeps its focus, and a button its press.
+            return activatedOnShowing_ && QApplication::activeWindow() == activatedOnShowing_ &&
+                   static_cast<QFocusEvent*>(event)->reason() == Qt::ActiveWindowFocusReason;
         default:
             break;
     }
@@ -97,6 +109,7 @@ void WindowLayer::windowShown(QWidget& widget) {
             windowGone(static_cast<QWidget*>(gone));
         });
     }
+    if (showsWithoutActivating(widget)) showingWithoutActivating_.insert(&widget);
     // Watching before the pop-up is on screen, so that no press at it goes unseen.
     if (isPopUp(widget) && !pressesElsewhere_) watchPressesElsewhere();
     window->changed();
@@ -123,6 +136,7 @@ void WindowLayer::stopWatchingPresses() {
 
 void WindowLayer::windowHidden(QWidget& widget) {
     windows_.at(&widget)->changed();
+    showingWithoutActivating_.erase(&widget);
     if (underPointer_ == &widget) underPointer_ = nullptr;
     if (isPopUp(widget) && !isPopUpShownBeside(&widget)) stopWatchingPresses();
 }
@@ -144,8 +158,28 @@ void WindowLayer::closePopUps() {
     }
 }
 
+// The activation Qt gives a window that shows without activating, as it shows, goes back to the window active
+// before, once the activations waiting with it have come: an activation among them (the window shown beside it and
+// activated) stands.
+void WindowLayer::windowActivated(QWidget& window) {
+    if (!showingWithoutActivating_.erase(&window)) {
+        activatedOnShowing_ = nullptr;
+        active_ = &window;
+        if (const auto found = windows_.find(&window); found != windows_.end() && becomesKeyWhenActivated(window)) {
+            found->second->madeKey();
+        }
+        return;
+    }
+    activatedOnShowing_ = &window;
+    QMetaObject::invokeMethod(this, [this, shown = QPointer<QWidget>(&window)] {
+        if (!shown || QApplication::activeWindow() != shown || !active_ || !active_->isVisible()) return;
+        active_->activateWindow();
+    }, Qt::QueuedConnection);
+}
+
 void WindowLayer::windowGone(QWidget* widget) {
     windows_.erase(widget);
+    showingWithoutActivating_.erase(widget);
     if (lastShown_ == widget) lastShown_ = nullptr;
     if (underPointer_ == widget) underPointer_ = nullptr;
     if (!isPopUpShownBeside(nullptr)) stopWatchingPresses();

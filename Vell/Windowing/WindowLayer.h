@@ -7,10 +7,12 @@
 #include "Vell/Windowing/LayerWindow.h"
 
 #include <QObject>
+#include <QPointer>
 
 #include <deque>
 #include <map>
 #include <memory>
+#include <set>
 
 class QWidget;
 
@@ -25,7 +27,9 @@ class Platform;
 // event at the first of it there, and the window it left a leave event; a key the window the window server names, else the key window (Qt's active window when it
 // is one of them, else the one shown last). A press makes its window Qt's active one and, for a window that can be
 // key, the window server's key window, as a click makes a Mac's window key; so does Qt's activation of a window
-// that does not show without activating (WidgetWindowTraits.h). A title change reaches the window server. While a
+// that does not show without activating (WidgetWindowTraits.h). One that shows without activating leaves Qt's active
+// window and its focus widget as they were, as a Mac's does, although Qt's offscreen platform activates it as it
+// shows: a button held down there stays down. A title change reaches the window server. While a
 // pop-up (a menu) is up, a press the window server hands to another application, or to the application outside
 // these windows (at its status item), closes the pop-ups, as a Mac's menu closes at a click anywhere else; a press
 // of the application's that closes them goes no further. The events the window server hands over are delivered in
@@ -52,6 +56,7 @@ private:
     void windowShown(QWidget& widget);
     void windowHidden(QWidget& widget);
     void windowGone(QWidget* widget);
+    void windowActivated(QWidget& window);
     // Whether a pop-up other than `widget` is shown.
     bool isPopUpShownBeside(const QWidget* widget) const;
     void watchPressesElsewhere();
@@ -69,6 +74,12 @@ private:
     Executor& executor_;
     std::map<QWidget*, std::unique_ptr<LayerWindow>> windows_;
     QWidget* lastShown_ = nullptr;
+    // Shown without activating, and not yet activated by Qt since they showed.
+    std::set<QWidget*> showingWithoutActivating_;
+    // The window Qt activated last as the person or the application asked, and the one it activated as it showed
+    // without activating since then, if any.
+    QPointer<QWidget> active_;
+    QPointer<QWidget> activatedOnShowing_;
     // The window the pointer is in, as the window server's events tell; null outside the application's windows.
     QWidget* underPointer_ = nullptr;
     // The window server's events not yet delivered, oldest first, while the turn that delivers the first is due.

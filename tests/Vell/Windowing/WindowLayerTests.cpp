@@ -7,6 +7,7 @@
 
 #include <gmock/gmock.h>
 
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QMenu>
@@ -335,6 +336,41 @@ TEST_F(WindowLayerTest, ThePersonsClicksReachTheWidgetUnderThemAndActivateTheApp
     world.openWindow(launch("com.apple.finder"), "Recents", makeRect(0, 0, 1512, 982), {.level = windowLevels::status});
     click(*first);
     EXPECT_EQ(firstClicks, 0) << "another application's window in front takes the click";
+}
+
+// An overlay coming up while the person holds a switch down, as the application's start-up may bring it at any time.
+TEST_F(WindowLayerTest, AWindowShownWithoutActivatingTakesNeitherTheActivationNorThePressOfTheActiveWindow) {
+    QWidget window;
+    window.setWindowTitle("Editor");
+    auto* toggle = new QCheckBox("Dynamic", &window);
+    (new QVBoxLayout(&window))->addWidget(toggle);
+    window.setGeometry(200, 150, 200, 120);
+    window.show();
+    window.activateWindow();
+    settleWindows();
+    ASSERT_EQ(QApplication::activeWindow(), &window);
+
+    // On its box, at its left end.
+    const QPoint box = toggle->mapToGlobal(QPoint(5, toggle->height() / 2));
+    const Point at{static_cast<double>(box.x()), static_cast<double>(box.y())};
+    world.post(Event::mouse(EventType::leftMouseDown, at, MouseButton::left), sim::TapLocation::hid(), sim::InputOrigin::user);
+    settleWindows();
+    ASSERT_TRUE(toggle->isDown());
+
+    QWidget overlay(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
+    overlay.setAttribute(Qt::WA_ShowWithoutActivating);
+    overlay.setWindowTitle("Overlay");
+    overlay.setGeometry(0, 0, 1512, 40);
+    overlay.show();
+    settleWindows();
+    ASSERT_NE(listed("Overlay"), nullptr);
+    EXPECT_TRUE(toggle->isDown());
+
+    world.post(Event::mouse(EventType::leftMouseUp, at, MouseButton::left), sim::TapLocation::hid(), sim::InputOrigin::user);
+    settleWindows();
+    EXPECT_TRUE(toggle->isChecked()) << "the click the person began before the overlay came";
+    EXPECT_EQ(QApplication::activeWindow(), &window);
+    EXPECT_TRUE(toggle->hasFocus());
 }
 
 TEST_F(WindowLayerTest, KeysAndTypedTextReachTheFocusWidgetOfTheKeyWindow) {
