@@ -106,9 +106,10 @@ protected:
         ASSERT_TRUE(waitFor([&] { return (shown = menu()).has_value(); })) << simulator.run({"windows"}).out;
         click(shown->frame.minX() + 60, shown->frame.minY() + rowY);
     }
+    // The popover of that width once it stands at that height; none when it never does.
     std::optional<ListedWindow> waitForPopover(double width, double height) {
         std::optional<ListedWindow> shown;
-        waitFor([&] { return (shown = popover(width)) && shown->frame.height() == height; });
+        if (!waitFor([&] { return (shown = popover(width)) && shown->frame.height() == height; })) return std::nullopt;
         return shown;
     }
     // On the display of that width and menu-bar height.
