@@ -100,10 +100,10 @@ TEST_F(ProfileApplyBatchGateTest, AFinishedMoveMakesTheCurrentStampTheBatchsOwn)
 }
 
 TEST_F(ProfileApplyBatchGateTest, AnInterruptedBatchRollsBackOnlyForInputAndEitherWayRefreshesAfterThreeTenths) {
-    const ProfileLayoutSpec spec{.pinnedHidden = {"com.example.app"},
-                                 .itemOrder = {{"hidden", {"com.example.app:a"}}}};
+    const ProfileLayoutSpec layout{.pinnedHidden = {"com.example.app"},
+                                   .itemOrder = {{"hidden", {"com.example.app:a"}}}};
     for (const bool inputResumed : {true, false}) {
-        manager->profileApplyState().armProfileApplyState(ApplySource::profile, spec);
+        manager->profileApplyState().armProfileApplyState(ApplySource::profile, layout);
         ApplyRunState run{.source = ApplySource::profile,
                           .runToken = manager->profileApplyState().profileApplyToken(),
                           .inputResumed = inputResumed};
@@ -112,11 +112,11 @@ TEST_F(ProfileApplyBatchGateTest, AnInterruptedBatchRollsBackOnlyForInputAndEith
         if (inputResumed) {
             EXPECT_THAT(lines, Contains("INFO applyProfileLayout: physical input resumed between moves; deferring the "
                                         "automatic remainder"));
-            EXPECT_NE(manager->profileApplyState().activeProfileLayout(), std::optional(spec)) << "rolled back";
+            EXPECT_NE(manager->profileApplyState().activeProfileLayout(), std::optional(layout)) << "rolled back";
         } else {
             EXPECT_THAT(lines, Contains("INFO applyProfileLayout: user move superseded the automatic plan; leaving "
                                         "the user's arrangement authoritative"));
-            EXPECT_EQ(manager->profileApplyState().activeProfileLayout(), std::optional(spec))
+            EXPECT_EQ(manager->profileApplyState().activeProfileLayout(), std::optional(layout))
                 << "neither committed nor rolled back";
             EXPECT_FALSE(manager->profileApplyState().isApplyingProfileLayout());
         }

@@ -105,8 +105,8 @@ protected:
 
 TEST_F(ProfileApplyStateTest, ArmingRollbackCommitAndFinishingFollowTheTokenThatOwnsTheSnapshot) {
     using Manager = MenuBarItemManager;
-    const auto arm = [](const ProfileLayoutSpec& spec) {
-        return [spec](Manager& m) { m.profileApplyState().armProfileApplyState(ApplySource::profile, spec); };
+    const auto arm = [](const ProfileLayoutSpec& layout) {
+        return [layout](Manager& m) { m.profileApplyState().armProfileApplyState(ApplySource::profile, layout); };
     };
     // Tokens count from the one in force before the case: the first arm of a case takes 1.
     std::int64_t tokenBefore = 0;
