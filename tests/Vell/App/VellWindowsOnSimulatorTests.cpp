@@ -155,10 +155,11 @@ protected:
 TEST_F(VellSettingsWindowFrameOnSimulatorTest, TheTitleBarsButtonsZoomMinimiseAndCloseTheWindowAndCommandWClosesIt) {
     const std::optional<Rect> frame = openSettings();
     ASSERT_TRUE(frame) << simulator.run({"windows"}).out;
-    ASSERT_TRUE(waitFor([&] { return isLike(look().at(closeButton(*frame)), {255, 95, 87}, 12); }));
-    const Screenshot screen = look();
-    EXPECT_TRUE(isLike(screen.at(minimizeButton(*frame)), {254, 188, 46}, 12));
-    EXPECT_TRUE(isLike(screen.at(zoomButton(*frame)), {40, 200, 64}, 12));
+    const std::optional<Screenshot> screen =
+        lookUntil([&](const Screenshot& seen) { return isLike(seen.at(closeButton(*frame)), {255, 95, 87}, 12); });
+    ASSERT_TRUE(screen);
+    EXPECT_TRUE(isLike(screen->at(minimizeButton(*frame)), {254, 188, 46}, 12));
+    EXPECT_TRUE(isLike(screen->at(zoomButton(*frame)), {40, 200, 64}, 12));
     EXPECT_TRUE(isOpaqueOver(*frame));
 
     ASSERT_TRUE(click(zoomButton(*frame)));
@@ -207,10 +208,11 @@ TEST_F(VellSettingsWindowFrameOnSimulatorTest, TheSettingsWindowFollowsTheAppear
     ASSERT_TRUE(waitFor([&] { return luminance(look().at(background)) > 0.7; })) << "light at first";
 
     ASSERT_EQ(simulator.run({"appearance", "dark"}).status, 0);
-    ASSERT_TRUE(waitFor([&] { return luminance(look().at(background)) < 0.05; })) << "dark";
-    const Screenshot dark = look();
-    EXPECT_LT(luminance(dark.at({frame->minX() + 100, frame->maxY() - 20})), 0.05) << "the sidebar too";
-    EXPECT_GT(lightestOfTheDetail(dark), 0.6) << "its texts light";
+    const std::optional<Screenshot> dark =
+        lookUntil([&](const Screenshot& seen) { return luminance(seen.at(background)) < 0.05; });
+    ASSERT_TRUE(dark) << "dark";
+    EXPECT_LT(luminance(dark->at({frame->minX() + 100, frame->maxY() - 20})), 0.05) << "the sidebar too";
+    EXPECT_GT(lightestOfTheDetail(*dark), 0.6) << "its texts light";
     EXPECT_TRUE(isOpaqueOver(*frame));
 
     ASSERT_EQ(simulator.run({"appearance", "light"}).status, 0);
@@ -264,16 +266,20 @@ TEST_F(VellSearchPanelOnSimulatorTest, ThePanelsGlassBlursWhatLiesBehindAndIsDar
     ASSERT_TRUE(openSettings()) << simulator.run({"windows"}).out;
     const std::optional<Rect> panel = openSearchPanel();
     ASSERT_TRUE(panel) << simulator.run({"windows"}).out;
-    ASSERT_TRUE(waitFor([&] { return luminance(look().at({panel->minX() + 300, panel->minY() + 280})) > 0.7; }));
-    EXPECT_LT(variationOfAnEmptyPatch(look(), *panel), 0.05) << "the settings' texts behind, blurred away";
+    const Point glass{panel->minX() + 300, panel->minY() + 280};
+    const std::optional<Screenshot> light =
+        lookUntil([&](const Screenshot& seen) { return luminance(seen.at(glass)) > 0.7; });
+    ASSERT_TRUE(light);
+    EXPECT_LT(variationOfAnEmptyPatch(*light, *panel), 0.05) << "the settings' texts behind, blurred away";
 
     ASSERT_EQ(simulator.run({"appearance", "dark"}).status, 0);
-    ASSERT_TRUE(waitFor([&] { return luminance(look().at({panel->minX() + 300, panel->minY() + 280})) < 0.05; }));
-    const Screenshot dark = look();
+    const std::optional<Screenshot> dark =
+        lookUntil([&](const Screenshot& seen) { return luminance(seen.at(glass)) < 0.05; });
+    ASSERT_TRUE(dark);
     double lightestIcon = 0;
     for (double y = panel->minY() + 140; y < panel->minY() + 330; y += 0.5) {
         for (double x = panel->minX() + 8; x < panel->minX() + 48; x += 0.5) {
-            lightestIcon = std::max(lightestIcon, luminance(dark.at({x, y})));
+            lightestIcon = std::max(lightestIcon, luminance(dark->at({x, y})));
         }
     }
     EXPECT_GT(lightestIcon, 0.8) << "the icons' tiles";
@@ -334,13 +340,14 @@ TEST_F(VellPermissionsWindowOnSimulatorTest, TheWindowIsAnEdgedShadowedMaterialW
         for (const char* wallpaper : {kBlack, kWhite}) {
             SCOPED_TRACE(std::string(appearance) + " over " + wallpaper);
             setWallpaper(simulator, wallpaper);
-            // The window has drawn in the appearance once its middle is as light or dark as the appearance is.
+            // The window has drawn in the appearance once its corner is as light or dark as the appearance is.
             const bool dark = std::string(appearance) == "dark";
-            ASSERT_TRUE(waitFor([&] {
-                const double shade = luminance(look().at({frame->minX() + 10, frame->maxY() - 10}));
+            const std::optional<Screenshot> drawn = lookUntil([&](const Screenshot& screen) {
+                const double shade = luminance(screen.at({frame->minX() + 10, frame->maxY() - 10}));
                 return dark ? shade < 0.2 : shade > 0.4;
-            }));
-            const Screenshot screen = look();
+            });
+            ASSERT_TRUE(drawn);
+            const Screenshot& screen = *drawn;
             const double cardsTop = cardsEdge(screen, *frame, frame->minY() + 30, false);
             const std::vector<double> header =
                 textLineContrasts(screen, frame->minX() + 10, frame->maxX() - 10, frame->minY() + 4, cardsTop - 4);

@@ -10,6 +10,7 @@
 #include <array>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -154,6 +155,12 @@ protected:
         const auto file = pictures.path() / ("screen-" + std::to_string(++looks) + ".png");
         EXPECT_EQ(simulator.run({"snapshot", "--whole", file.string()}).status, 0);
         return Screenshot(file);
+    }
+    // The first look that `shows` what is awaited, looking again until a bound; none when it never does.
+    std::optional<Screenshot> lookUntil(const std::function<bool(const Screenshot&)>& shows) {
+        std::optional<Screenshot> seen;
+        if (!waitFor([&] { return shows(*(seen = look())); })) return std::nullopt;
+        return seen;
     }
     // Where the window's lowest control is, as a person finds it: up its middle from the bottom edge, the first
     // point that is not the window's background.
