@@ -1,10 +1,8 @@
 #include "Vell/UI/Settings/ZelIconImport.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <iterator>
-#include <vector>
+#include "Platform/Files/BoundedFileRead.h"
+
+#include <system_error>
 
 namespace vell {
 
@@ -29,18 +27,18 @@ ControlItemImageSet customZelIconSet(std::span<const std::uint8_t> bytes, const 
 
 ControlItemImageSet readCustomZelIconSet(const std::filesystem::path& file) {
     const std::string fileName = file.filename().string();
-    std::ifstream stream(file, std::ios::binary);
-    if (!stream) {
-        throw ZelIconImportError("The file " + quotedName(fileName) + " couldn\u2019t be opened: " +
-                                 std::strerror(errno) + ".");
-    }
-    std::vector<std::uint8_t> bytes(kMaximumCustomZelIconBytes + 1);
-    stream.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (stream.bad()) {
+    std::string bytes;
+    try {
+        bytes = readFileAtMost(file, kMaximumCustomZelIconBytes);
+    } catch (const FileTooLargeError&) {
+        throwTooLarge(fileName);
+    } catch (const NotARegularFileError&) {
         throw ZelIconImportError("The file " + quotedName(fileName) + " couldn\u2019t be read.");
+    } catch (const std::system_error& error) {
+        throw ZelIconImportError("The file " + quotedName(fileName) + " couldn\u2019t be opened: " +
+                                 error.code().message() + ".");
     }
-    bytes.resize(static_cast<std::size_t>(stream.gcount()));
-    return customZelIconSet(bytes, fileName);
+    return customZelIconSet(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), fileName);
 }
 
 }  // namespace vell
