@@ -49,8 +49,8 @@ std::string ProfileManager::fileContents(const std::filesystem::path& file) {
     return contents.str();
 }
 
-std::filesystem::path ProfileManager::profileFile(const UUID& id) const {
-    return profilesDirectory_ / (id.string() + ".json");
+std::filesystem::path ProfileManager::profileFile(const std::filesystem::path& folder, const UUID& id) {
+    return folder / (id.string() + ".json");
 }
 
 Profile ProfileManager::loadProfile(const UUID& id) const {
@@ -119,8 +119,8 @@ void ProfileManager::saveManifest() {
     }
 }
 
-void ProfileManager::writeProfileFile(const Profile& profile) const {
-    replaceFileAtomically(profileFile(profile.id), encoder_.encode(profile));
+void ProfileManager::writeProfileFile(const std::filesystem::path& folder, const Profile& profile) {
+    replaceFileAtomically(profileFile(folder, profile.id), ProfileEncoder().encode(profile));
 }
 
 void ProfileManager::saveProfile(const Profile& profile) {
