@@ -251,6 +251,61 @@ protected:
                                               "--length", "32", "--position", "0"}}) {}
 };
 
+// The editor shows the Layout pane below its bars, and a drag in it moves the real item at once, or says why it
+// could not: 1Password puts its item back after every drop, which the move-failure alert tells, and then
+// Dropbox's picture dragged into the visible bar takes Dropbox there.
+TEST_F(VellLayoutEditorDropOnSimulatorTest, TheEditorShowsTheLayoutPaneAndADragInItMovesTheItemOrSaysWhyNot) {
+    ASSERT_TRUE(waitUntilReadyAndHidden()) << simulator.run({"layout"}).out;
+    ASSERT_EQ(simulator.run({"owner", "com.1password.1password", "refuses-drop"}).status, 0);
+    chooseFromMenu(kLayoutRowY);
+    std::optional<ListedWindow> shown = waitForPopover(680, 640);
+    ASSERT_TRUE(shown) << simulator.run({"windows"}).out;
+    // Down a line near the left edge, from below the bars to above Done: the pane's instructions and its
+    // sections, where no pane would leave the popover's plain background.
+    const ImageRef screen = look();
+    const double x = shown->frame.minX() + 60;
+    int changes = 0;
+    for (double y = shown->frame.minY() + kHiddenBarY + 40; y < shown->frame.maxY() - 60; y += 0.5) {
+        const Pixel above = screen->pixel(static_cast<int>(x * 2), static_cast<int>(y * 2) - 1);
+        const Pixel here = screen->pixel(static_cast<int>(x * 2), static_cast<int>(y * 2));
+        changes += std::abs(here.red - above.red) + std::abs(here.green - above.green) > 6;
+    }
+    EXPECT_GE(changes, 6) << "the Layout pane under the bars";
+
+    // From the hidden bar (1Password's picture 174 points from the popover's left edge, Dropbox's 206) into the
+    // visible bar's empty left part.
+    const auto dragIntoTheVisibleBar = [&](double fromX) {
+        test::ToolProcess drag("vell-sim", {"drag-pointer", point(shown->frame.minX() + fromX),
+                                            point(shown->frame.minY() + kHiddenBarY), point(shown->frame.minX() + 300),
+                                            point(shown->frame.minY() + kVisibleBarY), "--steps", "20"},
+                               {{"VELL_SIM_SOCKET", simulator.socket().string()}});
+        ASSERT_EQ(drag.wait(), 0);
+    };
+    const auto onScreen = [&](const std::string& title) {
+        const std::optional<LayoutItem> found = item(title);
+        return found && found->onScreen;
+    };
+    dragIntoTheVisibleBar(174);
+    // The alert comes to the front and takes the person's keys: a window of Vell's that is no popover of the editor.
+    EXPECT_TRUE(waitFor([&] {
+        return std::ranges::any_of(vellWindows(), [](const ListedWindow& window) {
+            return window.isKey && window.level == 0 && window.frame.width() != 680;
+        });
+    })) << "the move-failure alert\n"
+        << simulator.run({"windows"}).out;
+    EXPECT_FALSE(onScreen("1Password"));
+    ASSERT_EQ(simulator.run({"key", "36"}).status, 0);
+
+    // The editor again, should the move's own press have closed it.
+    if (!popover(680)) {
+        chooseFromMenu(kLayoutRowY);
+        shown = waitForPopover(680, 640);
+        ASSERT_TRUE(shown) << simulator.run({"windows"}).out;
+    }
+    dragIntoTheVisibleBar(206);
+    EXPECT_TRUE(waitFor([&] { return onScreen("Dropbox"); })) << simulator.run({"layout"}).out;
+}
+
 // Vell's own icon dragged into the hidden bar brings the sheet that says it stays, and nothing moves; once the
 // person has answered it, Sync's picture dragged from the visible bar into the hidden bar between Focus and
 // Bluetooth (Control Center's sixth and fifth items from the bar's right end) takes the real item there.
