@@ -880,6 +880,31 @@ TEST_F(LayoutBarOnScreenTest, TheVisibleBarMarksTheNotchCountedFromTheRightAndKe
     EXPECT_EQ(visible.containerLeadingInset(), 7.5);
 }
 
+// The visible items stand right of the notch's mark as far as they fit, whole points and half-point notches alike;
+// those that do not fit lie over the mark, which stays where the notch is.
+TEST_F(LayoutBarOnScreenTest, TheVisibleItemsStandRightOfTheNotchMarkWhileTheyFitAndOverItWhenTheyDoNot) {
+    // 188 points right of the notch, less its 24-point allowance; the mark 223.5 points wide.
+    source.screen = notchedScreen(1100.5, 1300);
+    struct Case {
+        int items;
+        bool fit;
+    };
+    for (const Case& c : {Case{3, true}, Case{4, true}, Case{5, false}}) {
+        std::vector<MenuBarItem> visible;
+        for (int index = 1; index <= c.items; ++index) visible.push_back(layoutBarItem(static_cast<WindowID>(index), 47));
+        source.cache.storage[MenuBarSectionName::visible] = visible;
+        LayoutBarPaddingView padding(source, MenuBarSectionName::visible, mover);
+        padding.resize(1000, 48);
+        padding.show();
+        QCoreApplication::processEvents();
+        ASSERT_NE(padding.notchView(), nullptr);
+        const QRect mark = geometryOf(*padding.notchView());
+        EXPECT_EQ(mark.x() + mark.width(), 804) << c.items << " items: the mark's trailing edge where the notch is";
+        EXPECT_EQ(padding.container().x() >= mark.x() + mark.width(), c.fit) << c.items << " items";
+        EXPECT_EQ(padding.width() - (padding.container().x() + padding.container().width()), 8) << c.items;
+    }
+}
+
 TEST_F(LayoutBarOnScreenTest, AScreenChangeLaysTheMarkOutAgainAndAColourRepublishedUnchangedRebuildsNothing) {
     source.screen = notchedScreen(660, 852);
     LayoutBarPaddingView padding(source, MenuBarSectionName::visible, mover);
