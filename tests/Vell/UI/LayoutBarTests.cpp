@@ -374,9 +374,17 @@ TEST_F(LayoutBarItemNameTest, ATriggerControlledItemIsDimmedAndItsPlacingTrigger
     LayoutBarItemView view(source, layoutBarItem(1));
     const std::string identifier = layoutBarItem(1).tag.tagIdentifier();
     EXPECT_FALSE(view.isControlledByTrigger());
+    EXPECT_TRUE(view.accessibleDescription().isEmpty());
     source.controlled.set({identifier});
     EXPECT_TRUE(view.isControlledByTrigger());
     EXPECT_EQ(view.opacity(), 0.45);
+    EXPECT_EQ(LayoutBarItemView::triggerBadge(), (SymbolImage{"bolt.fill", "Controlled by a trigger"}));
+    EXPECT_EQ(view.accessibleDescription(), "Controlled by a trigger") << "what the bolt tells accessibility";
+    source.controlled.set({});
+    EXPECT_TRUE(view.accessibleDescription().isEmpty()) << "no bolt";
+    source.controlled.set({identifier});
+    LayoutBarItemView controlledFromTheStart(source, layoutBarItem(1));
+    EXPECT_EQ(controlledFromTheStart.accessibleDescription(), "Controlled by a trigger");
 
     const QString name = QString::fromStdString(layoutBarItem(1).displayName(platform.workspace()));
     EXPECT_EQ(view.tooltipText(), name) << "no placing trigger";
