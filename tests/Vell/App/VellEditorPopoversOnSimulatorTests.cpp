@@ -262,15 +262,20 @@ TEST_F(VellLayoutEditorDropOnSimulatorTest, TheEditorShowsTheLayoutPaneAndADragI
     ASSERT_TRUE(shown) << simulator.run({"windows"}).out;
     // Down a line near the left edge, from below the bars to above Done: the pane's instructions and its
     // sections, where no pane would leave the popover's plain background.
-    const ImageRef screen = look();
-    const double x = shown->frame.minX() + 60;
+    const auto changesBelowTheBars = [&] {
+        const ImageRef screen = look();
+        const double x = shown->frame.minX() + 60;
+        int changes = 0;
+        for (double y = shown->frame.minY() + kHiddenBarY + 40; y < shown->frame.maxY() - 60; y += 0.5) {
+            const Pixel above = screen->pixel(static_cast<int>(x * 2), static_cast<int>(y * 2) - 1);
+            const Pixel here = screen->pixel(static_cast<int>(x * 2), static_cast<int>(y * 2));
+            changes += std::abs(here.red - above.red) + std::abs(here.green - above.green) > 6;
+        }
+        return changes;
+    };
     int changes = 0;
-    for (double y = shown->frame.minY() + kHiddenBarY + 40; y < shown->frame.maxY() - 60; y += 0.5) {
-        const Pixel above = screen->pixel(static_cast<int>(x * 2), static_cast<int>(y * 2) - 1);
-        const Pixel here = screen->pixel(static_cast<int>(x * 2), static_cast<int>(y * 2));
-        changes += std::abs(here.red - above.red) + std::abs(here.green - above.green) > 6;
-    }
-    EXPECT_GE(changes, 6) << "the Layout pane under the bars";
+    EXPECT_TRUE(waitFor([&] { return (changes = changesBelowTheBars()) >= 6; }))
+        << "the Layout pane under the bars: " << changes << " changes of colour";
 
     // From the hidden bar (1Password's picture 174 points from the popover's left edge, Dropbox's 206) into the
     // visible bar's empty left part.
