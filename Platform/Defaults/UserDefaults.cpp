@@ -2,6 +2,7 @@
 
 #include "Platform/Bundle/Bundle.h"
 #include "Platform/Concurrency/RunLoop.h"
+#include "Platform/Defaults/AtomicFile.h"
 #include "Platform/Defaults/DefaultsLog.h"
 #include "Platform/Defaults/DomainLock.h"
 #include "Platform/Defaults/DomainWatcher.h"
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <system_error>
+#include <tuple>
 
 namespace vell {
 
@@ -37,6 +39,19 @@ bool mentions(const std::vector<DefaultsChange>& changes, const std::string& key
     return std::any_of(changes.begin(), changes.end(), [&](const DefaultsChange& change) { return change.key == key; });
 }
 
+void removeLeftoverTemporaries(const DomainFile& file) {
+    if (const std::size_t removed = removeInterruptedWrites(file.path())) {
+        writeToDefaultsLog(LogLevel::notice, "Removed " + std::to_string(removed) +
+                                                 " temporary file(s) that interrupted writes left beside " +
+                                                 file.path().string());
+    }
+}
+
+std::string unsavedNotice(const std::string& key, const std::filesystem::path& file, const std::system_error& error) {
+    const std::string what = key.empty() ? "change " : "store \"" + key + "\" in ";
+    return "Could not " + what + file.string() + " (" + error.what() + ")";
+}
+
 }  // namespace
 
 UserDefaults& UserDefaults::standard() {
@@ -51,10 +66,13 @@ UserDefaults::UserDefaults(std::string domainName, PreferencesHost host, Default
     : domain_{std::move(domainName), host},
       file_(preferencesFilePath(domain_), reportProblem),
       reportProblem_(std::move(reportProblem)) {
+    removeLeftoverTemporaries(file_);
     watcher_ = watchIfPossible(file_, [this] { fileMayHaveChanged(); });
     if (auto contents = loadForReading()) {
         stamp_ = contents->stamp;
-        values_ = std::move(contents->values);
+        stored_ = std::move(contents->values);
+        storedIsRead_ = true;
+        values_ = stored_;
     }
 }
 
@@ -107,54 +125,92 @@ std::vector<std::string> UserDefaults::keys() const {
 
 bool UserDefaults::exists() const { return file_.currentStamp().has_value(); }
 
-void UserDefaults::set(std::string_view key, PlistValue value) {
-    edit([&](PlistDictionary& values) { values.insert_or_assign(std::string(key), std::move(value)); });
+bool UserDefaults::set(std::string_view key, PlistValue value) {
+    return edit([&](PlistDictionary& values) { values.insert_or_assign(std::string(key), value); });
 }
 
-void UserDefaults::remove(std::string_view key) {
-    edit([&](PlistDictionary& values) {
+bool UserDefaults::remove(std::string_view key) {
+    return edit([&](PlistDictionary& values) {
         if (const auto found = values.find(key); found != values.end()) {
             values.erase(found);
         }
     });
 }
 
-void UserDefaults::removeDomain() {
-    std::vector<DefaultsChange> changes;
-    {
-        std::lock_guard lock(mutex_);
-        const DomainLock writers(file_.path());
-        adoptLocked(file_.load());
-        file_.remove();
-        changes = replaceLocked({});
-    }
-    if (!changes.empty()) {
-        observers_.notify(changes);
-    }
+bool UserDefaults::removeDomain() {
+    return edit([](PlistDictionary& values) { values.clear(); }, true);
 }
 
 Subscription UserDefaults::observe(DefaultsObserver observer) { return observers_.add(std::move(observer)); }
 
+std::optional<DefaultsWriteFailure> UserDefaults::writeFailure() const {
+    std::lock_guard lock(mutex_);
+    return writeFailure_;
+}
+
 std::vector<std::string> UserDefaults::domains() { return storedDomainNames(); }
 
 // Under the domain's lock, so that no other writer, in this process or another, comes between reading the file
-// and replacing it: the change applies to what the file holds, and every other writer's settings are kept.
-void UserDefaults::edit(const std::function<void(PlistDictionary&)>& change) {
+// and replacing it: the change applies to what the file holds, and every other writer's settings are kept. The
+// changes this instance could not store before go with it.
+bool UserDefaults::edit(const Change& change, bool removingFile) {
     std::vector<DefaultsChange> changes;
+    std::vector<DefaultsWriteFailure> failures;
+    bool stored = true;
+    bool recovered = false;
     {
         std::lock_guard lock(mutex_);
-        const DomainLock writers(file_.path());
-        adoptLocked(file_.load());
-        PlistDictionary edited = values_;
-        change(edited);
-        if (edited == values_) {
-            return;
+        try {
+            const DomainLock writers(file_.path());
+            adoptLocked(file_.load());
+            PlistDictionary edited = values_;
+            change(edited);
+            if (edited == values_ && !writeFailure_ && !removingFile) {
+                return true;
+            }
+            recovered = writeFailure_.has_value();
+            if (removingFile) {
+                file_.remove();
+                changes = replaceLocked({});
+            } else {
+                changes = replaceLocked(file_.save(edited));
+            }
+        } catch (const std::system_error& error) {
+            stored = false;
+            recovered = false;
+            std::tie(changes, failures) = keepUnsavedLocked(change, error);
         }
-        changes = replaceLocked(file_.save(edited));
     }
     if (!changes.empty()) {
         observers_.notify(changes);
     }
+    for (const DefaultsWriteFailure& failure : failures) {
+        reportProblem_(failure.message);
+        writeFailures_.send(failure);
+    }
+    if (recovered) writeFailures_.send(std::nullopt);
+    return stored;
+}
+
+std::pair<std::vector<DefaultsChange>, std::vector<DefaultsWriteFailure>> UserDefaults::keepUnsavedLocked(
+    const Change& change, const std::system_error& error) {
+    PlistDictionary edited = values_;
+    change(edited);
+    std::vector<DefaultsChange> changes = changesBetween(values_, edited);
+    forgetAnnouncementsOf(changes);
+    std::vector<DefaultsWriteFailure> failures;
+    const auto fail = [&](const std::string& key) {
+        writeFailure_ = DefaultsWriteFailure{key, file_.path(), error.code(), unsavedNotice(key, file_.path(), error)};
+        if (reportedFailures_.emplace(key, error.code()).second) failures.push_back(*writeFailure_);
+    };
+    for (const DefaultsChange& changed : changes) {
+        unsaved_.insert_or_assign(changed.key, changed.newValue);
+        fail(changed.key);
+    }
+    // A retry of changes held before is the failure told already; the removal of a domain that held nothing is new.
+    if (changes.empty() && !writeFailure_) fail({});
+    values_ = std::move(edited);
+    return {std::move(changes), std::move(failures)};
 }
 
 // Reloads even when the stamp looks the same: a file rewritten in place within one tick of the file-system
@@ -199,25 +255,53 @@ std::optional<DomainFile::Contents> UserDefaults::loadForReading() const {
     }
 }
 
-// Whatever another writer changed waits for the watcher to announce it.
+// Whatever another writer changed waits for the watcher to announce it. A key another writer changed since this
+// instance last read the file holds their value, which is newer than any unsaved change of it here.
 void UserDefaults::adoptLocked(DomainFile::Contents contents) const {
-    std::vector<DefaultsChange> changes = changesBetween(values_, contents.values);
+    if (storedIsRead_) {
+        for (const DefaultsChange& theirs : changesBetween(stored_, contents.values)) unsaved_.erase(theirs.key);
+    }
+    PlistDictionary merged = withUnsavedChanges(contents.values);
+    std::vector<DefaultsChange> changes = changesBetween(values_, merged);
     stamp_ = contents.stamp;
-    values_ = std::move(contents.values);
+    stored_ = std::move(contents.values);
+    storedIsRead_ = true;
+    values_ = std::move(merged);
     if (watcher_) {
         unannounced_.insert(unannounced_.end(), std::make_move_iterator(changes.begin()),
                             std::make_move_iterator(changes.end()));
     }
 }
 
-// This instance's own changes are announced now; older news of the same keys from other writers would
-// announce values that are no longer there.
+PlistDictionary UserDefaults::withUnsavedChanges(PlistDictionary stored) const {
+    for (const auto& [key, value] : unsaved_) {
+        if (value) {
+            stored.insert_or_assign(key, *value);
+        } else if (const auto found = stored.find(key); found != stored.end()) {
+            stored.erase(found);
+        }
+    }
+    return stored;
+}
+
+// The file now holds every change of this instance.
 std::vector<DefaultsChange> UserDefaults::replaceLocked(DomainFile::Contents contents) {
     std::vector<DefaultsChange> changes = changesBetween(values_, contents.values);
-    std::erase_if(unannounced_, [&](const DefaultsChange& pending) { return mentions(changes, pending.key); });
+    forgetAnnouncementsOf(changes);
     stamp_ = contents.stamp;
-    values_ = std::move(contents.values);
+    stored_ = std::move(contents.values);
+    storedIsRead_ = true;
+    values_ = stored_;
+    unsaved_.clear();
+    writeFailure_.reset();
+    reportedFailures_.clear();
     return changes;
+}
+
+// This instance's own changes are announced now; older news of the same keys from other writers would
+// announce values that are no longer there.
+void UserDefaults::forgetAnnouncementsOf(const std::vector<DefaultsChange>& changes) {
+    std::erase_if(unannounced_, [&](const DefaultsChange& pending) { return mentions(changes, pending.key); });
 }
 
 }  // namespace vell
