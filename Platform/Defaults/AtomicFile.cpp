@@ -176,15 +176,19 @@ FileStamp replaceFileAtomically(const std::filesystem::path& path, std::string_v
 }
 
 std::size_t removeInterruptedWrites(const std::filesystem::path& file) {
-    try {
-        const std::filesystem::path target = followedLinks(file);
-        return removeTemporaries(target.parent_path(), target.filename().string());
-    } catch (const std::system_error&) {
-        return 0;
-    }
+    const std::filesystem::path target = fileBehindLinks(file);
+    return removeTemporaries(target.parent_path(), target.filename().string());
 }
 
 std::size_t removeInterruptedWritesIn(const std::filesystem::path& folder) { return removeTemporaries(folder, {}); }
+
+std::filesystem::path fileBehindLinks(const std::filesystem::path& path) {
+    try {
+        return followedLinks(path);
+    } catch (const std::system_error&) {
+        return path;
+    }
+}
 
 void makePrivateFolder(const std::filesystem::path& folder) {
     if (std::filesystem::create_directories(folder)) {

@@ -22,6 +22,10 @@ FileStamp replaceFileAtomically(const std::filesystem::path& path, std::string_v
 std::size_t removeInterruptedWrites(const std::filesystem::path& file);
 std::size_t removeInterruptedWritesIn(const std::filesystem::path& folder);
 
+// The file a path leads to through its symbolic links, the path itself when it is none; the path as it stands when
+// its links go round in a loop or cannot be read.
+std::filesystem::path fileBehindLinks(const std::filesystem::path& path);
+
 // Creates the folder and any missing parents; the folder itself, when made here, is for the owner only.
 void makePrivateFolder(const std::filesystem::path& folder);
 
