@@ -36,7 +36,7 @@ class DomainWatcher;
 // removes the temporary files that interrupted writes left beside the domain's file.
 //
 // Observers hear of every change: of this instance's writes synchronously on the writing thread once the file is
-// written; of other writers' changes on the run loop of the thread that created the instance (instances created
+// written or the change is held; of other writers' changes on the run loop of the thread that created the instance (instances created
 // where no run loop exists do not hear of those). Safe from any thread, but create and destroy an instance on
 // one thread.
 class UserDefaults {
