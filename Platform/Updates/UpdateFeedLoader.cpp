@@ -1,6 +1,6 @@
 #include "Platform/Updates/UpdateFeedLoader.h"
 
-#include "Platform/Files/BoundedFileRead.h"
+#include "Platform/Files/RegularFileRead.h"
 #include "Platform/Files/FileURL.h"
 #include "Platform/Files/OwnedFd.h"
 #include "Platform/Updates/UpdateFeed.h"
@@ -78,12 +78,14 @@ std::optional<LocalAddress> localHTTPAddress(std::string_view address) {
 
 std::string readFileFeed(const std::filesystem::path& path) {
     try {
-        return readFileAtMost(path, kUpdateFeedSizeLimit);
-    } catch (const FileTooLargeError&) {
-        throw UpdateFeedError("The update feed " + path.string() + " is too large.");
-    } catch (const NotARegularFileError&) {
-        throw UpdateFeedError("The update feed " + path.string() + " cannot be read: it is not a file.");
+        return readRegularFile(path, kUpdateFeedSizeLimit).bytes;
     } catch (const std::system_error& error) {
+        if (error.code() == std::errc::file_too_large) {
+            throw UpdateFeedError("The update feed " + path.string() + " is too large.");
+        }
+        if (error.code() == notRegularFileError() || error.code() == std::errc::is_a_directory) {
+            throw UpdateFeedError("The update feed " + path.string() + " cannot be read: it is not a file.");
+        }
         throw UpdateFeedError("The update feed " + path.string() + " cannot be read: " + error.code().message() + ".");
     }
 }

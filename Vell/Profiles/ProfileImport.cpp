@@ -1,6 +1,6 @@
 #include "Vell/Profiles/ProfileImport.h"
 
-#include "Platform/Files/BoundedFileRead.h"
+#include "Platform/Files/RegularFileRead.h"
 #include "Vell/Profiles/ProfileName.h"
 #include "Vell/Profiles/ProfileReadError.h"
 
@@ -40,12 +40,12 @@ PreparedProfileImport prepareProfileImport(const std::filesystem::path& file, Wa
     const std::string fileName = file.filename().string();
     std::string bundle;
     try {
-        bundle = readFileAtMost(file, bounds.maximumBytes);
-    } catch (const FileTooLargeError&) {
-        refuseSize(fileName, bounds);
-    } catch (const NotARegularFileError&) {
-        throw ProfileImportError(quoted(fileName) + " is not a file that profiles can be imported from.");
+        bundle = readRegularFile(file, bounds.maximumBytes).bytes;
     } catch (const std::system_error& error) {
+        if (error.code() == std::errc::file_too_large) refuseSize(fileName, bounds);
+        if (error.code() == notRegularFileError() || error.code() == std::errc::is_a_directory) {
+            throw ProfileImportError(quoted(fileName) + " is not a file that profiles can be imported from.");
+        }
         throw ProfileReadError("cannot read " + file.string() + ": " + error.code().message());
     }
     return prepareProfileImport(bundle, fileName, now, bounds);

@@ -3,6 +3,7 @@
 #include "Platform/Concurrency/Clock.h"
 #include "Vell/Profiles/ProfileDecoder.h"
 #include "Vell/Profiles/ProfileExportBundle.h"
+#include "Vell/Profiles/ProfileFileSizes.h"
 
 #include <cstddef>
 #include <filesystem>
@@ -15,7 +16,7 @@ namespace vell {
 // How much one import takes: its file's size and the profiles it carries. An export of every profile a person
 // keeps stays far within both, and what lies within them is read, checked and written in moments.
 struct ProfileImportBounds {
-    std::size_t maximumBytes = std::size_t{32} << 20;
+    std::size_t maximumBytes = kMaximumProfileImportSize;
     std::size_t maximumProfiles = 500;
 };
 

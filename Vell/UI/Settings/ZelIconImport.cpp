@@ -1,6 +1,6 @@
 #include "Vell/UI/Settings/ZelIconImport.h"
 
-#include "Platform/Files/BoundedFileRead.h"
+#include "Platform/Files/RegularFileRead.h"
 
 #include <system_error>
 
@@ -25,20 +25,19 @@ ControlItemImageSet customZelIconSet(std::span<const std::uint8_t> bytes, const 
     return {ControlItemImageSet::Name::custom, picture, picture};
 }
 
+// A FIFO or device chosen in the panel is refused, not waited on.
 ControlItemImageSet readCustomZelIconSet(const std::filesystem::path& file) {
     const std::string fileName = file.filename().string();
     std::string bytes;
     try {
-        bytes = readFileAtMost(file, kMaximumCustomZelIconBytes);
-    } catch (const FileTooLargeError&) {
-        throwTooLarge(fileName);
-    } catch (const NotARegularFileError&) {
-        throw ZelIconImportError("The file " + quotedName(fileName) + " couldn\u2019t be read.");
+        bytes = readRegularFile(file, kMaximumCustomZelIconBytes).bytes;
     } catch (const std::system_error& error) {
+        if (error.code() == std::errc::file_too_large) throwTooLarge(fileName);
         throw ZelIconImportError("The file " + quotedName(fileName) + " couldn\u2019t be opened: " +
                                  error.code().message() + ".");
     }
-    return customZelIconSet(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), fileName);
+    const auto* start = reinterpret_cast<const std::uint8_t*>(bytes.data());
+    return customZelIconSet({start, bytes.size()}, fileName);
 }
 
 }  // namespace vell

@@ -9,14 +9,16 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include <sys/inotify.h>
-#include <sys/stat.h>
 
 namespace vell {
 namespace {
@@ -308,7 +310,8 @@ TEST_F(ProfileExportTest, AnImportOfManyProfilesChangesTheListOnceAndWritesTheMa
 }
 
 // A file larger than an import takes, one of more profiles than it takes, or a path that names no file: each is
-// refused with what the person reads, before anything changes. A bundle at the bounds is taken.
+// refused with what the person reads, before anything changes and unread (a FIFO chosen in the panel once held the
+// main thread in its read for good, a link to /dev/zero read on until memory ran out). A bundle at the bounds is taken.
 TEST_F(ProfileExportTest, ABundleBeyondTheBoundsOrNoFileIsRefusedBeforeAnythingChanges) {
     store.importBounds = {.maximumBytes = 1024, .maximumProfiles = 3};
     const auto bundleOf = [](int profiles, std::size_t padding = 0) {
@@ -320,6 +323,8 @@ TEST_F(ProfileExportTest, ABundleBeyondTheBoundsOrNoFileIsRefusedBeforeAnythingC
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     const std::filesystem::path folder = temporary.path() / "folder.json";
     std::filesystem::create_directory(folder);
+    const std::filesystem::path endless = temporary.path() / "endless.json";
+    std::filesystem::create_symlink("/dev/zero", endless);
     const struct {
         const char* what;
         std::filesystem::path file;
@@ -333,6 +338,8 @@ TEST_F(ProfileExportTest, ABundleBeyondTheBoundsOrNoFileIsRefusedBeforeAnythingC
         {"a FIFO, which no writer may ever end", fifo, "",
          "\u201Cfifo.json\u201D is not a file that profiles can be imported from."},
         {"a folder", folder, "", "\u201Cfolder.json\u201D is not a file that profiles can be imported from."},
+        {"a link to /dev/zero, which reads without end", endless, "",
+         "\u201Cendless.json\u201D is not a file that profiles can be imported from."},
     };
     const std::vector<std::string> before = folderContents();
     const std::vector<ProfileMetadata> listed = store.profiles.get();
