@@ -10,6 +10,7 @@
 #include "Vell/UI/Settings/SettingsView.h"
 #include "Vell/UI/HeldWhileAlive.h"
 #include "Vell/UI/SettingsDescriptionsVisible.h"
+#include "Vell/UI/SettingsWriteFailureNotice.h"
 #include "Vell/UI/VellOnboardingView.h"
 #include "Vell/UI/WindowPalette.h"
 #include "Vell/Windowing/TitleBar.h"
@@ -81,16 +82,23 @@ QWidget* makeOnboardingSheet(const SettingsWindowDependencies& dependencies) {
     return sheet;
 }
 
+// The settings view, under the notice of settings that cannot be saved, fills the window's content.
+SettingsView* addSettingsView(QWidget& content, const SettingsWindowDependencies& dependencies) {
+    auto* column = new QVBoxLayout(&content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(new SettingsWriteFailureNotice(dependencies.defaults, dependencies.mainLoop, &content));
+    auto* view = new SettingsView(dependencies.navigation, dependencies.general, dependencies.mainLoop,
+                                  dependencies.panes, &content);
+    column->addWidget(view, 1);
+    return view;
+}
+
 }  // namespace
 
 std::unique_ptr<ZelWindow> makeSettingsWindow(const SettingsWindowDependencies& dependencies) {
     auto* content = new SettingsWindowContent;
-    auto* layout = new QVBoxLayout(content);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* view =
-        new SettingsView(dependencies.navigation, dependencies.general, dependencies.mainLoop, dependencies.panes,
-                         content);
-    layout->addWidget(view);
+    SettingsView* view = addSettingsView(*content, dependencies);
     auto window = std::make_unique<ZelWindow>(ZelWindowIdentifier::settings, content);
     window->setToolbar(view->toolbar());
     UpdateConsentSheet* consent = makeConsentSheet(dependencies);
