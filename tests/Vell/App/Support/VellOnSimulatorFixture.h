@@ -75,10 +75,17 @@ protected:
     // Given the folder of the settings, before Vell starts.
     using Preparation = std::function<void(const std::filesystem::path&)>;
     static constexpr char kWideDisplay[] = "wide-display.json";
+    // What Vell is started with beyond its settings and folders: arguments, and more variables.
+    struct Launch {
+        std::vector<std::string> arguments;
+        std::map<std::string, std::string> environment;
+    };
     // Vell on the scenario of that name.
-    explicit VellOnSimulatorTest(Preparation prepare = {}, const std::string& scenario = kWideDisplay)
+    explicit VellOnSimulatorTest(Preparation prepare = {}, const std::string& scenario = kWideDisplay,
+                                 Launch launch = {})
         : simulator{{"--scenario", (test::fromBuildTree(VELL_SCENARIOS_DIR) / scenario).string()}},
-          prepare_(std::move(prepare)) {}
+          prepare_(std::move(prepare)),
+          launch_(std::move(launch)) {}
 
     ~VellOnSimulatorTest() override {
         vell.stop();
@@ -206,15 +213,20 @@ protected:
         return text.str() + simulator.run({"layout"}).out;
     }
 
-    std::map<std::string, std::string> vellEnvironment() const { return test::vellEnvironment(simulator, home.path()); }
+    std::map<std::string, std::string> vellEnvironment() const {
+        auto environment = test::vellEnvironment(simulator, home.path());
+        environment.insert(launch_.environment.begin(), launch_.environment.end());
+        return environment;
+    }
     static constexpr char kVellExecutable[] = "../Vell.app/Contents/MacOS/Vell";
 
     const test::TemporaryFolder home{"vell-home"};
     sim::test::SimulatorProcess simulator;
     const bool hotkeysStored = storeHotkeys();
     const Preparation prepare_;
-    test::ToolProcess vell{(prepare_ ? prepare_(simulator.configHome()) : void(), std::string(kVellExecutable)), {},
-                           vellEnvironment()};
+    const Launch launch_;
+    test::ToolProcess vell{(prepare_ ? prepare_(simulator.configHome()) : void(), std::string(kVellExecutable)),
+                           launch_.arguments, vellEnvironment()};
 };
 
 // Vell writing its diagnostic log, which tells when its start-up settling has ended: until then a reading of the
