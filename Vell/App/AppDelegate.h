@@ -126,6 +126,8 @@ public:
     // The sending application of an event: the running application whose process the sender attribute ('spid')
     // names, when it has a bundle identifier.
     std::optional<SettingsURISender> senderOf(const AppleEvent& event);
+    // Hands the URL to the URL scheme's entry (SettingsURIEntry.h), which asks the person about a sender that is not
+    // whitelisted through the application state's consent.
     void handleSettingsURL(const URL& url, const std::optional<SettingsURISender>& sender);
     void performSettingsURIAction(SettingsURIAction action);
 
