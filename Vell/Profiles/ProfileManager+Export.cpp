@@ -54,7 +54,7 @@ std::optional<std::string> ProfileManager::exportAllProfiles() const {
 }
 
 std::size_t ProfileManager::importProfiles(const std::filesystem::path& file) {
-    const ProfileExportBundle bundle = decoder_.decodeExportBundle(fileContents(file));
+    const ProfileExportBundle bundle = decoder_.decodeExportBundle(fileContents(file, kMaximumProfileImportSize));
     std::size_t disabledHooks = 0;
     for (const ProfileExportEntry& entry : bundle.entries) {
         Profile imported = entry.profile;

@@ -18,6 +18,7 @@
 #include "Vell/Profiles/ProfileApplyTargets.h"
 #include "Vell/Profiles/ProfileDecoder.h"
 #include "Vell/Profiles/ProfileEncoder.h"
+#include "Vell/Profiles/ProfileFileSizes.h"
 #include "Vell/Profiles/ProfileCaptureSources.h"
 #include "Vell/Settings/HookPhase.h"
 
@@ -56,8 +57,9 @@ public:
     using ApplyTargets = ProfileApplyTargets;
 
     // The folder defaults to "Vell/Profiles" in the application-support folder. Creates the folder when it is
-    // missing (logged when that fails; the manager goes on and each later write reports its own error), then
-    // loads the manifest. Applying a profile writes the application's standard settings.
+    // missing (logged when that fails; the manager goes on and each later write reports its own error), removes
+    // what interrupted writes left in it, then loads the manifest. Applying a profile writes the application's
+    // standard settings.
     explicit ProfileManager(std::optional<std::filesystem::path> profilesDirectory = std::nullopt,
                             UserDefaults* defaults = nullptr);
     // Its task handles cancel the observers of the system and the applies in flight, none of which may outlive
@@ -283,8 +285,10 @@ public:
     std::optional<ProfileMetadata> profileForSpaceKey(const std::string& spaceKey) const;
 
 private:
-    // The whole file; ProfileReadError saying why when it cannot be read.
-    static std::string fileContents(const std::filesystem::path& file);
+    // The whole file; ProfileReadError saying why when it cannot be read, is no regular file or is larger than
+    // the bound.
+    static std::string fileContents(const std::filesystem::path& file,
+                                    std::size_t maximumSize = kMaximumStoredProfileFileSize);
     void writeProfileFile(const Profile& profile) const;
     // Copies a damaged manifest aside once, before it is first replaced; false when that failed.
     bool preserveDamagedManifest();

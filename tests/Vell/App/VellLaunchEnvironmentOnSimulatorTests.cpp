@@ -27,7 +27,7 @@ struct ProbeHolder {
 class VellLaunchEnvironmentTest : private ProbeHolder, public test::VellOnSimulatorTest {
 protected:
     explicit VellLaunchEnvironmentTest(std::function<Launch(const test::CodeProbe&)> launch)
-        : VellOnSimulatorTest({}, kWideDisplay, launch(probe)) {}
+        : VellOnSimulatorTest({}, kWideDisplay, {}, launch(probe)) {}
 
     // What the running Vell's process maps and was started with; it started again in place, keeping its process.
     std::string ownFile(const char* name) const {

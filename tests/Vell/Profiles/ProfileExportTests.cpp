@@ -8,8 +8,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -227,6 +230,33 @@ TEST_F(ProfileExportTest, ABundleThatDoesNotReadImportsNothing) {
     std::filesystem::remove(bundleFile());
     EXPECT_THROW(store.importProfiles(bundleFile()), ProfileReadError);
     EXPECT_EQ(folderContents(), before);
+}
+
+// A FIFO chosen in the panel once held the main thread in its read for good, and a link to /dev/zero read on until
+// memory ran out.
+TEST_F(ProfileExportTest, ABundleThatIsNoRegularFileOrLargerThanTheBoundIsRefusedUnread) {
+    const struct {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> place;
+    } cases[] = {
+        {"a FIFO", [](const std::filesystem::path& file) { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }},
+        {"a link to /dev/zero", [](const std::filesystem::path& file) { std::filesystem::create_symlink("/dev/zero", file); }},
+        {"a file past the bound",
+         [](const std::filesystem::path& file) {
+             test::writeFile(file, "");
+             std::filesystem::resize_file(file, kMaximumProfileImportSize + 1);
+         }},
+    };
+    const std::vector<std::string> before = folderContents();
+    const std::vector<ProfileMetadata> listed = store.profiles.get();
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        std::filesystem::remove(bundleFile());
+        testCase.place(bundleFile());
+        EXPECT_THROW(store.importProfiles(bundleFile()), ProfileReadError);
+        EXPECT_EQ(folderContents(), before);
+        EXPECT_EQ(store.profiles.get(), listed);
+    }
 }
 
 // The second profile's file cannot be written: the first, already stored, is in the manifest on disk before the

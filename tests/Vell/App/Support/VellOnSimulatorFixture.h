@@ -74,6 +74,9 @@ protected:
 
     // Given the folder of the settings, before Vell starts.
     using Preparation = std::function<void(const std::filesystem::path&)>;
+    // A command that runs Vell, given after it as it would run it itself (an absolute path, then Vell's own
+    // arguments); none runs Vell directly.
+    using Launcher = std::vector<std::string>;
     static constexpr char kWideDisplay[] = "wide-display.json";
     // What Vell is started with beyond its settings and folders: arguments, and more variables.
     struct Launch {
@@ -82,9 +85,10 @@ protected:
     };
     // Vell on the scenario of that name.
     explicit VellOnSimulatorTest(Preparation prepare = {}, const std::string& scenario = kWideDisplay,
-                                 Launch launch = {})
+                                 Launcher launcher = {}, Launch launch = {})
         : simulator{{"--scenario", (test::fromBuildTree(VELL_SCENARIOS_DIR) / scenario).string()}},
           prepare_(std::move(prepare)),
+          launcher_(std::move(launcher)),
           launch_(std::move(launch)) {}
 
     ~VellOnSimulatorTest() override {
@@ -219,14 +223,23 @@ protected:
         return environment;
     }
     static constexpr char kVellExecutable[] = "../Vell.app/Contents/MacOS/Vell";
+    std::string launchedTool() const { return launcher_.empty() ? std::string(kVellExecutable) : launcher_.front(); }
+    std::vector<std::string> launchedArguments() const {
+        if (launcher_.empty()) return launch_.arguments;
+        std::vector<std::string> arguments(launcher_.begin() + 1, launcher_.end());
+        arguments.push_back(test::builtTool(kVellExecutable).lexically_normal().string());
+        arguments.insert(arguments.end(), launch_.arguments.begin(), launch_.arguments.end());
+        return arguments;
+    }
 
     const test::TemporaryFolder home{"vell-home"};
     sim::test::SimulatorProcess simulator;
     const bool hotkeysStored = storeHotkeys();
     const Preparation prepare_;
+    const Launcher launcher_;
     const Launch launch_;
-    test::ToolProcess vell{(prepare_ ? prepare_(simulator.configHome()) : void(), std::string(kVellExecutable)),
-                           launch_.arguments, vellEnvironment()};
+    test::ToolProcess vell{(prepare_ ? prepare_(simulator.configHome()) : void(), launchedTool()), launchedArguments(),
+                           vellEnvironment()};
 };
 
 // Vell writing its diagnostic log, which tells when its start-up settling has ended: until then a reading of the
