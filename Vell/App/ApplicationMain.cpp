@@ -19,6 +19,7 @@
 #include "Vell/App/ApplicationMainMenu.h"
 #include "Vell/App/AppState.h"
 #include "Vell/App/AppWindows.h"
+#include "Vell/App/LaunchEnvironment.h"
 #include "Vell/App/Relaunch.h"
 #include "Vell/Foundation/BundleProperties.h"
 #include "Vell/Foundation/Constants.h"
@@ -46,14 +47,16 @@ void exitProcess(int status) { QCoreApplication::exit(status); }
 
 }  // namespace
 
-// The application is assembled here, in this order: the main run loop and the quit signals (before any other
-// thread starts, so every thread leaves them to the loop), the platform and its binding, the language the person chose for the application, Qt and the window layer
-// that shows its windows on the window server, the facilities the managers share, the application state with every manager, its delegate and windows; then it launches and runs
-// until it quits.
+// The application is assembled here, in this order: Qt's plug-in arguments and variables set aside, the main run loop
+// and the quit signals (before any other thread starts, so every thread leaves them to the loop), the platform and its
+// binding, the language the person chose for the application, Qt and the window layer that shows its windows on the
+// window server, the facilities the managers share, the application state with every manager, its delegate and windows;
+// then it launches and runs until it quits.
 int runApplication(int argc, char** argv) {
     // Kept for the life of the process and never ended: the standard defaults domains, made on first use and
     // kept until the process ends, watch their files through it, and work still waiting on it when the
     // application quits stays there.
+    ignoreQtPluginOverrides(argc, argv);
     static RunLoop& loop = *new RunLoop;
     loop.makeMain();
     AppDelegate* quitHandler = nullptr;

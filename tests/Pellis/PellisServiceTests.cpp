@@ -1,5 +1,8 @@
 #include "Platform/PlatformBinding.h"
 #include "Platform/Simulated/SimulatedPlatform.h"
+#include "Platform/XPC/MessageCoder.h"
+#include "Platform/XPC/ServiceEndpoint.h"
+#include "Platform/XPC/WireFrame.h"
 #include "Platform/XPC/XPCSession.h"
 #include "Shared/Diagnostics/DiagnosticEnvironment.h"
 #include "Shared/Messages/PellisRequest.h"
@@ -10,6 +13,7 @@
 #include "Vell/Items/MenuBarItem.h"
 #include "Vell/Items/PellisConnection.h"
 #include "tests/Simulator/SimulatorProcess.h"
+#include "tests/Support/CodeProbe.h"
 #include "tests/Support/FileContents.h"
 #include "tests/Vell/Items/Support/ItemReaderOver.h"
 #include "tests/Vell/Items/Support/ServiceClientFixture.h"
@@ -199,6 +203,18 @@ TEST_F(PellisServiceTest, AnUndecodableMessageIsLoggedUnansweredAndTheServiceGoe
     const auto answered = exchange(session, Pellis::Request::start().encoded());
     ASSERT_TRUE(answered.hasMessage());
     EXPECT_TRUE(std::holds_alternative<Pellis::Response::Start>(Pellis::Response::decode(answered.message()).payload));
+}
+
+// This bundle's own executable, with code from outside the system's library folders and the bundle put into it by
+// the dynamic loader, asks for the windows' owners: the service turns it away, while this process, which loaded no
+// such code, is answered.
+TEST_F(PellisServiceTest, AGenuineExecutableRunningCodePutIntoItFromOutsideIsTurnedAway) {
+    finish(connection.start());
+    const auto request = Pellis::Request::sourcePIDs(itemWindows()).encoded();
+    const test::CodeProbe probe(xpc::ServiceEndpoint::forService(Pellis::kServiceName).socketPath,
+                                xpc::encodeFrame({xpc::FrameKind::request, 1, encodeMessage(request)}));
+    EXPECT_THAT(probe.outcomesInThisExecutable(), ::testing::ElementsAre("refused"));
+    EXPECT_EQ(finish(connection.sourcePIDs(itemWindows())).size(), itemWindows().size()) << "the service goes on";
 }
 
 // The next request after the service died starts a new one, which hears the logging configuration again.
