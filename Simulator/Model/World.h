@@ -183,8 +183,9 @@ public:
     bool reduceTransparency() const { return reduceTransparency_; }
     // Mission Control, off at first. While it is on, every on-screen ordinary window that is neither stationary
     // nor on all Spaces (collectionBehaviors) is shown at half its size, halfway toward its display's bottom-right
-    // corner (`presentedBounds`). Nothing is announced, as on a Mac.
-    void setMissionControl(bool active) { missionControlActive_ = active; }
+    // corner (`presentedBounds`). No application is told of Mission Control, as on a Mac; the window server
+    // posts the windows' new bounds (windowBoundsDidChange) to the links that keep them.
+    void setMissionControl(bool active);
     bool isMissionControlActive() const { return missionControlActive_; }
     // Where the window server shows the window now: its bounds, or where Mission Control has put it.
     Rect presentedBounds(const Window& window) const;
@@ -382,7 +383,7 @@ public:
     };
     std::vector<TapDescription> taps() const;
     Point pointer() const { return pointer_; }
-    void warpPointer(Point location) { pointer_ = location; }
+    void warpPointer(Point location) { placePointer(location); }
     void hideCursor() { ++cursorHideCount_; }
     void showCursor();
     bool isCursorVisible() const { return cursorHideCount_ == 0; }
@@ -518,6 +519,10 @@ private:
 
     // World+Displays.cpp
     void addDisplayWindows(const Display& display);
+    // The pointer is now there, told as pointerDidMove when it moved.
+    void placePointer(Point location);
+    // Takes the window out of the window server, told as windowDidClose.
+    void removeWindow(WindowNumber number);
     void removeDisplayWindows(DisplayID id);
     void addWallpaperWindows(Pid dock);
     void addWallpaperWindow(Pid dock, const Display& target);
@@ -725,7 +730,9 @@ private:
 
     AccessibilityState accessibility_;
 
-    FaultPlan faults_;
+    FaultPlan faults_{[this](const std::vector<std::string>& calls) {
+        notify(notifications::faultedCallsDidChange, {{"calls", calls}});
+    }};
     std::map<ObserverId, std::function<void(const WorldNotification&)>> observers_;
     ObserverId nextObserver_ = 1;
 };
