@@ -26,7 +26,7 @@ std::vector<KeptFact> factsNamedIn(const Table& table, std::string_view name) {
     return facts;
 }
 
-constexpr std::array<std::pair<std::string_view, KeptFact>, 19> kKeptCalls = {{
+constexpr std::array<std::pair<std::string_view, KeptFact>, 23> kKeptCalls = {{
     {screens::isBuiltIn, KeptFact::displays},
     {windowServer::activeDisplays, KeptFact::displays},
     {windowServer::mainDisplay, KeptFact::displays},
@@ -36,6 +36,10 @@ constexpr std::array<std::pair<std::string_view, KeptFact>, 19> kKeptCalls = {{
     {screens::list, KeptFact::activeDisplay},
     {windowServer::activeMenuBarDisplayIdentifier, KeptFact::activeDisplay},
     {windowServer::activeSpace, KeptFact::activeDisplay},
+    {windowServer::windowCount, KeptFact::windowList},
+    {windowServer::onScreenWindowCount, KeptFact::windowList},
+    {windowServer::onScreenWindowList, KeptFact::windowList},
+    {windowServer::processMenuBarWindowList, KeptFact::windowList},
     {windowServer::windowLevel, KeptFact::windowLevels},
     {windowServer::screenRectForWindow, KeptFact::windowFrames},
     {windowServer::copySpacesForWindows, KeptFact::windowSpaces},
@@ -48,11 +52,14 @@ constexpr std::array<std::pair<std::string_view, KeptFact>, 19> kKeptCalls = {{
     {cursor::location, KeptFact::pointer},
 }};
 
-constexpr std::array<std::pair<std::string_view, KeptFact>, 25> kEndingNotifications = {{
+constexpr std::array<std::pair<std::string_view, KeptFact>, 28> kEndingNotifications = {{
     {"screenParametersDidChange", KeptFact::displays},
     {"screenParametersDidChange", KeptFact::activeDisplay},
     {"screenParametersDidChange", KeptFact::windowSpaces},
     {"activeSpaceDidChange", KeptFact::activeDisplay},
+    {"windowListDidChange", KeptFact::windowList},
+    {"screenParametersDidChange", KeptFact::windowList},
+    {"activeSpaceDidChange", KeptFact::windowList},
     {"windowLevelDidChange", KeptFact::windowLevels},
     {"windowDidClose", KeptFact::windowLevels},
     {"windowDidClose", KeptFact::windowFrames},
@@ -76,8 +83,13 @@ constexpr std::array<std::pair<std::string_view, KeptFact>, 25> kEndingNotificat
     {"screenParametersDidChange", KeptFact::pointer},
 }};
 
-constexpr std::array<std::pair<std::string_view, KeptFact>, 28> kEndingCalls = {{
+constexpr std::array<std::pair<std::string_view, KeptFact>, 33> kEndingCalls = {{
     {windowServer::setWindowLevel, KeptFact::windowLevels},
+    {windowServer::setWindowLevel, KeptFact::windowList},
+    {windowServer::orderInWindow, KeptFact::windowList},
+    {windowServer::orderOutWindow, KeptFact::windowList},
+    {windowServer::makeKeyWindow, KeptFact::windowList},
+    {events::post, KeptFact::windowList},
     {windowServer::orderInWindow, KeptFact::windowLevels},
     {windowServer::orderOutWindow, KeptFact::windowLevels},
     {windowServer::orderInWindow, KeptFact::windowSpaces},
@@ -107,7 +119,8 @@ constexpr std::array<std::pair<std::string_view, KeptFact>, 28> kEndingCalls = {
     {events::post, KeptFact::pointer},
 }};
 
-constexpr std::array kEveryFact = {KeptFact::displays,     KeptFact::activeDisplay, KeptFact::windowLevels,
+constexpr std::array kEveryFact = {KeptFact::displays,     KeptFact::activeDisplay, KeptFact::windowList,
+                                   KeptFact::windowLevels,
                                    KeptFact::windowFrames, KeptFact::windowSpaces,  KeptFact::applications,
                                    KeptFact::ownStatusItems, KeptFact::pointer};
 

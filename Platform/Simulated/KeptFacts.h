@@ -14,6 +14,8 @@ enum class KeptFact {
     displays,
     // The screens as AppKit has them, the active Space and the display whose menu bar is active.
     activeDisplay,
+    // The window lists: every window's count, the windows on screen and the menu bar's windows, in stacking order.
+    windowList,
     // Each window's level.
     windowLevels,
     // Where the window server presents each window.

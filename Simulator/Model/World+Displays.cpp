@@ -199,6 +199,7 @@ std::string World::makeDisplayUUID(DisplayID id) const { return deterministicUUI
 void World::syncWindowsWithDisplays() {
     // Mission Control presents only the windows on screen, so which those are moves them.
     if (missionControlActive_) notify(notifications::windowBoundsDidChange);
+    const auto onScreenBefore = onScreenWindows();
     for (const WindowNumber number : windows_.frontToBack()) {
         Window* window = windows_.find(number);
         const Display* home = display(window->display);
@@ -214,6 +215,7 @@ void World::syncWindowsWithDisplays() {
             case WindowRole::menu: break;
         }
     }
+    if (onScreenWindows() != onScreenBefore) notify(notifications::windowListDidChange);
 }
 
 }  // namespace vell::sim

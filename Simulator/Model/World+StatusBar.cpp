@@ -243,6 +243,7 @@ void World::relayout() {
     std::map<WindowNumber, std::pair<Rect, bool>> before;
     std::map<WindowNumber, bool> drawnBefore;
     std::map<WindowNumber, DisplayID> displayBefore;
+    const auto onScreenBefore = onScreenWindows();
     for (const StatusItem& item : statusItems_) {
         const Window* window = windows_.find(item.window);
         before[item.window] = {window->bounds, window->onScreen};
@@ -275,6 +276,7 @@ void World::relayout() {
         return displayBefore[item.window] != windows_.find(item.window)->display;
     });
     if (changedDisplay) notify(notifications::windowSpacesDidChange);
+    if (onScreenWindows() != onScreenBefore) notify(notifications::windowListDidChange);
     if (changed) notify(notifications::menuBarLayoutDidChange);
     for (const StatusItem& item : statusItems_) {
         if (isItemDrawn(item) != drawnBefore[item.window]) {

@@ -58,6 +58,14 @@ void World::closeWindow(WindowNumber number) {
     removeWindow(number);
 }
 
+std::vector<WindowNumber> World::onScreenWindows() const {
+    std::vector<WindowNumber> numbers;
+    for (const WindowNumber number : windows_.frontToBack()) {
+        if (windows_.find(number)->onScreen) numbers.push_back(number);
+    }
+    return numbers;
+}
+
 void World::removeWindow(WindowNumber number) {
     windows_.remove(number);
     notify(notifications::windowDidClose, {{"window", number}});

@@ -313,6 +313,8 @@ public:
     // that does not exist is refused with std::invalid_argument.
     void makeKeyWindow(WindowNumber number);
     std::optional<WindowNumber> keyWindow() const { return keyWindow_; }
+    // The windows on screen, front to back.
+    std::vector<WindowNumber> onScreenWindows() const;
     const WindowStack& windows() const { return windows_; }
     // Windows of the status bar and the menu bars, in the window server's order (front to back).
     std::vector<WindowNumber> menuBarWindows() const;
@@ -641,7 +643,7 @@ private:
     std::optional<Pid> frontmost_;
     std::vector<Pid> activationOrder_;  // the running applications that were ever active, the latest last
     std::optional<double> unresponsiveNotificationTimeout_;
-    WindowStack windows_;
+    WindowStack windows_{[this] { notify(notifications::windowListDidChange); }};
 
     std::vector<StatusItem> statusItems_;
     StatusItemID nextItemId_ = 1;

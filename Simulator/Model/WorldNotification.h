@@ -56,6 +56,8 @@ inline constexpr std::string_view menuBarLayoutDidChange = "menuBarLayoutDidChan
 // came or went). The items' windows are told by menuBarLayoutDidChange, the displays' own by
 // screenParametersDidChange.
 inline constexpr std::string_view windowBoundsDidChange = "windowBoundsDidChange";
+// The window lists changed: a window came, went, moved in the stack or came on or off screen.
+inline constexpr std::string_view windowListDidChange = "windowListDidChange";
 // The pointer moved, by the person's hand, a warp or an event the window server routed.
 inline constexpr std::string_view pointerDidMove = "pointerDidMove";
 // "window": the window is gone; its number is never given again.

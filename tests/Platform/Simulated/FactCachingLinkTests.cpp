@@ -91,6 +91,10 @@ TEST_F(FactCachingLinkTest, EachFactIsAskedOnceAndAskedAgainAfterTheNotification
              const SpaceID next = world.addSpace(world.activeMenuBarDisplay(), sim::SpaceKind::ordinary);
              world.switchSpace(world.activeMenuBarDisplay(), next);
          }},
+        {"the windows on screen when an application opens one", "windowServer.onScreenWindowList",
+         [] { return json::object(); }, [&] { world.openWindow(mail, "Message", makeRect(40, 60, 300, 200)); }},
+        {"the menu bar's windows when an item comes", "windowServer.processMenuBarWindowList",
+         [] { return json::object(); }, [&] { addItem(mail, "Mail 2"); }},
         {"a window's level when it stacks at another", "windowServer.windowLevel",
          [&] { return json{{"window", windowOf(mailItem).number}}; },
          [&] { world.setWindowLevel(windowOf(mailItem).number, 101); }},
@@ -99,6 +103,12 @@ TEST_F(FactCachingLinkTest, EachFactIsAskedOnceAndAskedAgainAfterTheNotification
          [&] { world.setLength(addItem(launch("com.apple.Safari"), "Safari", 0), 50); }},
         {"an application window's frame when Mission Control comes", "windowServer.screenRectForWindow",
          [&] { return json{{"window", notesWindow}}; }, [&] { world.setMissionControl(true); }},
+        {"the windows on screen when a display shows another Space", "windowServer.onScreenWindowList",
+         [] { return json::object(); },
+         [&] {
+             const DisplayID other = anotherDisplay();
+             world.switchSpace(other, world.addSpace(other, sim::SpaceKind::ordinary));
+         }},
         {"an item window's Spaces when a Space is added to its display", "windowServer.copySpacesForWindows",
          [&] { return json{{"mask", 7}, {"windows", json::array({windowOf(mailItem).number})}}; },
          [&] { world.addSpace(windowOf(mailItem).display, sim::SpaceKind::ordinary); }},
