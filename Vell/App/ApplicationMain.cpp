@@ -1,6 +1,7 @@
 #include "Vell/App/ApplicationMain.h"
 
 #include "Platform/AppKit/Application.h"
+#include "Platform/AppKit/OffscreenPlatformNotices.h"
 #include "Platform/AppKit/OffscreenScreens.h"
 #include "Platform/AppKit/PointerDragPresenter.h"
 #include "Platform/AppKit/QtMainLoop.h"
@@ -80,6 +81,7 @@ int runApplication(int argc, char** argv) {
     // Before any of its texts is made: the language the person chose for the application, ahead of the system's.
     AppLanguageOverride(defaults, StringCatalog::main().languages()).applyAtLaunch();
     // The application draws with Qt, on no display unless one is asked for: the window server shows its windows.
+    quietOffscreenPlatformNotices();
     auto offscreenScreens = std::make_unique<OffscreenScreens>(platform.screens().screens());
     QApplication application(argc, argv);
     offscreenScreens.reset();

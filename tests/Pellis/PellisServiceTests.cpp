@@ -24,6 +24,8 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdlib>
+#include <filesystem>
 #include <future>
 
 // The real Pellis, launched on demand through the plumbing from this test's bundle, on a vell-sim of the test's
@@ -239,6 +241,19 @@ TEST_F(PellisServiceTest, AKilledServiceIsRelaunchedByTheNextRequestAndConfigure
     const auto second = servicePID();
     ASSERT_TRUE(second);
     EXPECT_NE(*second, *first);
+}
+
+// SIGTERM, which a launched service gets when its application ends: the service removes its socket and lock as it
+// ends, and the runtime directory it leaves empty.
+TEST_F(PellisServiceTest, AServiceEndedBySigtermLeavesNothingInTheRuntimeDirectory) {
+    finish(connection.start());
+    const auto pid = servicePID();
+    ASSERT_TRUE(pid);
+    const auto directory = std::filesystem::path(std::getenv("XDG_RUNTIME_DIR")) / "vell";
+    ASSERT_TRUE(std::filesystem::exists(directory / "com.dravik.Vell.Pellis.lock"));
+
+    ASSERT_EQ(::kill(*pid, SIGTERM), 0);
+    EXPECT_TRUE(waitUntil([&] { return !std::filesystem::exists(directory); }));
 }
 
 }  // namespace
