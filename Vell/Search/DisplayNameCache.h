@@ -2,6 +2,7 @@
 
 #include "Vell/Items/MenuBarItem.h"
 
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 
@@ -17,10 +18,16 @@ public:
     // The stored name of the item's tag; else its display name among the running applications of `workspace`,
     // which is then stored.
     std::string cachedDisplayName(const MenuBarItem& item, Workspace& workspace);
-    void removeAll() { names_.clear(); }
+    void removeAll() {
+        names_.clear();
+        ++generation_;
+    }
+    // Counts the emptyings, so that what a reader built from the names can tell when to build it again.
+    std::uint64_t generation() const { return generation_; }
 
 private:
     std::unordered_map<MenuBarItemTag, std::string> names_;
+    std::uint64_t generation_ = 0;
 };
 
 }  // namespace vell
