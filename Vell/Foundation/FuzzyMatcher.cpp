@@ -147,16 +147,21 @@ std::optional<double> FuzzyPattern::scoreCharacters(std::u32string_view characte
 }
 
 std::vector<FuzzyMatch> FuzzyMatcher::rankedSearch(std::string_view query, std::span<const FuzzyText> texts) const {
-    std::vector<FuzzyMatch> matches =
+    const std::vector<FuzzyMatch> matches =
         search(query, texts, [](const FuzzyText& text) { return std::span<const FuzzyText>(&text, 1); });
-    std::ranges::stable_sort(matches, [&](const FuzzyMatch& left, const FuzzyMatch& right) {
-        const auto key = [&](const FuzzyMatch& match) {
-            const FuzzyText& text = texts[match.index];
-            return std::tuple(match.score, text.characters().size(), text.wordCount());
-        };
-        return key(left) < key(right);
-    });
-    return matches;
+    // The keys side by side, read from the texts in their order, so that the sort compares without reaching back.
+    using RankKey = std::tuple<double, std::size_t, std::size_t, std::size_t>;
+    std::vector<RankKey> keys;
+    keys.reserve(matches.size());
+    for (const FuzzyMatch& match : matches) {
+        const FuzzyText& text = texts[match.index];
+        keys.emplace_back(match.score, text.characters().size(), text.wordCount(), match.index);
+    }
+    std::ranges::sort(keys);
+    std::vector<FuzzyMatch> ranked;
+    ranked.reserve(keys.size());
+    for (const auto& [score, length, words, index] : keys) ranked.push_back({.index = index, .score = score});
+    return ranked;
 }
 
 }  // namespace vell

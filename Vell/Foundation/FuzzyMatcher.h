@@ -68,17 +68,19 @@ private:
     // times the length, which divides nothing per character. None for an empty text.
     template <class Advance>
     std::optional<BestStart> bestStart(std::u32string_view characters, Advance advance) const {
+        if (characters.empty()) return std::nullopt;
         auto edits = static_cast<std::int64_t>(length_);
         double bestCost = std::numeric_limits<double>::infinity();
-        std::optional<BestStart> best;
+        BestStart best;
         for (std::size_t start = characters.size(); start-- > 0;) {
             edits += advance(masks_.data() + maskOffset(characters[start]));
             const double cost =
                 static_cast<double>(edits) + std::abs(static_cast<double>(start) - settings_.location) * editsPerOffset_;
-            if (!best || cost <= bestCost) {
-                bestCost = cost;
-                best = BestStart{edits, start};
-            }
+            // Chosen without a branch: which start wins is as good as random to a predictor.
+            const bool isBetter = cost <= bestCost;
+            bestCost = isBetter ? cost : bestCost;
+            best.edits = isBetter ? edits : best.edits;
+            best.start = isBetter ? start : best.start;
         }
         return best;
     }
