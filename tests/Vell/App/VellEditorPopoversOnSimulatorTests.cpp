@@ -163,6 +163,31 @@ TEST_F(VellAppearanceEditorOnSimulatorTest, ItsPopoverOpensFromTheMenuTakesItsNe
     EXPECT_TRUE(waitFor([&] { return !popover(525); })) << simulator.run({"windows"}).out;
 }
 
+// The menu opens where the person right-clicked, so its first row lies over the bar, in empty menu-bar space: the
+// click that chooses it is the menu's alone and shows no hidden item.
+TEST_F(VellEditorPopoversOnSimulatorTest, ChoosingTheMenusRowOverTheBarOpensItsEditorAndShowsNoHiddenItem) {
+    ASSERT_TRUE(waitUntilReadyAndHidden()) << simulator.run({"layout"}).out;
+    chooseFromMenu(kAppearanceRowY);
+    ASSERT_TRUE(waitFor([&] { return popover(525).has_value(); })) << simulator.run({"windows"}).out;
+    EXPECT_GE(item("Vell.ControlItem.Hidden")->width, kHidingDividerWidth) << simulator.run({"layout"}).out;
+}
+
+// A click in empty menu-bar space while the menu is open dismisses the menu and does nothing else.
+TEST_F(VellEditorPopoversOnSimulatorTest, AClickInEmptyMenuBarSpaceThatDismissesTheMenuShowsNoHiddenItem) {
+    ASSERT_TRUE(waitUntilReadyAndHidden()) << simulator.run({"layout"}).out;
+    const auto openMenu = [&] {
+        ASSERT_EQ(simulator.run({"click", point(kEmptyMenuBarX), point(kMenuBarY), "--button", "right"}).status, 0);
+        ASSERT_TRUE(waitFor([&] { return menu().has_value(); })) << simulator.run({"windows"}).out;
+    };
+    openMenu();
+    click(kEmptyMenuBarX - 500, kMenuBarY);
+    ASSERT_TRUE(waitFor([&] { return !menu().has_value(); })) << simulator.run({"windows"}).out;
+    // The menu opened again comes after whatever the dismissing click set going.
+    openMenu();
+    EXPECT_GE(item("Vell.ControlItem.Hidden")->width, kHidingDividerWidth) << simulator.run({"layout"}).out;
+    ASSERT_EQ(simulator.run({"key", "53"}).status, 0);
+}
+
 // The person's drag of an item picture out of its bar lets go over the desktop.
 TEST_F(VellEditorPopoversOnSimulatorTest, TheLayoutEditorOpensFromTheMenuAnItemDraggedOutComesBackAndReturnClosesIt) {
     ASSERT_TRUE(waitUntilReadyAndHidden()) << simulator.run({"layout"}).out;
