@@ -92,14 +92,20 @@ TEST(FuzzyMatcherTest, AFoldedTextCountsItsWords) {
     }
 }
 
-// The names in the order the search list shows them: lowest score first, equal scores in list order.
+std::vector<FuzzyText> folded(const std::vector<std::string>& names) {
+    std::vector<FuzzyText> texts;
+    for (const std::string& name : names) texts.emplace_back(name, false);
+    return texts;
+}
+
+// The names in the order the search list shows them: lowest score first; of equal scores the shortest, then the one
+// of fewest words, then list order.
 std::vector<std::string> rankedNames(const std::vector<std::string>& names, std::string_view query) {
-    const FuzzyMatcher matcher(kSearchSettings);
-    std::vector<FuzzyMatch> matches =
-        matcher.search(query, names, [](const std::string& name) { return std::array{std::string_view(name)}; });
-    std::ranges::stable_sort(matches, {}, &FuzzyMatch::score);
+    const std::vector<FuzzyText> texts = folded(names);
     std::vector<std::string> ranked;
-    for (const FuzzyMatch& match : matches) ranked.push_back(names[match.index]);
+    for (const FuzzyMatch& match : FuzzyMatcher(kSearchSettings).rankedSearch(query, texts)) {
+        ranked.push_back(names[match.index]);
+    }
     return ranked;
 }
 
@@ -116,48 +122,23 @@ TEST(FuzzyMatcherTest, RanksAsTheSearchListReads) {
         {"nearer the start first", {"Sound", "Combat Timer", "Bat Monitor", "bt"}, "bat",
          {"Bat Monitor", "Combat Timer", "bt"}},
         {"case never matters", {"WI-FI", "Sound", "wi-fi"}, "Wi-Fi", {"WI-FI", "wi-fi"}},
-        {"equal scores keep list order", {"Clock B", "Weather", "Clock A"}, "clock", {"Clock B", "Clock A"}},
+        {"equal scores, lengths and words keep list order", {"Clock B", "Weather", "Clock A"}, "clock",
+         {"Clock B", "Clock A"}},
         {"a long name matches only near its start",
          {repeated("x", 60) + " Dropbox", "Dropbox", "Dropbox Backup " + repeated("x", 60)}, "dropbox",
          {"Dropbox", "Dropbox Backup " + repeated("x", 60)}},
         {"non-ASCII names", {"Ölmühle", "Olmuhle", "Café Menu"}, "ölmühle", {"Ölmühle", "Olmuhle"}},
         {"nothing close", {"Bluetooth", "Sound"}, "zzz", {}},
-    };
-    for (const auto& entry : cases) EXPECT_EQ(rankedNames(entry.names, entry.query), entry.expected) << entry.name;
-}
-
-std::vector<FuzzyText> folded(const std::vector<std::string>& names) {
-    std::vector<FuzzyText> texts;
-    for (const std::string& name : names) texts.emplace_back(name, false);
-    return texts;
-}
-
-TEST(FuzzyMatcherTest, RankedSearchPutsTheShortestTextThenTheFewestWordsFirstAmongEqualScores) {
-    using Names = std::vector<std::string>;
-    const struct {
-        const char* name;
-        Names names;
-        std::string query;
-        Names expected;
-    } cases[] = {
         {"wifi: the bare name before the status texts",
          {"Wi-Fi: Connected to Home Network", "Wi-Fi status: strong signal", "Wi-Fi Hotspot nearby", "Wi-Fi"}, "wifi",
          {"Wi-Fi", "Wi-Fi Hotspot nearby", "Wi-Fi status: strong signal", "Wi-Fi: Connected to Home Network"}},
         {"café: the bare name first", {"Café Météo 1", "Café Météo forecast", "Café Météo", "Café Météo 22"}, "café",
          {"Café Météo", "Café Météo 1", "Café Météo 22", "Café Météo forecast"}},
         {"equal lengths: fewer words first", {"Clock A B", "Clock ABC"}, "clock", {"Clock ABC", "Clock A B"}},
-        {"equal lengths and words keep their order", {"Clock B", "Weather", "Clock A"}, "clock", {"Clock B", "Clock A"}},
         {"a better score first, however long", {"Bat", "Battery Level Monitor Extended"}, "batt",
          {"Battery Level Monitor Extended", "Bat"}},
     };
-    for (const auto& entry : cases) {
-        const std::vector<FuzzyText> texts = folded(entry.names);
-        Names ranked;
-        for (const FuzzyMatch& match : FuzzyMatcher(kSearchSettings).rankedSearch(entry.query, texts)) {
-            ranked.push_back(entry.names[match.index]);
-        }
-        EXPECT_EQ(ranked, entry.expected) << entry.name;
-    }
+    for (const auto& entry : cases) EXPECT_EQ(rankedNames(entry.names, entry.query), entry.expected) << entry.name;
 }
 
 TEST(FuzzyMatcherTest, RankedSearchFindsWhatTheSearchFindsOnRandomNames) {
