@@ -36,6 +36,29 @@ QKeySequence shortcutOf(const MenuItem& item) {
     return QKeySequence::fromString(text + QString::fromStdString(item.keyEquivalent), QKeySequence::PortableText);
 }
 
+// A Mac menu shows a key equivalent in glyphs, the modifiers in the order ⌃⌥⇧⌘ and then the key: "⌘,", "⌥⌘Q".
+QString keyEquivalentGlyphs(const MenuItem& item) {
+    static constexpr std::array<std::pair<EventFlags, const char*>, 4> kGlyphs = {{
+        {EventFlags::control, "\u2303"},
+        {EventFlags::option, "\u2325"},
+        {EventFlags::shift, "\u21E7"},
+        {EventFlags::command, "\u2318"},
+    }};
+    QString text;
+    for (const auto& [flag, glyph] : kGlyphs) {
+        if (hasAny(item.keyEquivalentModifierMask, flag)) text += QString::fromUtf8(glyph);
+    }
+    return text + QString::fromStdString(item.keyEquivalent).toUpper();
+}
+
+// The item's title and, after a tab, its key equivalent: a menu draws what follows the tab as the shortcut, in
+// place of the shortcut's own text ("Ctrl+Q" on this platform).
+QString titleWithKeyEquivalent(const MenuItem& item) {
+    const QString title = QString::fromStdString(item.title);
+    if (item.keyEquivalent.empty()) return title;
+    return title + '\t' + keyEquivalentGlyphs(item);
+}
+
 // Tells when the Option key (Alt) goes down or up in a widget it watches.
 class OptionKeyWatcher : public QObject {
 public:
@@ -81,7 +104,7 @@ private:
 
     QAction* add(const MenuItem& item, QMenu& widget) {
         if (item.isSeparatorItem) return widget.addSeparator();
-        QAction* action = widget.addAction(QString::fromStdString(item.title));
+        QAction* action = widget.addAction(titleWithKeyEquivalent(item));
         if (item.image) {
             const QImage symbol = systemSymbolImage(item.image->systemSymbolName, kSymbolSide, widget.palette().text().color());
             if (!symbol.isNull()) action->setIcon(QIcon(QPixmap::fromImage(symbol)));
