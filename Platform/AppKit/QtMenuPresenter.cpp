@@ -1,5 +1,6 @@
 #include "Platform/AppKit/QtMenuPresenter.h"
 
+#include "Platform/AppKit/MacMenuStyle.h"
 #include "Platform/AppKit/Menu.h"
 #include "Platform/AppKit/SystemSymbolImage.h"
 
@@ -12,6 +13,7 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -78,7 +80,7 @@ private:
 // The QMenu of one menu and its submenus, and which action stands for which item.
 class MenuWidgets {
 public:
-    explicit MenuWidgets(const Menu& menu) { fill(menu, root_); }
+    MenuWidgets(const Menu& menu, std::optional<QPalette> palette) : palette_(std::move(palette)) { fill(menu, root_); }
 
     QMenu& root() { return root_; }
 
@@ -90,6 +92,8 @@ public:
 private:
     void fill(const Menu& menu, QMenu& widget) {
         widget.setTitle(QString::fromStdString(menu.title));
+        widget.setStyle(&MacMenuStyle::shared());
+        if (palette_) widget.setPalette(*palette_);
         widget.installEventFilter(&optionKey_);
         const std::vector<const MenuItem*> shown = menu.itemsShown(false);
         const std::vector<const MenuItem*> shownWithOption = menu.itemsShown(true);
@@ -132,6 +136,7 @@ private:
         }
     }
 
+    std::optional<QPalette> palette_;
     OptionKeyWatcher optionKey_{[this](bool held) { showAlternates(held); }};
     // Made after the watcher and gone before it, so that no widget outlives its filter.
     QMenu root_;
@@ -142,7 +147,7 @@ private:
 }  // namespace
 
 const MenuItem* QtMenuPresenter::track(const Menu& menu, Point location) {
-    MenuWidgets widgets(menu);
+    MenuWidgets widgets(menu, palette_ ? std::optional<QPalette>(palette_()) : std::nullopt);
     QAction* chosen = widgets.root().exec(QPoint(static_cast<int>(location.x), static_cast<int>(location.y)));
     return chosen ? widgets.itemOf(chosen) : nullptr;
 }
