@@ -53,6 +53,9 @@ public:
     std::optional<double> score(std::string_view text, Scratch& scratch) const;
     // The same for a text decoded and folded already, with this pattern's case rule.
     std::optional<double> score(const FuzzyText& text, Scratch& scratch) const;
+    // Asks the processor to fetch the characters a score of the text reads, for a caller scoring texts one after
+    // another: each text's characters lie apart, and the scan reads them from the end.
+    void prefetch(const FuzzyText& text) const;
 
 private:
     // The start of a text's best occurrence and its edits.
@@ -62,6 +65,7 @@ private:
     };
 
     std::optional<double> scoreCharacters(std::u32string_view characters, Scratch& scratch) const;
+    std::optional<double> scoreExactOccurrences(std::u32string_view characters) const;
     // Reads the text backwards, `advance(masks)` taking the recurrence over one character (its masks given) and
     // returning the change of the fewest edits, so that after a character they are the fewest of any occurrence
     // starting there. The best start is the one of the fewest edits plus the start penalty in edits: the score
@@ -99,6 +103,9 @@ private:
     // length and the most edits it allows. The scan starts there.
     std::size_t matchingPrefix_ = 0;
     std::size_t fewestSameCharacters_ = 0;
+    // Set when the threshold allows no edit at all (a one-character query at the usual threshold): then a match is
+    // the query itself, found by a plain search.
+    std::optional<std::u32string> exactQuery_;
     std::vector<std::uint64_t> queryCharacterBits_;  // by query position, as FuzzyText::characterBit
     std::size_t length_ = 0;
     std::size_t blocks_ = 0;

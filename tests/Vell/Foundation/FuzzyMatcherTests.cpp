@@ -249,5 +249,32 @@ TEST(FuzzyMatcherTest, AgreesWithTheRuleWrittenOutOnRandomTexts) {
     }
 }
 
+// Where the threshold allows no edit (a query of one character at the search list's threshold, of a few at a lower
+// one), the score comes from the exact occurrence nearest the location, on either side of it.
+TEST(FuzzyMatcherTest, AQueryThatAllowsNoEditAgreesWithTheRuleWrittenOut) {
+    std::mt19937 random(20261228);
+    const auto randomText = [&](std::size_t length) {
+        std::string text;
+        for (std::size_t i = 0; i < length; ++i) text += "abcd"[random() % 4];
+        return text;
+    };
+    static const std::array<FuzzyMatchSettings, 4> kSettings{
+        kSearchSettings, FuzzyMatchSettings{.location = 12, .distance = 10, .threshold = 0.3},
+        FuzzyMatchSettings{.location = 3, .distance = 0, .threshold = 0.3},
+        FuzzyMatchSettings{.location = 7.5, .distance = 1000, .threshold = 0.2}};
+    for (int round = 0; round < 400; ++round) {
+        const FuzzyMatchSettings& settings = kSettings[static_cast<std::size_t>(round) % kSettings.size()];
+        const std::size_t longestExact = settings.threshold < 0.5 ? 3 : 1;
+        const std::string query = randomText(1 + random() % longestExact);
+        const std::string text = randomText(random() % 40);
+        const auto expected = referenceScore(query, text, settings);
+        const auto score = FuzzyPattern(query, settings).score(text);
+        ASSERT_EQ(score.has_value(), expected.has_value()) << query << " in " << text;
+        if (score) {
+            EXPECT_NEAR(*score, *expected, 1e-12) << query << " in " << text;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace vell::test
