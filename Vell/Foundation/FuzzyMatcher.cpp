@@ -85,6 +85,7 @@ FuzzyPattern::FuzzyPattern(std::string_view query, const FuzzyMatchSettings& set
     // Every query character not edited away stands in the text as itself.
     fewestSameCharacters_ =
         mostEdits < static_cast<double>(length_) ? length_ - static_cast<std::size_t>(mostEdits) : 0;
+    mostEdits_ = static_cast<std::int64_t>(mostEdits);
     if (mostEdits == 0) exactQuery_ = characters;
     for (const char32_t character : characters) queryCharacterBits_.push_back(FuzzyText::characterBit(character));
     blocks_ = (length_ + kBlockBits - 1) / kBlockBits;

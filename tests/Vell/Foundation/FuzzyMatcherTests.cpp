@@ -215,13 +215,16 @@ std::optional<double> referenceScore(const std::string& query, const std::string
     return best;
 }
 
+// A text of `length` characters drawn from the alphabet.
+std::string randomText(std::mt19937& random, std::string_view alphabet, std::size_t length) {
+    std::string text;
+    for (std::size_t i = 0; i < length; ++i) text += alphabet[random() % alphabet.size()];
+    return text;
+}
+
 TEST(FuzzyMatcherTest, AgreesWithTheRuleWrittenOutOnRandomTexts) {
     std::mt19937 random(20261219);
-    const auto randomText = [&](std::size_t length) {
-        std::string text;
-        for (std::size_t i = 0; i < length; ++i) text += "abc"[random() % 3];
-        return text;
-    };
+    const auto randomText = [&](std::size_t length) { return test::randomText(random, "abc", length); };
     for (int round = 0; round < 120; ++round) {
         const std::string query = randomText(1 + random() % 80);
         std::string text = randomText(random() % 90);
@@ -253,11 +256,7 @@ TEST(FuzzyMatcherTest, AgreesWithTheRuleWrittenOutOnRandomTexts) {
 // one), the score comes from the exact occurrence nearest the location, on either side of it.
 TEST(FuzzyMatcherTest, AQueryThatAllowsNoEditAgreesWithTheRuleWrittenOut) {
     std::mt19937 random(20261228);
-    const auto randomText = [&](std::size_t length) {
-        std::string text;
-        for (std::size_t i = 0; i < length; ++i) text += "abcd"[random() % 4];
-        return text;
-    };
+    const auto randomText = [&](std::size_t length) { return test::randomText(random, "abcd", length); };
     static const std::array<FuzzyMatchSettings, 4> kSettings{
         kSearchSettings, FuzzyMatchSettings{.location = 12, .distance = 10, .threshold = 0.3},
         FuzzyMatchSettings{.location = 3, .distance = 0, .threshold = 0.3},
