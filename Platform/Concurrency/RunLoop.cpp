@@ -224,8 +224,10 @@ void RunLoop::signalWakeAfterUnlocking(std::unique_lock<std::mutex>& lock) {
     signalsInFlight_.fetch_sub(1, std::memory_order_release);
 }
 
-// About to block: from here on other threads wake the loop. Returns false, staying awake, when work came first.
+// About to block: from here on other threads wake the loop. Returns false, staying awake, when work came first. A job
+// that waits on the loop inside itself has its timers stamped first, or none of them could wake the wait.
 bool RunLoop::commitToWait() {
+    stampJobTimers();
     if (hasWorkAfterSleeping()) {
         awake_.store(true, std::memory_order_relaxed);
         return false;

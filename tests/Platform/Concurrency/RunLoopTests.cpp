@@ -7,7 +7,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <future>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -279,6 +282,35 @@ TEST(RunLoopRealTime, ATimerPostedByAJobThatThrowsStillFires) {
     loop.run();
     loop.cancel(bound);
     EXPECT_TRUE(fired);
+}
+
+TEST(RunLoopRealTime, AJobWaitingOnItsLoopIsWokenByATimerItPosted) {
+    RunLoop loop;
+    bool fired = false;
+    std::mutex mutex;
+    std::condition_variable released;
+    bool done = false;
+    std::atomic<bool> boundReached = false;
+    // A bound, so that a wait no timer ends fails instead of hanging: a post wakes the loop after 30 s.
+    std::thread bound([&] {
+        std::unique_lock lock(mutex);
+        if (released.wait_for(lock, 30s, [&] { return done; })) return;
+        boundReached = true;
+        loop.post([] {});
+    });
+    loop.post([&] {
+        loop.postAfter(1ms, [&] { fired = true; });
+        while (!fired) loop.runOnce(true);
+    });
+    loop.runOnce(false);
+    {
+        std::lock_guard lock(mutex);
+        done = true;
+    }
+    released.notify_one();
+    bound.join();
+    EXPECT_TRUE(fired);
+    EXPECT_FALSE(boundReached) << "the timer did not wake the job's wait";
 }
 
 // Another thread's post, timer or stop must reach a loop that is blocked or deciding to block, however the two
