@@ -4,7 +4,6 @@
 #include "Platform/Events/EventSystem.h"
 
 #include <QCoreApplication>
-#include <QPalette>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -17,18 +16,6 @@ namespace {
 
 constexpr EventMask kPresses = eventMaskBit(EventType::leftMouseDown) | eventMaskBit(EventType::rightMouseDown) |
                                eventMaskBit(EventType::otherMouseDown);
-
-QPalette paletteOf(const std::string& appearanceName) {
-    if (appearanceName.find("Dark") == std::string::npos) return {};
-    QPalette dark;
-    dark.setColor(QPalette::Window, QColor(40, 40, 42));
-    dark.setColor(QPalette::WindowText, QColor(255, 255, 255, 217));
-    dark.setColor(QPalette::Text, QColor(255, 255, 255, 217));
-    dark.setColor(QPalette::ButtonText, QColor(255, 255, 255, 217));
-    dark.setColor(QPalette::Button, QColor(70, 70, 72));
-    dark.setColor(QPalette::Base, QColor(30, 30, 32));
-    return dark;
-}
 
 }  // namespace
 
@@ -54,7 +41,6 @@ void Popover::setContentSize(Size size) {
 
 void Popover::setAppearanceName(std::string name) {
     appearanceName_ = std::move(name);
-    window_->setPalette(paletteOf(appearanceName_));
 }
 
 void Popover::show(const Rect& anchor) {

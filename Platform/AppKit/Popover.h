@@ -20,8 +20,8 @@ class EventSystem;
 // bottom edge. Semi-transient, a press of the person's outside the application's windows closes it; the press
 // still goes where it was aimed, and presses in this application's other windows (its colour panel, its alerts)
 // leave it open. `willShow` runs before it shows and `didClose` on a later turn of the main loop after it closes,
-// once a showing, even when the popover is gone by then. Its colours follow the appearance it is given by name (a
-// name with "Dark" in it is dark). The event system must outlive it. Main thread only.
+// once a showing, even when the popover is gone by then. It keeps the name of the appearance it is given; its owner
+// gives its window the colours of that appearance. The event system must outlive it. Main thread only.
 class Popover {
 public:
     explicit Popover(EventSystem& events);

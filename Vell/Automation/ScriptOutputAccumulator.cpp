@@ -1,5 +1,7 @@
 #include "Vell/Automation/ScriptOutputAccumulator.h"
 
+#include "Vell/Foundation/LocaleCaseFolding.h"
+
 #include <unicode/brkiter.h>
 #include <unicode/locid.h>
 #include <unicode/uchar.h>
@@ -47,12 +49,6 @@ icu::UnicodeString unicodeOfUtf8(std::string_view bytes) {
     return icu::UnicodeString::fromUTF8(icu::StringPiece(bytes.data(), static_cast<int32_t>(bytes.size())));
 }
 
-// Caseless matching as the current locale has it: Turkic languages fold the dotted and dotless i their own way.
-uint32_t caseFoldingOptions() {
-    const std::string_view language = icu::Locale::getDefault().getLanguage();
-    return language == "tr" || language == "az" ? U_FOLD_CASE_EXCLUDE_SPECIAL_I : U_FOLD_CASE_DEFAULT;
-}
-
 }  // namespace
 
 std::size_t incompleteUTF8SuffixLength(std::string_view bytes) {
@@ -70,8 +66,10 @@ struct ScriptOutputAccumulator::Search {
         icu::UnicodeString folded;
     };
 
-    explicit Search(std::vector<Expected> expected, int32_t tailLength, std::unique_ptr<icu::BreakIterator> characters)
-        : expected(std::move(expected)), tailLength(tailLength), characters(std::move(characters)) {}
+    Search(std::vector<Expected> expected, int32_t tailLength, uint32_t foldingOptions,
+           std::unique_ptr<icu::BreakIterator> characters)
+        : expected(std::move(expected)), tailLength(tailLength), foldingOptions(foldingOptions),
+          characters(std::move(characters)) {}
 
     void feed(std::string_view chunk, std::set<std::string>& matched) {
         undecoded.append(chunk);
@@ -97,7 +95,7 @@ struct ScriptOutputAccumulator::Search {
 
     const std::vector<Expected> expected;
     const int32_t tailLength;
-    const uint32_t foldingOptions = caseFoldingOptions();
+    const uint32_t foldingOptions;
     std::unique_ptr<icu::BreakIterator> characters;
     icu::UnicodeString tail;
     std::string undecoded;
@@ -105,8 +103,11 @@ struct ScriptOutputAccumulator::Search {
 
 ScriptOutputAccumulator::ScriptOutputAccumulator(const std::set<std::string>& expectedOutputs) {
     UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::BreakIterator> characters(icu::BreakIterator::createCharacterInstance(icu::Locale::getDefault(), status));
+    const icu::Locale& locale = icu::Locale::getDefault();
+    std::unique_ptr<icu::BreakIterator> characters(icu::BreakIterator::createCharacterInstance(locale, status));
     if (U_FAILURE(status)) return;
+    // The locale of the accumulator's making folds both the expected texts and the output.
+    const uint32_t foldingOptions = caseFoldingOptions(locale.getLanguage());
     std::vector<Search::Expected> expected;
     int32_t tailLength = 0;
     for (const std::string& text : expectedOutputs) {
@@ -117,9 +118,9 @@ ScriptOutputAccumulator::ScriptOutputAccumulator(const std::set<std::string>& ex
         while (characters->next() != icu::BreakIterator::DONE) ++count;
         tailLength = std::max(tailLength, count);
         icu::UnicodeString folded = unicode;
-        expected.push_back({text, folded.foldCase(caseFoldingOptions())});
+        expected.push_back({text, folded.foldCase(foldingOptions)});
     }
-    if (!expected.empty()) search_ = std::make_unique<Search>(std::move(expected), tailLength, std::move(characters));
+    if (!expected.empty()) search_ = std::make_unique<Search>(std::move(expected), tailLength, foldingOptions, std::move(characters));
 }
 
 ScriptOutputAccumulator::~ScriptOutputAccumulator() = default;

@@ -1,5 +1,7 @@
 #include "Vell/Automation/UserCalendar.h"
 
+#include "Vell/Foundation/LocaleCaseFolding.h"
+
 #include <unicode/calendar.h>
 #include <unicode/datefmt.h>
 #include <unicode/locid.h>
@@ -24,11 +26,6 @@ UDate icuDate(WallInstant date) {
 
 WallInstant wallInstant(UDate milliseconds) {
     return WallInstant(std::chrono::duration_cast<WallInstant::duration>(std::chrono::duration<double, std::milli>(milliseconds)));
-}
-
-uint32_t foldingOptions(const icu::Locale& locale) {
-    const std::string_view language = locale.getLanguage();
-    return language == "tr" || language == "az" ? U_FOLD_CASE_EXCLUDE_SPECIAL_I : U_FOLD_CASE_DEFAULT;
 }
 
 }  // namespace
@@ -56,7 +53,7 @@ struct UserCalendar::Zone {
         return copy;
     }
 
-    icu::UnicodeString folded(std::string_view text) const { return unicodeOf(text).foldCase(foldingOptions(locale)); }
+    icu::UnicodeString folded(std::string_view text) const { return unicodeOf(text).foldCase(caseFoldingOptions(locale.getLanguage())); }
 };
 
 UserCalendar UserCalendar::current() {

@@ -5,6 +5,7 @@
 #include "Platform/Host/Host.h"
 #include "Platform/Screens/ScreenCoordinates.h"
 #include "Vell/Foundation/ScreenGeometry.h"
+#include "Vell/UI/WindowPalette.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -21,8 +22,15 @@ void MenuBarEditorPopover::performSetup(Presentation presentation, Editor editor
     observations_.cancelAll();
     setUp_.emplace(SetUp{std::move(presentation), std::move(editor)});
     observations_.add(setUp_->presentation.host.appearanceChanges().sink([this](std::monostate) {
-        if (popover_) popover_->setAppearanceName(setUp_->presentation.host.effectiveAppearanceName());
+        if (popover_) takeTheApplicationsAppearance(*popover_);
     }));
+}
+
+// The editor draws in the colours of the application's windows for that appearance.
+void MenuBarEditorPopover::takeTheApplicationsAppearance(Popover& popover) const {
+    const std::string name = setUp_->presentation.host.effectiveAppearanceName();
+    popover.setAppearanceName(name);
+    popover.window()->setPalette(windowPalette(systemAppearance(name)));
 }
 
 void MenuBarEditorPopover::show(const Screen& screen, std::function<void()> closeAction) {
@@ -41,7 +49,7 @@ void MenuBarEditorPopover::showPopover(const PopoverAnchorWindow::ContentView& a
     popover_->didClose = [lifetime = lifetime_.witness(), this, showing = *heldShowing_] {
         if (!lifetime.isOver()) closed(showing);
     };
-    popover_->setAppearanceName(presentation.host.effectiveAppearanceName());
+    takeTheApplicationsAppearance(*popover_);
     popover_->setContentView(setUp_->editor.make([this] {
         if (closeAction_) closeAction_();
     }));

@@ -66,6 +66,7 @@ public:
     Popover* popover() const { return popover_.get(); }
 
 private:
+    void takeTheApplicationsAppearance(Popover& popover) const;
     struct SetUp {
         Presentation presentation;
         Editor editor;

@@ -1,9 +1,13 @@
 #include "Vell/UI/LayoutBarContainer.h"
 
+#include "Platform/Screens/Screens.h"
+#include "Vell/Foundation/ScreenGeometry.h"
 #include "Vell/UI/LayoutBarItemSource.h"
 #include "Vell/UI/LayoutBarItemView.h"
 #include "Vell/UI/LayoutBarNewItemsBadgeView.h"
 #include "Vell/UI/LayoutBarViewMover.h"
+
+#include <QEvent>
 
 #include <algorithm>
 #include <ranges>
@@ -30,7 +34,25 @@ LayoutBarContainer::LayoutBarContainer(const LayoutBarItemSource& source, MenuBa
             lastHandledColorInfo_ = info;
             giveBadgeTheSampledColour();
         }));
+    // The menu bar's colour is sampled anew for another arrangement of screens; the badge draws against it.
+    observations_.push_back(
+        source_.screens().parameterChanges().sink([this](ScreenParametersChange) { giveBadgeTheSampledColour(); }));
     rebuildFromItemCache();
+}
+
+// Qt tells every widget of a window that moved to another screen.
+bool LayoutBarContainer::event(QEvent* event) {
+    if (event->type() == QEvent::ScreenChangeInternal) updateLastScreenHasNotch();
+    return QWidget::event(event);
+}
+
+// A bar moved between a screen with a notch and one without redraws its badge against the colour sampled now.
+void LayoutBarContainer::updateLastScreenHasNotch() {
+    const std::optional<Screen> screen = source_.menuBarScreen();
+    const bool hasNotch = screen && ScreenGeometry::hasNotch(*screen);
+    if (lastScreenHasNotch_ == hasNotch) return;
+    lastScreenHasNotch_ = hasNotch;
+    giveBadgeTheSampledColour();
 }
 
 void LayoutBarContainer::setCanSetArrangedViews(bool value) {

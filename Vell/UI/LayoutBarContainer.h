@@ -66,11 +66,18 @@ public:
     LayoutBarArrangedWidget* closestArrangedView(int x, bool excludingBadge) const;
     static std::ptrdiff_t insertionIndex(const std::vector<LayoutBarArrangedWidget*>& views, bool isItemDrag, int x);
 
+    // Whether the active menu bar's screen had a notch when this bar's window last changed screens; none before.
+    std::optional<bool> lastScreenHasNotch() const { return lastScreenHasNotch_; }
+
+protected:
+    bool event(QEvent* event) override;
+
 private:
     std::vector<MenuBarItem> sectionItems() const;
     LayoutBarArrangedWidget* reusableItemView(const MenuBarItem& item) const;
     LayoutBarNewItemsBadgeView* badge() const;
     void giveBadgeTheSampledColour();
+    void updateLastScreenHasNotch();
     void placeView(LayoutBarArrangedWidget& view, QPoint origin);
     void updateForDragOver(LayoutBarArrangedWidget& source, int x, bool evenBesideASlide);
     void takeFromOldContainer(LayoutBarArrangedWidget& source);
@@ -81,6 +88,7 @@ private:
     bool canSetArrangedViews_ = true;
     std::vector<LayoutBarArrangedWidget*> arrangedViews_;
     std::optional<std::optional<MenuBarAverageColorInfo>> lastHandledColorInfo_;
+    std::optional<bool> lastScreenHasNotch_;
     std::vector<Subscription> observations_;
 };
 

@@ -5,6 +5,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <unicode/locid.h>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -55,6 +57,43 @@ std::set<std::string> matchedAfter(const std::set<std::string>& expected, const 
     Accumulator accumulator(expected);
     for (const std::string& chunk : chunks) accumulator.append(chunk);
     return accumulator.matchedExpectedOutputs();
+}
+
+// Sets ICU's default locale for the life of the value, as the user's choice of language sets it.
+class DefaultLocale {
+public:
+    explicit DefaultLocale(const char* name) : previous_(icu::Locale::getDefault()) { set(icu::Locale(name)); }
+    ~DefaultLocale() { set(previous_); }
+    DefaultLocale(const DefaultLocale&) = delete;
+    DefaultLocale& operator=(const DefaultLocale&) = delete;
+
+private:
+    static void set(const icu::Locale& locale) {
+        UErrorCode status = U_ZERO_ERROR;
+        icu::Locale::setDefault(locale, status);
+    }
+    icu::Locale previous_;
+};
+
+TEST(ScriptOutputAccumulatorTest, TheTurkicLanguagesFoldTheDottedAndTheDotlessIAsTheirOwnLetters) {
+    const struct {
+        const char* locale;
+        std::string expected;
+        std::string output;
+        bool matched;
+    } cases[] = {
+        {"tr_TR", "\u0131", "I", true},   // dotless ı is the small letter of I
+        {"az_AZ", "\u0131", "I", true},
+        {"tr", "i", "\u0130", true},      // dotted İ is the capital of i
+        {"tr_TR", "i", "I", false},
+        {"en_US", "\u0131", "I", false},
+        {"en_US", "i", "I", true},
+        {"de_DE", "i", "I", true},
+    };
+    for (const auto& c : cases) {
+        const DefaultLocale locale(c.locale);
+        EXPECT_EQ(matchedAfter({c.expected}, {c.output}).contains(c.expected), c.matched) << c.locale << " " << c.output;
+    }
 }
 
 TEST(ScriptOutputAccumulatorTest, FindsExpectedOutputsWithoutRegardToCaseAcrossChunksAndSplitCharacters) {

@@ -7,6 +7,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -169,6 +170,54 @@ TEST_F(ProfileStoredEditsTest, AnUnreadableProfileAmongThreeStopsTheEditsOfAllBe
         EXPECT_THROW(edit(), ProfileDecodingError);
         EXPECT_EQ(storedFiles(), before);
         EXPECT_EQ(store.profiles.get(), listed);
+    }
+}
+
+// A write that fails part-way, at the second of three profiles: the first stays written, the others and the
+// manifest's dates stay as they were, and the failure goes to the caller. The second file leads to one whose name
+// leaves no room for the temporary file of its replacement, so that reading it works and only writing it fails.
+TEST_F(ProfileStoredEditsTest, AWriteFailingAtTheSecondProfileKeepsTheFirstWrittenAndTheRestAsTheyWere) {
+    const std::filesystem::path elsewhere = temporary.path() / "Elsewhere";
+    std::filesystem::create_directories(elsewhere);
+    const std::filesystem::path longNamed = elsewhere / (std::string(245, 'p') + ".json");
+    const std::filesystem::path second = store.profileFile(kEditedIDs[1]);
+    std::filesystem::rename(second, longNamed);
+    std::filesystem::create_symlink(longNamed, second);
+    const std::vector<ProfileMetadata> listed = store.profiles.get();
+    struct Case {
+        const char* description;
+        std::function<void()> edit;
+        std::function<bool(const Profile&)> edited;
+    };
+    const std::vector<Case> cases = {
+        {"a spacing offset", [&] { store.setSpacingOffsetInAllProfiles(kSideDisplay, 2); },
+         [](const Profile& one) {
+             return one.displayConfigurations.contains(kSideDisplay) &&
+                    one.displayConfigurations.at(kSideDisplay).itemSpacingOffset == 2;
+         }},
+        {"the global configuration", [&] { store.applyGlobalDisplayConfigurationToAllProfiles({}, true); },
+         [](const Profile& one) {
+             return !one.displayConfigurations.empty() &&
+                    std::ranges::all_of(one.displayConfigurations, [](const auto& listed) {
+                        return listed.second == DisplayZelBarConfiguration{};
+                    });
+         }},
+    };
+    for (const Case& editCase : cases) {
+        SCOPED_TRACE(editCase.description);
+        const std::vector<std::string> before = storedFiles();
+        time.setWallTime(time.wallNow() + 1s);
+        EXPECT_THROW(editCase.edit(), std::system_error);
+        const std::vector<std::string> after = storedFiles();
+        EXPECT_NE(after[0], before[0]);
+        const Profile one = store.loadProfile(kEditedIDs[0]);
+        EXPECT_TRUE(editCase.edited(one));
+        EXPECT_EQ(one.modifiedAt, WallClock::now());
+        EXPECT_EQ((std::vector(after.begin() + 1, after.end())), (std::vector(before.begin() + 1, before.end())))
+            << "the second, the third and the manifest";
+        EXPECT_TRUE(std::filesystem::is_symlink(second));
+        EXPECT_EQ(store.profiles.get(), listed) << "the manifest's dates untouched";
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(elsewhere), {}), 1) << "no temporary left";
     }
 }
 

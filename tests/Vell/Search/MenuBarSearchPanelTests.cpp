@@ -1,6 +1,7 @@
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Screens/ScreenCoordinates.h"
 #include "Platform/Screens/Screens.h"
+#include "tests/Support/CategoryLogLines.h"
 #include "tests/Vell/Search/SearchPanelTestSupport.h"
 
 #include <gmock/gmock.h>
@@ -67,6 +68,7 @@ protected:
 
     sim::DisplayID wide = 0;
     sim::Pid front = 0;
+    CategoryLogLines logged{"MenuBarSearchPanel"};
 };
 
 TEST_F(MenuBarSearchPanelTest, OpensUnderThePointerAsAFloatingKeyPanelLeavingTheFrontApplicationInFront) {
@@ -317,10 +319,47 @@ TEST_F(MenuBarSearchPanelTest, ARenameOfAnItemThatHasGoneStoresNothingAndEndsThe
     panel.beginItemRename();
     panel.model.editingName.set("Gone");
     host.manage({});
+    logged.sinceLastLook();
     panel.commitItemRename();
     EXPECT_EQ(defaults.value("MenuBarItemCustomNames"), std::nullopt);
     EXPECT_EQ(panel.model.editingItemTag.get(), std::nullopt);
     EXPECT_EQ(panel.model.editingName.get(), "");
+    EXPECT_THAT(logged.sinceLastLook(),
+                ElementsAre("DEBUG Saving editing name for tag: com.example.app:Clock (windowID: 71)",
+                            "ERROR Cannot save editing name, no matching item"));
+}
+
+// The position is stored once more as the application ends, for the display the open panel is on; a closed panel
+// stores nothing then.
+TEST_F(MenuBarSearchPanelTest, TheApplicationsEndStoresTheOpenPanelsPositionForItsDisplayOnly) {
+    showOn(wide);
+    ASSERT_EQ(defaults.value(frameKey(wide)), std::nullopt) << "nothing stored while it is open";
+    panel.applicationWillTerminate();
+    const Rect visible = screenOf(wide).visibleFrame;
+    EXPECT_EQ(defaults.value(frameKey(wide)), PlistValue(PlistDictionary{{"X", visible.width() / 2 - 300},
+                                                                         {"Y", visible.height() / 2 - 200},
+                                                                         {"Width", 600.0},
+                                                                         {"Height", 400.0}}));
+    EXPECT_EQ(defaults.value(frameKey(builtIn)), std::nullopt);
+
+    panel.close();
+    settleWindows();
+    defaults.remove(frameKey(wide));
+    panel.applicationWillTerminate();
+    EXPECT_EQ(defaults.value(frameKey(wide)), std::nullopt) << "closed";
+}
+
+TEST_F(MenuBarSearchPanelTest, WithoutAnyScreenThePanelStaysClosedWithAnError) {
+    world.detachDisplay(wide);
+    world.detachDisplay(builtIn);
+    settleWindows();
+    ASSERT_EQ(platform.screens().mainScreen(), std::nullopt);
+    logged.sinceLastLook();
+    panel.show(std::nullopt);
+    settleWindows();
+    EXPECT_FALSE(panel.isVisible());
+    EXPECT_FALSE(navigation.isSearchPresented.get());
+    EXPECT_THAT(logged.sinceLastLook(), ElementsAre("ERROR Missing screen for search panel"));
 }
 
 TEST_F(MenuBarSearchPanelTest, AShowClosedAtOnceDoesNoneOfItsOpenTimeWork) {

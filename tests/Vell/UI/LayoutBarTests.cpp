@@ -1,3 +1,4 @@
+#include "Platform/Concurrency/PassthroughSubject.h"
 #include "Platform/PlatformBinding.h"
 #include "Vell/UI/LayoutBarContainer.h"
 #include "Vell/UI/LayoutBarDragType.h"
@@ -58,6 +59,17 @@ ImageRef solidPicture(int width, int height, std::uint8_t grey) {
                              kPremultipliedLast32Big};
     return CGImage::create(format, std::vector<std::uint8_t>(format.bytesPerRow * height, grey));
 }
+
+// Screens that change only when told to.
+class FixedScreens final : public Screens {
+public:
+    std::vector<Screen> screens() override { return {}; }
+    std::optional<Screen> mainScreen() override { return std::nullopt; }
+    bool isBuiltInDisplay(DisplayID) override { return false; }
+    Publisher<ScreenParametersChange> parameterChanges() override { return changes.publisher(); }
+
+    PassthroughSubject<ScreenParametersChange> changes;
+};
 
 class FakeLayoutBarSource final : public LayoutBarItemSource {
 public:
@@ -129,7 +141,8 @@ public:
     std::set<ProcessID> iconProcesses;
     Observable<bool> useAppIcons{false};
     std::set<ProcessID> unresponsive;
-    Screens* tooltipScreens = nullptr;
+    mutable FixedScreens fixedScreens;
+    Screens* tooltipScreens = &fixedScreens;
     // Whose running applications name the items.
     Workspace* itemWorkspace = nullptr;
     std::optional<Screen> screen;
@@ -319,6 +332,39 @@ TEST_F(LayoutBarTest, TheBadgeFollowsTheSampledColourBlackOnlyAboveTwoThirds) {
     for (const Case& c : {Case{0.68, Qt::black}, Case{0.66, Qt::white}, Case{0.1, Qt::white}}) {
         source.colour.set(MenuBarAverageColorInfo{CGColor{ColorSpace::deviceRGB, {c.grey, c.grey, c.grey, 1}}});
         EXPECT_EQ(badge->look().colour, c.expected) << c.grey;
+    }
+}
+
+TEST_F(LayoutBarTest, TheBadgeTakesTheSampledColourAgainWhenTheScreensChangeOrItsWindowGoesToAScreenOfOtherNotch) {
+    const MenuBarAverageColorInfo light{CGColor{ColorSpace::deviceRGB, {0.9, 0.9, 0.9, 1}}};
+    source.colour.set(light);
+    source.badgeIndex = 0;
+    LayoutBarContainer bar(source, MenuBarSectionName::hidden, mover);
+    auto* badge = dynamic_cast<LayoutBarNewItemsBadgeView*>(bar.arrangedViews().front());
+    ASSERT_NE(badge, nullptr);
+    const auto staleBadge = [&] { badge->averageColorInfo = std::nullopt; };
+
+    staleBadge();
+    source.fixedScreens.changes.send({});
+    EXPECT_EQ(badge->averageColorInfo, light) << "a change of the screens";
+
+    Screen notched{.displayID = 1, .frame = {{0, 0}, {1512, 982}}};
+    notched.auxiliaryTopLeftArea = Rect{{0, 950}, {660, 32}};
+    const Screen plain{.displayID = 2, .frame = {{0, 0}, {1440, 900}}};
+    struct Case {
+        std::optional<Screen> screen;
+        bool hasNotch;
+        bool recoloured;
+    };
+    for (const Case& c : {Case{notched, true, true}, Case{notched, true, false}, Case{plain, false, true},
+                          Case{std::nullopt, false, false}}) {
+        source.screen = c.screen;
+        staleBadge();
+        QEvent moved(QEvent::ScreenChangeInternal);
+        QCoreApplication::sendEvent(&bar, &moved);
+        EXPECT_EQ(bar.lastScreenHasNotch(), c.hasNotch) << c.hasNotch << c.recoloured;
+        EXPECT_EQ(badge->averageColorInfo, c.recoloured ? std::optional(light) : std::nullopt)
+            << c.hasNotch << c.recoloured;
     }
 }
 

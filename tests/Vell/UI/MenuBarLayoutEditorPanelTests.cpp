@@ -1,6 +1,7 @@
 #include "Platform/AppKit/Popover.h"
 #include "Platform/PlatformBinding.h"
 #include "Vell/UI/MenuBarLayoutEditorPanel.h"
+#include "Vell/UI/WindowPalette.h"
 #include "Vell/Windowing/WindowLayer.h"
 #include "tests/Simulator/SimulatedMacFixture.h"
 #include "tests/Support/OffscreenApplication.h"
@@ -109,10 +110,21 @@ TEST_F(MenuBarLayoutEditorPanelTest, DoneClosesThePopoverAndItsCloseOrdersTheAnc
 TEST_F(MenuBarLayoutEditorPanelTest, ThePopoverFollowsTheAppearanceAndAPressInAnotherApplicationClosesIt) {
     setUp();
     show();
+    const auto coloursOf = [](const QPalette& palette) {
+        std::vector<QRgb> colours;
+        for (const QPalette::ColorRole role : {QPalette::Window, QPalette::WindowText, QPalette::Base, QPalette::Button,
+                                               QPalette::PlaceholderText, QPalette::Highlight}) {
+            colours.push_back(palette.color(role).rgba());
+        }
+        return colours;
+    };
     ASSERT_EQ(panel.popover()->appearanceName().find("Dark"), std::string::npos);
+    EXPECT_EQ(coloursOf(panel.popover()->window()->palette()), coloursOf(windowPalette(SystemAppearance::light)))
+        << "the colours of the application's windows";
     world.setAppearance("dark");
     settleAll();
     EXPECT_NE(panel.popover()->appearanceName().find("Dark"), std::string::npos);
+    EXPECT_EQ(coloursOf(panel.popover()->window()->palette()), coloursOf(windowPalette(SystemAppearance::dark)));
 
     click(Point{100, 600});
     settleAll();
