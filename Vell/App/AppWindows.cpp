@@ -3,12 +3,12 @@
 #include "Platform/AppKit/Application.h"
 #include "Platform/Concurrency/MainActor.h"
 #include "Platform/WindowServer/WindowServer.h"
-#include "Vell/App/AppLayoutBarItemSource.h"
+#include "Vell/App/AppLayoutPanes.h"
 #include "Vell/App/AppState.h"
 #include "Vell/Automation/MenuBarItemTriggersManager.h"
 #include "Vell/Settings/AppPermissions.h"
 #include "Vell/Settings/AppSettings.h"
-#include "Vell/UI/LayoutBarViewMover.h"
+#include "Vell/MenuBar/MenuBarManager.h"
 #include "Vell/UI/PermissionsWindow.h"
 #include "Vell/UI/SettingsWindow.h"
 
@@ -36,8 +36,12 @@ AppWindows::AppWindows(AppState& appState, WindowServer& windowServer, Workspace
       requests_(appState.windowRequests().sink([this](ZelWindowIdentifier identifier) { open(identifier); })),
       dismissals_(
           appState.windowDismissals().sink([this](ZelWindowIdentifier identifier) { dismiss(identifier); })),
-      layoutBarSource_(std::make_unique<const AppLayoutBarItemSource>(appState, screens, windowServer, workspace)),
-      layoutBarMover_(std::make_unique<AnimatedLayoutBarViewMover>()) {
+      layoutPanes_(std::make_shared<AppLayoutPanes>(appState, windowServer, workspace, host, screens)) {
+    MenuBarManager* menuBar = appState.menuBarManager();
+    if (MenuBarSpacerManager* spacers = appState.spacerManager(); menuBar && spacers) {
+        AppLayoutPanes::setUpLayoutEditor(layoutPanes_, *menuBar, *spacers,
+                                          {events, host, [&appState] { appState.activate(std::nullopt); }});
+    }
     for (const ZelWindowIdentifier identifier : {ZelWindowIdentifier::settings, ZelWindowIdentifier::permissions}) {
         scenes_.emplace(identifier, once([this, identifier] {
                             open(identifier);
@@ -74,9 +78,12 @@ std::unique_ptr<ZelWindow> AppWindows::make(ZelWindowIdentifier identifier) {
     return nullptr;
 }
 
+// A window already open comes to the front, a minimised one shown again.
 void AppWindows::open(ZelWindowIdentifier identifier) {
     if (ZelWindow* shown = window(identifier)) {
+        shown->show();
         shown->raise();
+        shown->activateWindow();
         return;
     }
     OpenWindow opened{make(identifier)};
@@ -93,21 +100,41 @@ void AppWindows::open(ZelWindowIdentifier identifier) {
     opened.listed = std::make_shared<AppWindow>(std::string(rawValue(identifier)));
     opened.listed->frame.set(Rect{origin, size});
     opened.listed->isVisible.set(true);
+    follow(identifier, opened);
     auto windows = Application::shared().windows.get();
     windows.push_back(opened.listed);
     Application::shared().windows.set(std::move(windows));
     open_.emplace(identifier, std::move(opened));
 }
 
+// The window as the application object lists it shows and hides with it; one the person closes (its close button,
+// Command-W) is dismissed as the application's dismissal would, and goes once its closing is over.
+void AppWindows::follow(ZelWindowIdentifier identifier, const OpenWindow& opened) {
+    opened.window->setVisibilityHandler([listed = std::weak_ptr<AppWindow>(opened.listed)](bool visible) {
+        if (const auto window = listed.lock()) window->isVisible.set(visible);
+    });
+    opened.window->setCloseHandler([this, identifier, window = opened.window.get()] {
+        const auto found = open_.find(identifier);
+        if (found == open_.end() || found->second.window.get() != window) return;
+        found->second.window.release()->deleteLater();
+        unlist(*found->second.listed);
+        open_.erase(found);
+    });
+}
+
 void AppWindows::dismiss(ZelWindowIdentifier identifier) {
     const auto found = open_.find(identifier);
     if (found == open_.end()) return;
-    found->second.window->close();
-    found->second.listed->isVisible.set(false);
+    const OpenWindow dismissed = std::move(open_.extract(found).mapped());
+    dismissed.window->close();
+    unlist(*dismissed.listed);
+}
+
+void AppWindows::unlist(AppWindow& listed) {
+    listed.isVisible.set(false);
     auto windows = Application::shared().windows.get();
-    std::erase(windows, found->second.listed);
+    std::erase_if(windows, [&](const std::shared_ptr<AppWindow>& window) { return window.get() == &listed; });
     Application::shared().windows.set(std::move(windows));
-    open_.erase(found);
 }
 
 }  // namespace vell

@@ -6,8 +6,6 @@
 #include "Platform/LoginItems/LoginItemService.h"
 #include "Vell/App/AppUpdateSettingsSource.h"
 #include "Vell/UI/Settings/LiveSystemStateSource.h"
-#include "Vell/UI/LayoutBarsSection.h"
-#include "Vell/UI/LayoutResetControlsModel.h"
 #include "Vell/UI/OnceScene.h"
 #include "Vell/UI/PermissionsWindowModel.h"
 #include "Vell/UI/Settings/SettingsPanes.h"
@@ -19,13 +17,11 @@
 namespace vell {
 
 class Accessibility;
-class AppLayoutBarItemSource;
+class AppLayoutPanes;
 class AppState;
 class EventSystem;
 class Keyboard;
-class LayoutBarViewMover;
 class Host;
-struct LayoutResetControlsInputs;
 class Pasteboard;
 class Screens;
 class SystemSound;
@@ -34,8 +30,9 @@ class WindowServer;
 class Workspace;
 
 // The application's own windows as Qt windows, one per identifier: the window the application state asks for is
-// made afresh (so the permissions window shows what is current) and shown, centred on the main display; a
-// dismissal closes it. The window layer (Vell/Windowing) shows them on the window server. Each window's scene is
+// made afresh (so the permissions window shows what is current) and shown, centred on the main display, or, open
+// already, shown again and brought forward; a dismissal closes it, and so does the person's closing of it. The
+// application object lists each open window, visible while it shows (not while it is minimised). The window layer (Vell/Windowing) shows them on the window server. Each window's scene is
 // set up when the owner is made, once the application object and the window layer exist and before the launch:
 // that first set-up opens the window and closes it again at once, in one turn of the main loop, so the window
 // server never shows it, and the application's set-up later finds it closed. Main thread; the state, the
@@ -62,15 +59,13 @@ private:
     };
 
     void open(ZelWindowIdentifier identifier);
+    void follow(ZelWindowIdentifier identifier, const OpenWindow& opened);
     void dismiss(ZelWindowIdentifier identifier);
+    static void unlist(AppWindow& listed);
     std::unique_ptr<ZelWindow> make(ZelWindowIdentifier identifier);
     // The settings panes with a view of their own, each made from what it works with
     // (AppWindows+SettingsPanes.cpp).
     SettingsPaneMakers settingsPanes();
-    // What the layout sections of the settings panes are made with (AppWindows+LayoutSections.cpp).
-    LayoutBarsSectionDependencies layoutBarsDependencies();
-    LayoutResetControlsDependencies layoutResetDependencies();
-    LayoutResetControlsInputs layoutResetInputs();
 
     AppState& appState_;
     WindowServer& windowServer_;
@@ -91,11 +86,8 @@ private:
     std::map<ZelWindowIdentifier, OnceScene> scenes_;
     Subscription requests_;
     Subscription dismissals_;
-    // The settings panes' layout bars share what they read of the application and how their views slide.
-    std::unique_ptr<const AppLayoutBarItemSource> layoutBarSource_;
-    std::unique_ptr<LayoutBarViewMover> layoutBarMover_;
-    // The layout resets started from the settings, which go on after their section is gone.
-    TaskSet layoutResets_;
+    // The Layout pane and the layout sections of the settings panes, which the layout editor shows too.
+    const std::shared_ptr<AppLayoutPanes> layoutPanes_;
 };
 
 }  // namespace vell

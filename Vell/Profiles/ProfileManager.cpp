@@ -46,8 +46,8 @@ std::string ProfileManager::fileContents(const std::filesystem::path& file, std:
     }
 }
 
-std::filesystem::path ProfileManager::profileFile(const UUID& id) const {
-    return profilesDirectory_ / (id.string() + ".json");
+std::filesystem::path ProfileManager::profileFile(const std::filesystem::path& folder, const UUID& id) {
+    return folder / (id.string() + ".json");
 }
 
 Profile ProfileManager::loadProfile(const UUID& id) const {
@@ -116,8 +116,8 @@ void ProfileManager::saveManifest() {
     }
 }
 
-void ProfileManager::writeProfileFile(const Profile& profile) const {
-    replaceFileAtomically(profileFile(profile.id), encoder_.encode(profile));
+void ProfileManager::writeProfileFile(const std::filesystem::path& folder, const Profile& profile) {
+    replaceFileAtomically(profileFile(folder, profile.id), ProfileEncoder().encode(profile));
 }
 
 void ProfileManager::saveProfile(const Profile& profile) {
