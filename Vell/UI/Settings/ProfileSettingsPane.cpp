@@ -32,8 +32,8 @@ ProfileSettingsPane::ProfileSettingsPane(ProfileSettingsPaneDependencies depende
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(form_);
-    model_->setOnChange([this] { scheduleRefresh(); });
-    const auto changed = [this](const auto&) { scheduleRefresh(); };
+    model_->setOnChange([this] { refreshing_.request(); });
+    const auto changed = [this](const auto&) { refreshing_.request(); };
     observations_.add(model_->profiles().profiles.observe(changed));
     observations_.add(model_->profiles().activeProfileID.observe(changed));
     refresh();
@@ -48,14 +48,7 @@ ProfileSettingsPane::~ProfileSettingsPane() {
     }
 }
 
-void ProfileSettingsPane::scheduleRefresh() {
-    if (isRefreshScheduled_) return;
-    isRefreshScheduled_ = true;
-    QMetaObject::invokeMethod(this, [this] { refresh(); }, Qt::QueuedConnection);
-}
-
 void ProfileSettingsPane::refresh() {
-    isRefreshScheduled_ = false;
     clearPlace();
     place_->addWidget(makeProfilesSection());
     if (!model_->profiles().profiles.get().empty()) {

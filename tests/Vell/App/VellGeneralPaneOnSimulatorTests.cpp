@@ -28,12 +28,19 @@ protected:
               ASSERT_EQ(runDefaults(configHome, {"write", kDomain, "LastSettingsPane", "General"}).status, 0);
           }) {}
 
-    // The middles of the switches' boxes in the detail, top to bottom: white squares in the one column, left of
-    // the form's middle, that holds the most of them.
+    // The middles of the switches' boxes in the detail beside the pane list, top to bottom.
     static std::vector<Point> switches(const Screenshot& screen, const Rect& frame) {
+        return switchesBetween(screen, frame, frame.minX() + 190, frame.midX());
+    }
+    // Those of a pane the window shows alone, without the pane list, whose place they take: the Simple mode pane's.
+    static std::vector<Point> switchesOfAPaneAlone(const Screenshot& screen, const Rect& frame) {
+        return switchesBetween(screen, frame, frame.minX() + 10, frame.minX() + 190);
+    }
+    // White squares in the one column between the two lines that holds the most of them, top to bottom.
+    static std::vector<Point> switchesBetween(const Screenshot& screen, const Rect& frame, double fromX, double toX) {
         const auto white = [&](double x, double y) { return screen.at({x, y}) == Screenshot::Colour{255, 255, 255}; };
         std::vector<Point> best;
-        for (double x = frame.minX() + 190; x < frame.midX(); x += 1) {
+        for (double x = fromX; x < toX; x += 1) {
             std::vector<Point> found;
             for (double y = frame.minY() + 40; y < frame.maxY();) {
                 if (!white(x, y)) {
@@ -50,6 +57,28 @@ protected:
         }
         return best;
     }
+    std::string storedSimpleMode() { return defaults({"read", kDomain, "SimpleMode"}).out; }
+    // The person scrolls the pane alone to its end and unticks "Simple Mode", its last switch.
+    void untickSimpleModeOfThePaneAlone(const Rect& frame) {
+        ASSERT_EQ(simulator.run({"move", std::to_string(static_cast<int>(frame.midX())),
+                                 std::to_string(static_cast<int>(frame.midY()))})
+                      .status,
+                  0);
+        ASSERT_EQ(simulator.run({"scroll", "0", "-40"}).status, 0);
+        std::vector<Point> boxes;
+        std::optional<Point> lowest;
+        // Still once scrolled: two looks in a row see its last switch at one place.
+        ASSERT_TRUE(waitFor([&] {
+            boxes = switchesOfAPaneAlone(look(), frame);
+            const bool still = !boxes.empty() && lowest && boxes.back().y == lowest->y;
+            if (!boxes.empty()) lowest = boxes.back();
+            return still;
+        })) << boxes.size() << " switches seen";
+        ASSERT_TRUE(click(*lowest));
+    }
+    // Vell still runs, its settings window on screen.
+    bool isAlive(test::ToolProcess& process) { return !process.poll() && settingsWindow().has_value(); }
+
     // The first button from the top of the detail, right of the pane list and below the toolbar, as a person finds
     // it: a stretch of a button's fill, a light grey brighter than every background of the window and darker than a
     // switch's box, at least 40 points wide. Answers a point inside it.
@@ -110,6 +139,47 @@ TEST_F(VellGeneralPaneOnSimulatorTest, AnIconChosenFromTheVellIconMenuIsStored) 
 
     EXPECT_TRUE(waitFor([&] { return storedIconName() == "Chevron"; })) << defaults({"read", kDomain, "ZelIcon"}).out;
     EXPECT_TRUE(waitFor([&] { return !shownMenu(); })) << "the menu closes with the choice";
+}
+
+// "Simple Mode" ticked on the General pane leaves the window the Simple mode pane alone, and unticked there brings
+// the pane list back, each stored at once and each with Vell running on; relaunched in simple mode, Vell opens on
+// the Simple mode pane, whose switch unticks it as well.
+TEST_F(VellGeneralPaneOnSimulatorTest, SimpleModeTickedAndUntickedBothWaysIsStoredAndVellLivesOnAlsoAfterARelaunch) {
+    const std::optional<Rect> frame = openSettings();
+    ASSERT_TRUE(frame) << simulator.run({"windows"}).out;
+    // Launch at Login, then Simple Mode.
+    constexpr std::size_t kSimpleMode = 1;
+    const auto tickOnTheGeneralPane = [&] {
+        std::vector<Point> boxes;
+        ASSERT_TRUE(waitFor([&] { return (boxes = switches(look(), *frame)).size() > kSimpleMode; }))
+            << boxes.size() << " switches seen";
+        ASSERT_TRUE(click(boxes[kSimpleMode]));
+        EXPECT_TRUE(waitFor([&] { return storedSimpleMode() == "1\n"; }));
+        EXPECT_TRUE(waitFor([&] { return vell.poll() || !switchesOfAPaneAlone(look(), *frame).empty(); }))
+            << "the Simple mode pane, alone";
+        ASSERT_TRUE(isAlive(vell));
+    };
+
+    ASSERT_NO_FATAL_FAILURE(tickOnTheGeneralPane());
+    ASSERT_NO_FATAL_FAILURE(untickSimpleModeOfThePaneAlone(*frame));
+    EXPECT_TRUE(waitFor([&] { return storedSimpleMode() == "0\n"; }));
+    EXPECT_TRUE(waitFor([&] { return vell.poll() || switches(look(), *frame).size() > kSimpleMode; }))
+        << "the General pane again";
+    ASSERT_TRUE(isAlive(vell));
+
+    ASSERT_NO_FATAL_FAILURE(tickOnTheGeneralPane());
+    ASSERT_EQ(vell.stop(), 0);
+    test::ToolProcess relaunched{kVellExecutable, {}, vellEnvironment()};
+    const std::optional<Rect> reopened = openSettings();
+    ASSERT_TRUE(reopened) << simulator.run({"windows"}).out;
+    ASSERT_TRUE(waitFor([&] { return !switchesOfAPaneAlone(look(), *reopened).empty(); }))
+        << "the Simple mode pane, alone";
+    ASSERT_NO_FATAL_FAILURE(untickSimpleModeOfThePaneAlone(*reopened));
+    EXPECT_TRUE(waitFor([&] { return storedSimpleMode() == "0\n"; }));
+    EXPECT_TRUE(waitFor([&] { return relaunched.poll() || switches(look(), *reopened).size() > kSimpleMode; }))
+        << "the General pane";
+    EXPECT_TRUE(isAlive(relaunched));
+    EXPECT_EQ(relaunched.stop(), 0);
 }
 
 }  // namespace

@@ -133,10 +133,12 @@ protected:
     QWidget* sidebarShows() const {
         return view->findChild<QStackedWidget*>()->currentWidget();
     }
+    // The sidebar shows what the typing found on the turn after it.
     void type(const char* text) {
         QLineEdit& field = *view->findChild<QLineEdit*>("settingsSearchText");
         field.selectAll();
         QTest::keyClicks(&field, text);
+        time.runUntilIdle();
     }
 
     test::TemporaryHome home{"settings-sidebar-search"};
