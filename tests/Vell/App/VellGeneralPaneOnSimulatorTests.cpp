@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,12 +21,14 @@ using test::VellSettingsOnSimulatorTest;
 // the pane's switches as they look, down the column of their white boxes.
 class VellGeneralPaneOnSimulatorTest : public VellSettingsOnSimulatorTest {
 protected:
-    VellGeneralPaneOnSimulatorTest()
-        : VellSettingsOnSimulatorTest([](const std::filesystem::path& configHome) {
+    // `more` writes more settings.
+    explicit VellGeneralPaneOnSimulatorTest(Preparation more = {})
+        : VellSettingsOnSimulatorTest([more](const std::filesystem::path& configHome) {
               for (const char* seen : {"hasSeenUpdateConsent", "hasSeenOnboarding"}) {
                   ASSERT_EQ(runDefaults(configHome, {"write", kDomain, seen, "-bool", "true"}).status, 0);
               }
               ASSERT_EQ(runDefaults(configHome, {"write", kDomain, "LastSettingsPane", "General"}).status, 0);
+              if (more) more(configHome);
           }) {}
 
     // The middles of the switches' boxes in the detail beside the pane list, top to bottom.
@@ -180,6 +183,49 @@ TEST_F(VellGeneralPaneOnSimulatorTest, SimpleModeTickedAndUntickedBothWaysIsStor
         << "the General pane";
     EXPECT_TRUE(isAlive(relaunched));
     EXPECT_EQ(relaunched.stop(), 0);
+}
+
+// Vell launched before with "Show on hover" on and items opened again kept for 15 seconds, so that all three
+// sliders of the pane show.
+class VellGeneralPaneSlidersOnSimulatorTest : public VellGeneralPaneOnSimulatorTest {
+protected:
+    VellGeneralPaneSlidersOnSimulatorTest()
+        : VellGeneralPaneOnSimulatorTest([](const std::filesystem::path& configHome) {
+              ASSERT_EQ(runDefaults(configHome, {"write", kDomain, "ShowOnHover", "-bool", "true"}).status, 0);
+              ASSERT_EQ(runDefaults(configHome, {"write", kDomain, "TempShowInterval", "-float", "15"}).status, 0);
+          }) {}
+    std::optional<double> stored(const char* key) {
+        const test::ToolResult read = defaults({"read", kDomain, key});
+        if (read.status != 0) return std::nullopt;
+        return std::stod(read.out);
+    }
+};
+
+// "Show on hover delay", the rehide interval and "Hide opened items again after", each a bar across its row: the
+// person drags along the delay's and the opened items' to three quarters of their bars, which stores some 0.8 of
+// the delay's second and 23 of the 30 seconds, each on a whole step.
+TEST_F(VellGeneralPaneSlidersOnSimulatorTest, EachSliderSpansItsRowAndADragAlongItStoresTheValueWhereItIsLetGo) {
+    const std::optional<Rect> frame = openSettings();
+    ASSERT_TRUE(frame) << simulator.run({"windows"}).out;
+    ASSERT_EQ(simulator.run({"move", std::to_string(static_cast<int>(frame->midX())),
+                             std::to_string(static_cast<int>(frame->midY()))})
+                  .status,
+              0);
+    ASSERT_EQ(simulator.run({"scroll", "0", "-40"}).status, 0);
+    std::vector<Rect> bars;
+    ASSERT_TRUE(waitFor([&] { return (bars = test::findSliderBars(look(), *frame, frame->minX() + 190)).size() == 3; }))
+        << bars.size() << " sliders seen";
+    for (const Rect& bar : bars) EXPECT_GT(bar.width(), frame->width() / 2) << "across its row";
+
+    ASSERT_TRUE(dragAlong(bars[0], 0.1, 0.78));
+    EXPECT_TRUE(waitFor([&] { return std::abs(stored("ShowOnHoverDelay").value_or(0) - 0.8) < 0.15; }))
+        << stored("ShowOnHoverDelay").value_or(-1);
+    ASSERT_TRUE(dragAlong(bars[2], 0.1, 0.76));
+    EXPECT_TRUE(waitFor([&] { return std::abs(stored("TempShowInterval").value_or(0) - 23) < 1.5; }))
+        << stored("TempShowInterval").value_or(-1);
+    const double kept = stored("TempShowInterval").value_or(0);
+    EXPECT_EQ(kept, std::round(kept)) << "on a whole step";
+    EXPECT_EQ(stored("RehideInterval"), std::nullopt) << "the slider between them untouched";
 }
 
 }  // namespace

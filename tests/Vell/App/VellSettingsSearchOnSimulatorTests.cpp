@@ -78,5 +78,41 @@ TEST_F(VellSearchingTheSettingsOnSimulatorTest, ATypedQueryListsItsResultsAndCli
         << "the field is empty again";
 }
 
+// A query typed shows the field's clear button at its trailing end, where the empty field showed nothing; the person
+// clicks it, which empties the query and brings the pane list back.
+TEST_F(VellSearchingTheSettingsOnSimulatorTest, TheClearButtonShowsOnceAQueryIsTypedAndClickingItEmptiesTheQuery) {
+    ASSERT_TRUE(waitUntilReadyAndHidden()) << simulator.run({"layout"}).out;
+    ASSERT_EQ(simulator.run({"open", kDomain}).status, 0);
+    ASSERT_TRUE(waitFor([&] { return settingsWindow().has_value(); })) << simulator.run({"windows"}).out;
+    const Rect frame = settingsWindow()->frame;
+    std::optional<SidebarPlaces> places;
+    ASSERT_TRUE(waitFor([&] { return (places = sidebarPlaces(look(), frame)).has_value(); }));
+    const Screenshot before = look();
+    // The field's trailing end inside its capsule's edge, whose line turns stronger while the field has focus.
+    const Rect trailingEnd =
+        makeRect(frame.minX() + 125, places->fieldTop + 5, 35, places->fieldBottom - places->fieldTop - 10);
+
+    ASSERT_TRUE(click(places->x, (places->fieldTop + places->fieldBottom) / 2));
+    ASSERT_EQ(simulator.run({"type", "hover"}).status, 0);
+    std::optional<double> button;
+    ASSERT_TRUE(waitFor([&] {
+        const Screenshot typed = look();
+        for (double x = trailingEnd.maxX(); x > trailingEnd.minX(); x -= 0.5) {
+            if (typed.differsWithin(before, makeRect(x, trailingEnd.minY(), 0.5, trailingEnd.height()))) {
+                button = x - 6;
+                return true;
+            }
+        }
+        return false;
+    })) << "the clear button shows";
+
+    ASSERT_TRUE(click(*button, (places->fieldTop + places->fieldBottom) / 2));
+    EXPECT_TRUE(waitFor([&] {
+        const Screenshot cleared = look();
+        return !cleared.differsWithin(before, trailingEnd) &&
+               sameBand(cleared, before, frame, places->listTop, places->listTop + 60);
+    })) << "the button gone with the query, the pane list back";
+}
+
 }  // namespace
 }  // namespace vell
