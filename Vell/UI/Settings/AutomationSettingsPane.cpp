@@ -163,8 +163,7 @@ QWidget* AutomationSettingsPane::makeWhitelistSection() {
 void AutomationSettingsPane::showWhitelist() {
     const auto& apps = settings_.whitelistedApps();
     whitelistCount_->setText(
-        "(" + QString::fromStdString(formatLocalized(localized("apps %lld"), static_cast<std::int64_t>(apps.size()))) +
-        ")");
+        "(" + QString::fromStdString(localizedCount("apps %lld", static_cast<std::int64_t>(apps.size()))) + ")");
     QLayout* rows = whitelistRows_->layout();
     while (QLayoutItem* item = rows->takeAt(0)) {
         item->widget()->hide();

@@ -2,6 +2,7 @@
 #include "Vell/Foundation/AppNavigationState.h"
 #include "Vell/Settings/GeneralSettings.h"
 #include "Vell/UI/Settings/SearchViews.h"
+#include "Vell/UI/LineLimitedLabel.h"
 #include "Vell/UI/Settings/SettingsView.h"
 #include "tests/Support/OffscreenApplication.h"
 #include "tests/Support/TemporaryHome.h"
@@ -11,6 +12,7 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -101,6 +103,28 @@ TEST_F(SettingsSearchViewsTest, GroupsAreDividedOnlyBetweenEachOtherAndRowsShowT
     const auto headers = list.findChildren<QLabel*>("settingsSearchGroupTitle");
     ASSERT_EQ(headers.size(), 2);
     EXPECT_EQ(headers[1]->text(), "Displays");
+}
+
+// In the sidebar's width a title wraps onto two lines at most, each shown whole, and a longer one ends in an
+// ellipsis there: "Show on hover delay" reads as itself, not as "Show on hover" cut short.
+TEST_F(SettingsSearchViewsTest, ATitleWrapsOntoTwoWholeLinesAtMostInTheSidebarsWidthAndALongerOneEndsInAnEllipsis) {
+    SearchResultsList list({searchViewGroup(Pane::general, {"general.showOnHover", "advanced.showOnHoverDelay",
+                                                            "advanced.showAllSectionsOnUserDrag"})},
+                           [](const SearchEntry&) {});
+    list.resize(180, 600);
+    list.show();
+    QCoreApplication::processEvents();
+    const auto titles = list.findChildren<LineLimitedLabel*>("settingsSearchResultTitle");
+    ASSERT_EQ(titles.size(), 3);
+    const auto shown = [&](qsizetype row) { return titles[row]->linesAt(titles[row]->width()); };
+    EXPECT_EQ(shown(0).join(" "), "Show on hover");
+    EXPECT_EQ(shown(1).join(" "), "Show on hover delay");
+    ASSERT_EQ(shown(2).size(), 2);
+    EXPECT_TRUE(shown(2).back().endsWith(u'\u2026')) << shown(2).back().toStdString();
+    for (const LineLimitedLabel* title : titles) {
+        EXPECT_EQ(title->height(), title->linesAt(title->width()).size() * title->fontMetrics().lineSpacing())
+            << title->text().toStdString() << ": every line shown whole";
+    }
 }
 
 TEST_F(SettingsSearchViewsTest, AClickChoosesItsRowOnceAndAPressReleasedOutsideChoosesNothing) {
