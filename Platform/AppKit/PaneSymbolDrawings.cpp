@@ -1,21 +1,8 @@
 #include "Platform/AppKit/PaneSymbolDrawings.h"
 
-#include <QPainterPath>
+#include "Platform/AppKit/SymbolPainting.h"
 
 namespace vell::paneSymbols {
-
-namespace {
-
-void fillPathInPenColour(QPainter& painter, const QPainterPath& path) { painter.fillPath(path, painter.pen().color()); }
-
-void drawWidened(QPainter& painter, const QPointF& from, const QPointF& to, double width) {
-    painter.save();
-    painter.setPen(QPen(painter.pen().color(), width, Qt::SolidLine, Qt::RoundCap));
-    painter.drawLine(from, to);
-    painter.restore();
-}
-
-}  // namespace
 
 // Two screens, the second behind the first and up to its right, the first on its stand.
 void drawDisplayTwo(QPainter& painter) {
@@ -31,7 +18,7 @@ void drawRectangleTopThirdInsetFilled(QPainter& painter) {
     painter.drawRoundedRect(QRectF(1.5, 2.5, 13, 11), 2, 2);
     QPainterPath top;
     top.addRoundedRect(QRectF(3.5, 4.5, 9, 2.75), 0.75, 0.75);
-    fillPathInPenColour(painter, top);
+    symbolPainting::fill(painter, top);
 }
 
 // Three colour swatches fanned out from their pin at the lower left.
@@ -46,7 +33,7 @@ void drawSwatchPalette(QPainter& painter) {
     }
     QPainterPath dot;
     dot.addEllipse(pin, 1, 1);
-    fillPathInPenColour(painter, dot);
+    symbolPainting::fill(painter, dot);
 }
 
 // An application's icon with a check mark in a badge at its top right corner.
@@ -70,7 +57,7 @@ void drawWrenchAndScrewdriver(QPainter& painter) {
     painter.drawLine(QPointF(3, 13), QPointF(10.5, 5.5));
     painter.drawArc(QRectF(9.5, 1.5, 5, 5), -135 * 16, 270 * 16);
     painter.drawLine(QPointF(2.5, 2.5), QPointF(8.5, 8.5));
-    drawWidened(painter, QPointF(9.75, 9.75), QPointF(13, 13), 2.6);
+    symbolPainting::strokeLine(painter, QPointF(9.75, 9.75), QPointF(13, 13), 2.6);
 }
 
 // A hammer, its head at the top right, its handle down to the lower left.
@@ -80,7 +67,7 @@ void drawHammer(QPainter& painter) {
     painter.rotate(45);
     painter.drawRoundedRect(QRectF(-4.5, -1.75, 9, 3.5), 1, 1);
     painter.restore();
-    drawWidened(painter, QPointF(9, 6.5), QPointF(3, 13.5), 2);
+    symbolPainting::strokeLine(painter, QPointF(9, 6.5), QPointF(3, 13.5), 2);
 }
 
 }  // namespace vell::paneSymbols

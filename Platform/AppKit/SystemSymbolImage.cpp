@@ -2,6 +2,7 @@
 
 #include "Platform/AppKit/PaneSymbolDrawings.h"
 #include "Platform/AppKit/StatusSymbolDrawings.h"
+#include "Platform/AppKit/SymbolPainting.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -385,10 +386,7 @@ void drawMarkDot(QPainter& painter, const QPointF& centre) {
 }
 
 void drawMarkStroke(QPainter& painter, const QPointF& from, const QPointF& to) {
-    painter.save();
-    painter.setPen(QPen(painter.pen().color(), 1.8, Qt::SolidLine, Qt::RoundCap));
-    painter.drawLine(from, to);
-    painter.restore();
+    symbolPainting::strokeLine(painter, from, to, 1.8);
 }
 
 void drawInformationMark(QPainter& painter) {
