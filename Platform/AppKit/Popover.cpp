@@ -19,6 +19,10 @@ namespace {
 constexpr EventMask kPresses = eventMaskBit(EventType::leftMouseDown) | eventMaskBit(EventType::rightMouseDown) |
                                eventMaskBit(EventType::otherMouseDown);
 
+// The application's own synthetic presses (a move's Command-drag, a click on an item) carry a value of their own in
+// their source user data; the person's carry none, and only theirs close a popover.
+bool isThePersonsPress(const Event& press) { return press.integerField(EventField::eventSourceUserData) == 0; }
+
 QPalette paletteOf(const std::string& appearanceName) {
     if (appearanceName.find("Dark") == std::string::npos) return {};
     QPalette dark;
@@ -142,14 +146,17 @@ void Popover::place() {
     window_->setArrowTipX(anchor.midX() - window_->x());
 }
 
-// A press that goes to another application closes it, and for a transient popover one in another window of this
-// application too, once that press has been handled.
+// A press of the person's that goes to another application closes it, and for a transient popover one in another
+// window of this application too, once that press has been handled.
 void Popover::closeAtPressElsewhere() {
-    pressesElsewhere_ = events_.addGlobalMonitor(kPresses, [this](const Event&) { closeLater(); });
+    pressesElsewhere_ = events_.addGlobalMonitor(kPresses, [this](const Event& press) {
+        if (isThePersonsPress(press)) closeLater();
+    });
     if (behavior != Behavior::transient) return;
     pressesInApplication_ = events_.addLocalMonitor(kPresses, [this](const Event& press) -> std::optional<Event> {
         const Point at = press.location();
-        if (!window_->frameGeometry().contains(QPoint(static_cast<int>(at.x), static_cast<int>(at.y)))) closeLater();
+        const bool outside = !window_->frameGeometry().contains(QPoint(static_cast<int>(at.x), static_cast<int>(at.y)));
+        if (outside && isThePersonsPress(press)) closeLater();
         return press;
     });
 }

@@ -17,16 +17,18 @@ namespace vell {
 class EventSystem;
 class PopoverWindow;
 
-// A popover, as AppKit's shows below a view: a borderless window of the application, named "popover", standing
-// above the normal windows, that holds one content view at the content size it is given under an arrow. It hangs
-// below its anchor, centred on it, the arrow's tip on the anchor's bottom edge at its middle; shown from a view, the anchor is the view's bounds and the popover follows the view as the view and
-// its window move (a view that does not show yet, it shows once the view does), and that window takes the keys again
-// once it closes. Escape closes it. Semi-transient (the default), a press of the person's outside the application's
-// windows closes it, and presses in this application's other windows (its colour panel, its alerts) leave it open;
-// transient, any press outside the popover closes it; either way the press still goes where it was aimed.
-// `willShow` runs before it shows and `didClose` on a later turn of the main loop after it closes, once a showing,
-// even when the popover is gone by then. Its colours follow the appearance it is given by name (a name with "Dark"
-// in it is dark). The event system must outlive it. Main thread only.
+// A popover, as AppKit's shows below a view: a borderless window of the application, named "popover", standing above
+// the normal windows, that holds one content view at the content size it is given under an arrow. It hangs below its
+// anchor, centred on it, the arrow's tip on the anchor's bottom edge at its middle; shown from a view, the anchor is
+// the view's bounds and the popover follows the view as the view and its window move (a view that does not show yet, it
+// shows once the view does), and that window takes the keys again once it closes. Escape closes it. Semi-transient (the
+// default), a press of the person's outside the application's windows closes it, and presses in this application's
+// other windows (its colour panel, its alerts) leave it open; transient, any press of the person's outside the popover
+// closes it; either way the press still goes where it was aimed. A synthetic press (one carrying source user data, as
+// the application's moves and clicks post) closes none. `willShow` runs before it shows and `didClose` on a later turn
+// of the main loop after it closes, once a showing, even when the popover is gone by then. Its colours follow the
+// appearance it is given by name (a name with "Dark" in it is dark). The event system must outlive it. Main thread
+// only.
 class Popover {
 public:
     enum class Behavior { semitransient, transient };
