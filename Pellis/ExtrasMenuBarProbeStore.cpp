@@ -2,7 +2,6 @@
 
 #include "Platform/Defaults/PlistValueConversion.h"
 
-#include <system_error>
 
 namespace vell::Pellis {
 
@@ -28,11 +27,9 @@ void ExtrasMenuBarProbeStore::save(const ProbeMemory& memory) const {
     if (stored() == memory) return;
     PlistDictionary dictionary;
     for (const auto& [bundleIdentifier, misses] : memory) dictionary.emplace(bundleIdentifier, misses);
-    try {
-        defaults_.set(kKey, std::move(dictionary));
-    } catch (const std::system_error& failure) {
-        // The memory only saves probes; the next save tries again.
-        log_.error(std::string("Failed to store extras-bar probe memory: ") + failure.what());
+    if (!defaults_.set(kKey, std::move(dictionary))) {
+        // The memory only saves probes: it holds in memory, and the next save tries again.
+        log_.error("Failed to store extras-bar probe memory: " + defaults_.writeFailure().value().message);
         return;
     }
     log_.debug("Stored extras-bar probe memory for " + std::to_string(memory.size()) + " applications");

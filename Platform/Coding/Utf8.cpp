@@ -98,4 +98,19 @@ std::string utf8FromUtf16(std::u16string_view units) {
     return text;
 }
 
+char32_t scalarOfUtf8At(std::string_view text, std::size_t& position) {
+    if (const auto scalar = nextScalar(text, position)) return *scalar;
+    ++position;
+    return kReplacementCharacter;
+}
+
+std::string utf8FromScalars(std::u32string_view scalars) {
+    std::string text;
+    text.reserve(scalars.size());
+    for (const char32_t scalar : scalars) {
+        appendUtf8(text, isSurrogate(scalar) || scalar > 0x10ffff ? kReplacementCharacter : scalar);
+    }
+    return text;
+}
+
 }  // namespace vell

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The binary property-list format ("bplist00"), read and written here rather than by a library, so that every
 // value a file can hold comes back exactly and no file, however made, can stop the reader:
@@ -43,5 +44,16 @@ std::string write(const PlistValue& root);
 // kMaximumDepth, or more objects than the file could honestly share. Text is always valid UTF-8 afterwards: a
 // character a text cannot hold becomes U+FFFD.
 std::optional<PlistValue> read(std::string_view bytes);
+
+// The settings of a domain's file, whose root is a dictionary.
+struct DomainRead {
+    PlistDictionary values;
+    // The root's keys whose values nest deeper than kMaximumDepth, left out so that the rest still reads.
+    std::vector<std::string> keysTooDeep;
+};
+
+// As read, for a file whose root must be a dictionary; only a root entry that nests too deep is left out rather
+// than failing the whole file.
+std::optional<DomainRead> readDomain(std::string_view bytes);
 
 }  // namespace vell::bplist

@@ -35,6 +35,19 @@ public:
         return object(trailer_.root, 0);
     }
 
+    std::optional<DomainRead> readRootDictionary() {
+        if (!readTrailer()) return std::nullopt;
+        const auto offset = offsetOf(trailer_.root);
+        if (!offset) return std::nullopt;
+        const auto marker = static_cast<unsigned char>(bytes_[*offset]);
+        if ((marker & 0xf0) != kDictionary) return std::nullopt;
+        DomainRead read;
+        auto values = dictionary(marker, *offset + 1, 0, &read.keysTooDeep);
+        if (!values) return std::nullopt;
+        read.values = std::move(std::get<PlistDictionary>(values->storage));
+        return read;
+    }
+
 private:
     std::uint64_t bigEndian(std::size_t position, std::size_t width) const {
         std::uint64_t value = 0;
@@ -89,7 +102,11 @@ private:
 
     std::optional<PlistValue> object(std::uint64_t index, std::size_t depth) {
         const auto offset = offsetOf(index);
-        if (!offset || depth > kMaximumDepth) return std::nullopt;
+        if (!offset) return std::nullopt;
+        if (depth > kMaximumDepth) {
+            tooDeep_ = true;
+            return std::nullopt;
+        }
         const auto marker = static_cast<unsigned char>(bytes_[*offset]);
         std::size_t position = *offset + 1;
         switch (marker & 0xf0) {
@@ -195,16 +212,25 @@ private:
         return PlistValue(std::move(array));
     }
 
-    std::optional<PlistValue> dictionary(std::uint8_t marker, std::size_t position, std::size_t depth) {
+    // With `keysTooDeep`, an entry whose value nests too deep is left out and its key gathered there.
+    std::optional<PlistValue> dictionary(std::uint8_t marker, std::size_t position, std::size_t depth,
+                                         std::vector<std::string>* keysTooDeep = nullptr) {
         const auto count = length(marker, position);
         const auto references = count && *count <= objectsEnd_ ? this->references(position, *count * 2) : std::nullopt;
         if (!references) return std::nullopt;
         PlistDictionary entries;
         for (std::size_t index = 0; index < *count; ++index) {
             auto key = object((*references)[index], depth + 1);
-            auto value = key && key->getIf<std::string>() ? object((*references)[*count + index], depth + 1) : std::nullopt;
+            if (!key || !key->getIf<std::string>()) return std::nullopt;
+            std::string& name = std::get<std::string>(key->storage);
+            if (keysTooDeep) tooDeep_ = false;
+            auto value = object((*references)[*count + index], depth + 1);
+            if (!value && tooDeep_ && keysTooDeep) {
+                keysTooDeep->push_back(std::move(name));
+                continue;
+            }
             if (!value) return std::nullopt;
-            entries.insert_or_assign(std::move(std::get<std::string>(key->storage)), std::move(*value));
+            entries.insert_or_assign(std::move(name), std::move(*value));
         }
         return PlistValue(std::move(entries));
     }
@@ -213,10 +239,14 @@ private:
     std::size_t allowance_;
     Trailer trailer_;
     std::size_t objectsEnd_ = 0;
+    // Whether the last value that failed to read failed by nesting too deep.
+    bool tooDeep_ = false;
 };
 
 }  // namespace
 
 std::optional<PlistValue> read(std::string_view bytes) { return ObjectReader(bytes).readRoot(); }
+
+std::optional<DomainRead> readDomain(std::string_view bytes) { return ObjectReader(bytes).readRootDictionary(); }
 
 }  // namespace vell::bplist

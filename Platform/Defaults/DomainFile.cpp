@@ -2,9 +2,10 @@
 
 #include "Platform/Concurrency/Clock.h"
 #include "Platform/Defaults/AtomicFile.h"
+#include "Platform/Defaults/BinaryPlist.h"
 #include "Platform/Defaults/PlistCoding.h"
 #include "Platform/Files/LastError.h"
-#include "Platform/Files/OwnedFd.h"
+#include "Platform/Files/RegularFileRead.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -17,23 +18,6 @@ namespace vell {
 namespace {
 
 constexpr int kMaximumAsideAttempts = 100;
-
-std::string readAll(int fd, const std::filesystem::path& path) {
-    std::string contents;
-    char buffer[16384];
-    for (;;) {
-        const ssize_t count = ::read(fd, buffer, sizeof buffer);
-        if (count == 0) {
-            return contents;
-        }
-        if (count < 0 && errno != EINTR) {
-            throwLastError("cannot read " + path.string());
-        }
-        if (count > 0) {
-            contents.append(buffer, static_cast<std::size_t>(count));
-        }
-    }
-}
 
 std::string utcTimestamp() {
     const std::time_t now = std::chrono::system_clock::to_time_t(WallClock::now());
@@ -57,12 +41,28 @@ std::string setAsideNotice(const std::filesystem::path& path, const std::string&
     return message;
 }
 
-std::optional<PlistDictionary> dictionaryFrom(std::string_view bytes) {
-    auto root = decodePlist(bytes);
-    if (!root || !root->getIf<PlistDictionary>()) {
-        return std::nullopt;
+std::string reasonFor(DomainDecodingError error) {
+    switch (error) {
+        case DomainDecodingError::notADomain:
+            return "not a property list with a dictionary at its root and every value in range";
+        case DomainDecodingError::nestsTooDeep:
+            return "nests deeper than " + std::to_string(bplist::kMaximumDepth) + " levels";
     }
-    return std::move(std::get<PlistDictionary>(root->storage));
+    return "unreadable";
+}
+
+std::string quotedList(const std::vector<std::string>& keys) {
+    std::string text;
+    for (const std::string& key : keys) text += (text.empty() ? "\"" : ", \"") + key + "\"";
+    return text;
+}
+
+// Bytes about to be written are read back as every reader will read them.
+std::optional<PlistDictionary> dictionaryFrom(std::string_view bytes) {
+    auto decoded = decodeDomain(bytes);
+    auto* domain = std::get_if<DecodedDomain>(&decoded);
+    if (!domain || !domain->keysTooDeep.empty()) return std::nullopt;
+    return std::move(domain->values);
 }
 
 }  // namespace
@@ -71,27 +71,30 @@ DomainFile::DomainFile(std::filesystem::path path, DefaultsProblemHandler report
     : path_(std::move(path)), reportProblem_(std::move(reportProblem)) {}
 
 DomainFile::Contents DomainFile::load() const {
-    const OwnedFd fd(::open(path_.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!fd) {
-        if (errno == ENOENT || errno == ENOTDIR) {
+    RegularFileContents file;
+    try {
+        file = readRegularFile(path_, kMaximumSize);
+    } catch (const std::system_error& error) {
+        if (error.code() == std::errc::no_such_file_or_directory || error.code() == std::errc::not_a_directory) {
             return {};
         }
-        throwLastError("cannot read " + path_.string());
+        throw;
     }
-    struct stat status {};
-    if (::fstat(fd.get(), &status) != 0) {
-        throwLastError("cannot read " + path_.string());
-    }
-    const FileStamp stamp = fileStampOf(status);
-    auto values = dictionaryFrom(readAll(fd.get(), path_));
-    if (!values) {
-        return setAside(stamp, "not a property list with a dictionary at its root and every value in range");
-    }
-    return {stamp, std::move(*values)};
+    const FileStamp stamp = fileStampOf(file.status);
+    auto decoded = decodeDomain(file.bytes);
+    if (const auto* error = std::get_if<DomainDecodingError>(&decoded)) return setAside(stamp, reasonFor(*error));
+    auto& domain = std::get<DecodedDomain>(decoded);
+    if (!domain.keysTooDeep.empty()) reportKeysLeftOut(stamp, domain.keysTooDeep);
+    return {stamp, std::move(domain.values)};
 }
 
 DomainFile::Contents DomainFile::save(const PlistDictionary& values) const {
     const std::string bytes = encodeBinaryPlist(values);
+    if (bytes.size() > kMaximumSize) {
+        throw std::system_error(std::make_error_code(std::errc::file_too_large),
+                                "cannot store settings of more than " + sizeDescription(kMaximumSize) + " in " +
+                                    path_.string());
+    }
     auto written = dictionaryFrom(bytes);
     if (!written) {
         throw std::invalid_argument("cannot store settings that would not read back from " + path_.string());
@@ -119,6 +122,15 @@ DomainFile::Contents DomainFile::setAside(const FileStamp& readStamp, const std:
         return {};
     }
     return {stampNow, {}};
+}
+
+// Every write reads the file first: the same version is told of once.
+void DomainFile::reportKeysLeftOut(const FileStamp& version, const std::vector<std::string>& keys) const {
+    if (reportedVersion_ == version) return;
+    reportedVersion_ = version;
+    reportProblem_("Preferences file " + path_.string() + " holds " + quotedList(keys) + " nested deeper than " +
+                   std::to_string(bplist::kMaximumDepth) + " levels; reading the rest of it without " +
+                   (keys.size() == 1 ? "that key" : "those keys") + ", which the next write leaves out");
 }
 
 std::optional<std::filesystem::path> DomainFile::moveAside() const {

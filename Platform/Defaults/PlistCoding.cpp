@@ -1,6 +1,7 @@
 #include "Platform/Defaults/PlistCoding.h"
 
 #include "Platform/Defaults/BinaryPlist.h"
+#include "Platform/Defaults/XmlPlistNesting.h"
 
 #include <plist/plist.h>
 
@@ -70,15 +71,38 @@ std::optional<std::string> binaryFromXml(std::string_view xml) {
     return std::string(bytes, length);
 }
 
+// The XML element depth of a value as deep as the binary reader goes: the <plist> and root elements come first.
+constexpr std::size_t kMaximumXmlDepth = bplist::kMaximumDepth + 2;
+
+std::variant<DecodedDomain, DomainDecodingError> domainFrom(std::optional<bplist::DomainRead> read,
+                                                            std::vector<std::string> keysCut) {
+    if (!read) return DomainDecodingError::notADomain;
+    keysCut.insert(keysCut.end(), read->keysTooDeep.begin(), read->keysTooDeep.end());
+    return DecodedDomain{std::move(read->values), std::move(keysCut)};
+}
+
 }  // namespace
 
 std::string encodeBinaryPlist(const PlistValue& value) { return bplist::write(value); }
 
 std::optional<PlistValue> decodePlist(std::string_view bytes) {
     if (bytes.starts_with(bplist::kHeader)) return bplist::read(bytes);
+    if (!xmlplist::scanNesting(bytes, kMaximumXmlDepth).withinBound()) return std::nullopt;
     const auto binary = binaryFromXml(bytes);
     if (!binary) return std::nullopt;
     return bplist::read(*binary);
+}
+
+std::variant<DecodedDomain, DomainDecodingError> decodeDomain(std::string_view bytes) {
+    if (bytes.starts_with(bplist::kHeader)) return domainFrom(bplist::readDomain(bytes), {});
+    xmlplist::Nesting nesting = xmlplist::scanNesting(bytes, kMaximumXmlDepth);
+    if (nesting.tooDeepElsewhere) return DomainDecodingError::nestsTooDeep;
+    std::vector<std::string> keysCut;
+    for (xmlplist::EntrySpan& entry : nesting.tooDeepEntries) keysCut.push_back(std::move(entry.key));
+    const std::string pruned = keysCut.empty() ? std::string() : xmlplist::withoutEntries(bytes, nesting.tooDeepEntries);
+    const auto binary = binaryFromXml(keysCut.empty() ? bytes : std::string_view(pruned));
+    if (!binary) return DomainDecodingError::notADomain;
+    return domainFrom(bplist::readDomain(*binary), std::move(keysCut));
 }
 
 }  // namespace vell

@@ -2,13 +2,12 @@
 
 #include "Platform/Bundle/Bundle.h"
 #include "Platform/Concurrency/RunLoop.h"
+#include "Platform/Defaults/AtomicFile.h"
 #include "Platform/Defaults/DefaultsLog.h"
-#include "Platform/Defaults/DomainLock.h"
 #include "Platform/Defaults/DomainWatcher.h"
 #include "Platform/Defaults/PlistValueConversion.h"
 #include "Platform/Defaults/PreferencesLocation.h"
 
-#include <algorithm>
 #include <system_error>
 
 namespace vell {
@@ -33,8 +32,12 @@ std::unique_ptr<DomainWatcher> watchIfPossible(const DomainFile& file, std::func
     }
 }
 
-bool mentions(const std::vector<DefaultsChange>& changes, const std::string& key) {
-    return std::any_of(changes.begin(), changes.end(), [&](const DefaultsChange& change) { return change.key == key; });
+void removeLeftoverTemporaries(const DomainFile& file) {
+    if (const std::size_t removed = removeInterruptedWrites(file.path())) {
+        writeToDefaultsLog(LogLevel::notice, "Removed " + std::to_string(removed) +
+                                                 " temporary file(s) that interrupted writes left beside " +
+                                                 file.path().string());
+    }
 }
 
 }  // namespace
@@ -51,10 +54,13 @@ UserDefaults::UserDefaults(std::string domainName, PreferencesHost host, Default
     : domain_{std::move(domainName), host},
       file_(preferencesFilePath(domain_), reportProblem),
       reportProblem_(std::move(reportProblem)) {
+    removeLeftoverTemporaries(file_);
     watcher_ = watchIfPossible(file_, [this] { fileMayHaveChanged(); });
     if (auto contents = loadForReading()) {
         stamp_ = contents->stamp;
-        values_ = std::move(contents->values);
+        stored_ = std::move(contents->values);
+        storedIsRead_ = true;
+        values_ = stored_;
     }
 }
 
@@ -107,55 +113,9 @@ std::vector<std::string> UserDefaults::keys() const {
 
 bool UserDefaults::exists() const { return file_.currentStamp().has_value(); }
 
-void UserDefaults::set(std::string_view key, PlistValue value) {
-    edit([&](PlistDictionary& values) { values.insert_or_assign(std::string(key), std::move(value)); });
-}
-
-void UserDefaults::remove(std::string_view key) {
-    edit([&](PlistDictionary& values) {
-        if (const auto found = values.find(key); found != values.end()) {
-            values.erase(found);
-        }
-    });
-}
-
-void UserDefaults::removeDomain() {
-    std::vector<DefaultsChange> changes;
-    {
-        std::lock_guard lock(mutex_);
-        const DomainLock writers(file_.path());
-        adoptLocked(file_.load());
-        file_.remove();
-        changes = replaceLocked({});
-    }
-    if (!changes.empty()) {
-        observers_.notify(changes);
-    }
-}
-
 Subscription UserDefaults::observe(DefaultsObserver observer) { return observers_.add(std::move(observer)); }
 
 std::vector<std::string> UserDefaults::domains() { return storedDomainNames(); }
-
-// Under the domain's lock, so that no other writer, in this process or another, comes between reading the file
-// and replacing it: the change applies to what the file holds, and every other writer's settings are kept.
-void UserDefaults::edit(const std::function<void(PlistDictionary&)>& change) {
-    std::vector<DefaultsChange> changes;
-    {
-        std::lock_guard lock(mutex_);
-        const DomainLock writers(file_.path());
-        adoptLocked(file_.load());
-        PlistDictionary edited = values_;
-        change(edited);
-        if (edited == values_) {
-            return;
-        }
-        changes = replaceLocked(file_.save(edited));
-    }
-    if (!changes.empty()) {
-        observers_.notify(changes);
-    }
-}
 
 // Reloads even when the stamp looks the same: a file rewritten in place within one tick of the file-system
 // clock keeps its inode, size and time.
@@ -199,25 +159,33 @@ std::optional<DomainFile::Contents> UserDefaults::loadForReading() const {
     }
 }
 
-// Whatever another writer changed waits for the watcher to announce it.
+// Whatever another writer changed waits for the watcher to announce it. A key another writer changed since this
+// instance last read the file holds their value, which is newer than any unsaved change of it here.
 void UserDefaults::adoptLocked(DomainFile::Contents contents) const {
-    std::vector<DefaultsChange> changes = changesBetween(values_, contents.values);
+    if (storedIsRead_) {
+        for (const DefaultsChange& theirs : changesBetween(stored_, contents.values)) unsaved_.erase(theirs.key);
+    }
+    PlistDictionary merged = withUnsavedChanges(contents.values);
+    std::vector<DefaultsChange> changes = changesBetween(values_, merged);
     stamp_ = contents.stamp;
-    values_ = std::move(contents.values);
+    stored_ = std::move(contents.values);
+    storedIsRead_ = true;
+    values_ = std::move(merged);
     if (watcher_) {
         unannounced_.insert(unannounced_.end(), std::make_move_iterator(changes.begin()),
                             std::make_move_iterator(changes.end()));
     }
 }
 
-// This instance's own changes are announced now; older news of the same keys from other writers would
-// announce values that are no longer there.
-std::vector<DefaultsChange> UserDefaults::replaceLocked(DomainFile::Contents contents) {
-    std::vector<DefaultsChange> changes = changesBetween(values_, contents.values);
-    std::erase_if(unannounced_, [&](const DefaultsChange& pending) { return mentions(changes, pending.key); });
-    stamp_ = contents.stamp;
-    values_ = std::move(contents.values);
-    return changes;
+PlistDictionary UserDefaults::withUnsavedChanges(PlistDictionary stored) const {
+    for (const auto& [key, value] : unsaved_) {
+        if (value) {
+            stored.insert_or_assign(key, *value);
+        } else if (const auto found = stored.find(key); found != stored.end()) {
+            stored.erase(found);
+        }
+    }
+    return stored;
 }
 
 }  // namespace vell

@@ -1,5 +1,6 @@
 #include "Platform/Updates/UpdateFeedLoader.h"
 
+#include "Platform/Files/RegularFileRead.h"
 #include "Platform/Files/FileURL.h"
 #include "Platform/Files/OwnedFd.h"
 #include "Platform/Updates/UpdateFeed.h"
@@ -11,8 +12,8 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <optional>
+#include <system_error>
 
 namespace vell {
 
@@ -76,13 +77,17 @@ std::optional<LocalAddress> localHTTPAddress(std::string_view address) {
 }
 
 std::string readFileFeed(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) throw UpdateFeedError("The update feed " + path.string() + " cannot be read: " + std::strerror(errno) + ".");
-    std::string text(kUpdateFeedSizeLimit + 1, '\0');
-    file.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<std::size_t>(file.gcount()));
-    if (text.size() > kUpdateFeedSizeLimit) throw UpdateFeedError("The update feed " + path.string() + " is too large.");
-    return text;
+    try {
+        return readRegularFile(path, kUpdateFeedSizeLimit).bytes;
+    } catch (const std::system_error& error) {
+        if (error.code() == std::errc::file_too_large) {
+            throw UpdateFeedError("The update feed " + path.string() + " is too large.");
+        }
+        if (error.code() == notRegularFileError() || error.code() == std::errc::is_a_directory) {
+            throw UpdateFeedError("The update feed " + path.string() + " cannot be read: it is not a file.");
+        }
+        throw UpdateFeedError("The update feed " + path.string() + " cannot be read: " + error.code().message() + ".");
+    }
 }
 
 OwnedFd connectLocally(const LocalAddress& local) {

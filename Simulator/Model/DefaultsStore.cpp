@@ -83,6 +83,9 @@ void DefaultsStore::setStatusItemValue(std::string_view domain, std::string_view
         }
     } catch (const std::invalid_argument&) {
         // No file can hold this item's keys.
+    } catch (const std::system_error&) {
+        // The application's settings file cannot take them now; the item is as asked all the same, as a status
+        // bar whose application cannot save its preferences still shows or hides it.
     }
 }
 

@@ -33,7 +33,7 @@ public:
     // application without a domain of its own would.
     // The stored "Preferred Position"; absent when missing or not a number.
     std::optional<double> preferredPosition(std::string_view domain, std::string_view autosaveName) const;
-    // Absent removes it.
+    // Absent removes it. A settings file that cannot be written leaves it unstored, and the call succeeds.
     void setStatusItemValue(std::string_view domain, std::string_view keyName, std::string_view autosaveName,
                             const std::optional<nlohmann::json>& value);
     // A stored Boolean status-item key ("Visible"); absent when missing or not a Boolean.

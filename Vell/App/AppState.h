@@ -353,8 +353,9 @@ private:
     // What the appearance manager's overlay panels need of the application, from the menu-bar manager and the
     // platform; none without a menu-bar manager (AppState+Appearance.cpp).
     void makeOverlayHost(Platform& platform);
-    // Gives the menu-bar manager's editor panels their editors, on the platform's events and host; nothing without
-    // a menu-bar manager (AppState+EditorPanels.cpp).
+    // Gives the menu-bar manager's appearance editor panel its editor, on the platform's events and host; nothing
+    // without a menu-bar manager (AppState+EditorPanels.cpp). The layout editor shows the Layout pane, which the
+    // application's windows give it (AppLayoutPanes).
     void setUpEditorPanels(Platform& platform);
     // Hands the appearance manager the overlay panels' host, when there is one, then loads the stored appearance
     // and starts its observers.

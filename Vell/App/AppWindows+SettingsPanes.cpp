@@ -13,6 +13,7 @@
 #include "Platform/WindowServer/WindowServer.h"
 #include "Vell/App/AccessibilityAnnouncement.h"
 #include "Vell/App/ActiveSpace.h"
+#include "Vell/App/AppLayoutPanes.h"
 #include "Vell/App/AppState.h"
 #include "Vell/App/AppearanceEditorSources.h"
 #include "Vell/App/MainRunLoop.h"
@@ -28,9 +29,6 @@
 #include "Vell/Settings/AppPermissions.h"
 #include "Vell/Settings/AppSettings.h"
 #include "Vell/UI/DisplaySettingsPane.h"
-#include "Vell/UI/LayoutBarsSection.h"
-#include "Vell/UI/LayoutResetControls.h"
-#include "Vell/UI/MenuBarLayoutSettingsPane.h"
 #include "Vell/UI/Settings/AboutSettingsPane.h"
 #include "Vell/UI/Settings/AdvancedSettingsPane.h"
 #include "Vell/UI/Settings/AutomationSettingsPane.h"
@@ -237,9 +235,9 @@ SettingsPaneMakers AppWindows::settingsPanes() {
             return new SimpleModeSettingsPane(
                 {.settings = appState_.settings().general(),
                  .isMenuBarHiddenBySystem = menuBar->isMenuBarHiddenBySystemUserDefaults,
-                 .layoutBars = [this] { return layoutBarsDependencies(); },
-                 .layoutReset = [this] { return layoutResetDependencies(); },
-                 .layoutResetInputs = layoutResetInputs(),
+                 .layoutBars = [layoutPanes = layoutPanes_] { return layoutPanes->layoutBarsDependencies(); },
+                 .layoutReset = [layoutPanes = layoutPanes_] { return layoutPanes->layoutResetDependencies(); },
+                 .layoutResetInputs = layoutPanes_->layoutResetInputs(),
                  .loginItem = loginItem_,
                  .fileAccess = SecurityScopedResources::system(),
                  .permissions = appState_.permissions().allPermissions(),
@@ -251,23 +249,8 @@ SettingsPaneMakers AppWindows::settingsPanes() {
     // spacers.
     MenuBarSpacerManager* spacers = appState_.spacerManager();
     if (MenuBarManager* menuBar = appState_.menuBarManager(); menuBar && spacers) {
-        panes.emplace(SettingsNavigationIdentifier::menuBarLayout, [this, menuBar, spacers] {
-            MenuBarItemManager& items = appState_.itemManager();
-            ScreenCapture* capture = appState_.screenCapture();
-            return new MenuBarLayoutSettingsPane(
-                {.isMenuBarHiddenBySystem = menuBar->isMenuBarHiddenBySystemUserDefaults,
-                 .advancedSettings = appState_.settings().advanced(),
-                 .spacers = *spacers,
-                 .groups = {.itemCache = items, .groups = appState_.itemGroupManager(), .workspace = workspace_},
-                 .isSettingsPaneOpen = appState_.imageCache().isSettingsPaneOpen,
-                 .navigation = appState_.navigationState(),
-                 .hasScreenRecording = [capture] { return capture && capture->cachedCheckPermissions(false); },
-                 .areControlItemsMissing = items.areControlItemsMissing(),
-                 .colorPanel = ColorPanel::shared(),
-                 .host = host_,
-                 .makeLayoutBars = [this] { return new LayoutBarsSection(layoutBarsDependencies()); },
-                 .makeResetControls =
-                     [this] { return new LayoutResetControls(layoutResetDependencies(), layoutResetInputs()); }});
+        panes.emplace(SettingsNavigationIdentifier::menuBarLayout, [layoutPanes = layoutPanes_, menuBar, spacers] {
+            return layoutPanes->makeLayoutPane(*menuBar, *spacers);
         });
     }
     return panes;

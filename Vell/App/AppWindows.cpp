@@ -3,12 +3,12 @@
 #include "Platform/AppKit/Application.h"
 #include "Platform/Concurrency/MainActor.h"
 #include "Platform/WindowServer/WindowServer.h"
-#include "Vell/App/AppLayoutBarItemSource.h"
+#include "Vell/App/AppLayoutPanes.h"
 #include "Vell/App/AppState.h"
 #include "Vell/Automation/MenuBarItemTriggersManager.h"
 #include "Vell/Settings/AppPermissions.h"
 #include "Vell/Settings/AppSettings.h"
-#include "Vell/UI/LayoutBarViewMover.h"
+#include "Vell/MenuBar/MenuBarManager.h"
 #include "Vell/UI/PermissionsWindow.h"
 #include "Vell/UI/SettingsWindow.h"
 
@@ -36,8 +36,12 @@ AppWindows::AppWindows(AppState& appState, WindowServer& windowServer, Workspace
       requests_(appState.windowRequests().sink([this](ZelWindowIdentifier identifier) { open(identifier); })),
       dismissals_(
           appState.windowDismissals().sink([this](ZelWindowIdentifier identifier) { dismiss(identifier); })),
-      layoutBarSource_(std::make_unique<const AppLayoutBarItemSource>(appState, screens, windowServer, workspace)),
-      layoutBarMover_(std::make_unique<AnimatedLayoutBarViewMover>()) {
+      layoutPanes_(std::make_shared<AppLayoutPanes>(appState, windowServer, workspace, host, screens)) {
+    MenuBarManager* menuBar = appState.menuBarManager();
+    if (MenuBarSpacerManager* spacers = appState.spacerManager(); menuBar && spacers) {
+        AppLayoutPanes::setUpLayoutEditor(layoutPanes_, *menuBar, *spacers,
+                                          {events, host, [&appState] { appState.activate(std::nullopt); }});
+    }
     for (const ZelWindowIdentifier identifier : {ZelWindowIdentifier::settings, ZelWindowIdentifier::permissions}) {
         scenes_.emplace(identifier, once([this, identifier] {
                             open(identifier);

@@ -6,8 +6,6 @@
 #include "Platform/LoginItems/LoginItemService.h"
 #include "Vell/App/AppUpdateSettingsSource.h"
 #include "Vell/UI/Settings/LiveSystemStateSource.h"
-#include "Vell/UI/LayoutBarsSection.h"
-#include "Vell/UI/LayoutResetControlsModel.h"
 #include "Vell/UI/OnceScene.h"
 #include "Vell/UI/PermissionsWindowModel.h"
 #include "Vell/UI/Settings/SettingsPanes.h"
@@ -19,13 +17,11 @@
 namespace vell {
 
 class Accessibility;
-class AppLayoutBarItemSource;
+class AppLayoutPanes;
 class AppState;
 class EventSystem;
 class Keyboard;
-class LayoutBarViewMover;
 class Host;
-struct LayoutResetControlsInputs;
 class Pasteboard;
 class Screens;
 class SystemSound;
@@ -67,10 +63,6 @@ private:
     // The settings panes with a view of their own, each made from what it works with
     // (AppWindows+SettingsPanes.cpp).
     SettingsPaneMakers settingsPanes();
-    // What the layout sections of the settings panes are made with (AppWindows+LayoutSections.cpp).
-    LayoutBarsSectionDependencies layoutBarsDependencies();
-    LayoutResetControlsDependencies layoutResetDependencies();
-    LayoutResetControlsInputs layoutResetInputs();
 
     AppState& appState_;
     WindowServer& windowServer_;
@@ -91,11 +83,8 @@ private:
     std::map<ZelWindowIdentifier, OnceScene> scenes_;
     Subscription requests_;
     Subscription dismissals_;
-    // The settings panes' layout bars share what they read of the application and how their views slide.
-    std::unique_ptr<const AppLayoutBarItemSource> layoutBarSource_;
-    std::unique_ptr<LayoutBarViewMover> layoutBarMover_;
-    // The layout resets started from the settings, which go on after their section is gone.
-    TaskSet layoutResets_;
+    // The Layout pane and the layout sections of the settings panes, which the layout editor shows too.
+    const std::shared_ptr<AppLayoutPanes> layoutPanes_;
 };
 
 }  // namespace vell

@@ -3,6 +3,7 @@
 #include "Platform/Concurrency/Clock.h"
 #include "Vell/ImageCache/CapturedImage.h"
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
@@ -57,6 +58,9 @@ std::string wholeSeconds(double seconds);
 
 // The age above which a file no longer bridges a relaunch and is deleted instead of read.
 inline constexpr double kMaximumAge = 30;
+
+// The most the file is read to, and written: room for every picture the cache holds at the largest it takes them.
+inline constexpr std::size_t kMaximumSize = std::size_t{64} << 20;
 
 }  // namespace ImageCacheFile
 

@@ -4,6 +4,7 @@
 #include "Platform/Concurrency/RunLoop.h"
 #include "Platform/Concurrency/WorkerPool.h"
 #include "Platform/Defaults/AtomicFile.h"
+#include "Platform/Files/RegularFileRead.h"
 #include "Vell/Foundation/AlphaMask.h"
 #include "Vell/ImageCache/ImageCacheFile.h"
 #include "Vell/ItemManager/ItemCacheSource.h"
@@ -12,10 +13,8 @@
 #include <fmt/ranges.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <fstream>
-#include <iterator>
 #include <string>
+#include <stdexcept>
 #include <system_error>
 
 namespace vell {
@@ -38,14 +37,6 @@ std::unordered_set<MenuBarItemTag> itemKeys(const std::unordered_set<MenuBarItem
 constexpr std::size_t kEstimatedKilobytesPerImage = 100;
 constexpr std::size_t kStatusRuleLength = 38;
 
-std::string contentsOf(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw std::system_error(errno, std::generic_category(), "cannot open " + file.string());
-    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) throw std::system_error(errno, std::generic_category(), "cannot read " + file.string());
-    return text;
-}
-
 // The pictures a fresh enough file holds and how old it was; none, with the reason logged where one is due.
 struct LoadedPictures {
     MenuBarItemImageCache::ImageMap pictures;
@@ -55,7 +46,7 @@ struct LoadedPictures {
 std::optional<LoadedPictures> readCacheFile(const std::filesystem::path& file, const DiagLog& log) {
     std::optional<ImageCacheFile::Document> document;
     try {
-        document = ImageCacheFile::parse(contentsOf(file));
+        document = ImageCacheFile::parse(readRegularFile(file, ImageCacheFile::kMaximumSize).bytes);
     } catch (const std::exception& error) {
         log.error(std::string("Failed to load image cache from disk: ") + error.what());
         return std::nullopt;
@@ -79,6 +70,9 @@ Task<void> writeCacheFile(MenuBarItemImageCache::ImageMap pictures, std::filesys
     try {
         const std::optional<std::string> text = ImageCacheFile::encode(pictures, WallClock::now());
         if (!text) co_return;
+        if (text->size() > ImageCacheFile::kMaximumSize) {
+            throw std::length_error("the pictures take more than " + sizeDescription(ImageCacheFile::kMaximumSize));
+        }
         replaceFileAtomically(file, *text);
     } catch (const std::exception& error) {
         log.error(std::string("Failed to save image cache to disk: ") + error.what());
@@ -229,6 +223,7 @@ Task<void> MenuBarItemImageCache::saveToDisk() {
 void MenuBarItemImageCache::loadFromDisk() {
     requireMainActor();
     const std::filesystem::path file = cacheFileURL();
+    removeInterruptedWrites(file);
     std::error_code unreadable;
     if (!std::filesystem::exists(file, unreadable)) return;
     diskLoadTask_ = startTask(WorkerPool::shared(), loadCacheFile(file, log_), TaskPriority::background);

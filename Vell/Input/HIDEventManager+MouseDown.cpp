@@ -96,9 +96,12 @@ std::optional<Screen> HIDEventManager::screenForClick() const {
     return ScreenGeometry::screenWithActiveMenuBar();
 }
 
+// While one of the application's menus is open it takes every press, as a Mac's menu tracking does: the press that
+// chooses an entry, even one lying over the menu bar, and the press elsewhere that dismisses the menu act on the
+// menu alone.
 void HIDEventManager::handleMouseDown(const Event& event) {
     requireMainActor();
-    if (!isStarted_) return;
+    if (!isStarted_ || RunLoop::main().isTracking()) return;
     const auto screen = screenForClick();
     if (!screen) return;
     pendingSecondaryContextMenuTask_.cancel();

@@ -131,7 +131,8 @@ public:
 
     // Presses (HIDEventManager+MouseDown.cpp): for a right press the secondary context menu; for a left one the
     // application-menu forwarding, else show on click and the re-hide after a click elsewhere; then, for both, the
-    // hover suppression, the tooltip's end and the active menu bar's display.
+    // hover suppression, the tooltip's end and the active menu bar's display. None while a menu of the application
+    // is open: the press is the menu's.
     void handleMouseDown(const Event& event);
     // A left press on an application menu: true, and nothing else happens to it. Over a collapsed divider it
     // closes the Zel bar, hides every section and gives the click to the menu bar's owner, once in 0.3 s.

@@ -17,6 +17,8 @@
 #include <cstdio>
 #include <unordered_set>
 
+#include <unistd.h>
+
 namespace vell {
 
 namespace {
@@ -43,12 +45,20 @@ bool isControlCenterProcess(Workspace& workspace, ProcessID pid, const std::stri
     return application && application->bundleIdentifier == controlCenterBundleID;
 }
 
+// The application's own menus open at the pop-up menu level; what it shows at the status level, the editors'
+// invisible anchor and its panels, is never an item's menu, and would hold every move while it shows.
+bool isOwnNonMenuWindow(const WindowInfo& window) {
+    if (window.ownerPID != static_cast<ProcessID>(::getpid())) return false;
+    const WindowLevel popUpMenu = windowLevelForKey(WindowLevelKey::popUpMenu);
+    return window.layer != popUpMenu && window.layer != popUpMenu - 1;
+}
+
 // Untitled windows at a menu level that Control Center does not own.
 std::vector<WindowInfo> menuLevelWindows(const MenuBarItemReader& reader, const std::string& controlCenterBundleID) {
     const Bridging& bridging = reader.bridging();
     std::vector<WindowInfo> candidates;
     for (WindowInfo& window : WindowInfo::createWindows(bridging, bridging.cgsGetOnScreenWindowList())) {
-        if (!window.isMenuBarLevel() || !window.title.value_or("").empty()) continue;
+        if (!window.isMenuBarLevel() || !window.title.value_or("").empty() || isOwnNonMenuWindow(window)) continue;
         if (isControlCenterProcess(reader.workspace(), window.ownerPID, controlCenterBundleID)) {
             probeLog().debug("Skipping Control Center window: PID " + std::to_string(window.ownerPID) +
                              ", title: " + window.title.value_or("nil"));

@@ -89,6 +89,13 @@ private:
     std::optional<std::string> applicationName_;
 };
 
+// The automatic name made from the item's title and the name of the application it is named after.
+std::string nameAfter(const MenuBarItem& item, const std::optional<RunningApplication>& application) {
+    const auto name = application ? applicationName(*application) : std::nullopt;
+    if (!item.title) return name.value_or(std::string(kFallbackName));
+    return DerivedName(item.tag, *item.title, name).make();
+}
+
 }  // namespace
 
 std::optional<std::string> MenuBarItem::customName() const {
@@ -108,11 +115,12 @@ std::string MenuBarItem::displayName(Workspace& workspace) const {
 
 std::string MenuBarItem::derivedDisplayName(Workspace& workspace) const {
     if (tag.isControlItem()) return vell::displayName();
-    const auto source = sourcePID ? workspace.runningApplication(*sourcePID) : std::nullopt;
-    if (!source) return resolvedName().value_or(std::string(kFallbackName));
-    const auto name = applicationName(*source);
-    if (!title) return name.value_or(std::string(kFallbackName));
-    return DerivedName(tag, *title, name).make();
+    if (auto source = sourcePID ? workspace.runningApplication(*sourcePID) : std::nullopt) return nameAfter(*this, source);
+    if (auto resolved = resolvedName()) return std::move(*resolved);
+    // Until the item service tells whose an item is (it may not be trusted yet), its window's owner stands in: for
+    // most items that is their application, and the titles tell Control Center's modules apart.
+    std::string name = nameAfter(*this, workspace.runningApplication(ownerPID));
+    return name.empty() ? std::string(kFallbackName) : name;
 }
 
 std::optional<std::string> MenuBarItem::sourceApplicationName(Workspace& workspace) const {

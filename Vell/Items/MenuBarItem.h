@@ -51,6 +51,9 @@ struct MenuBarItem {
     std::string displayName(Workspace& workspace) const;
     // The automatic name.
     std::string derivedDisplayName(Workspace& workspace) const;
+    // The display names of `items`, in their order, as one list shows them: a name that two or more of them share
+    // is followed by " — " and each one's tag identifier, so that only items with one identifier read alike.
+    static std::vector<std::string> distinctDisplayNames(std::span<const MenuBarItem> items, Workspace& workspace);
     // The localized name of the running application of the item's source process; none without a source
     // process, when that process runs no application, or when it has no name.
     std::optional<std::string> sourceApplicationName(Workspace& workspace) const;

@@ -63,16 +63,15 @@ bool MenuBarItemFailureLedger::readStoredMarks() {
 // the caller down with it: the marks still hold for this process, and the next change tries again.
 void MenuBarItemFailureLedger::persist() {
     try {
-        defaults_.set(marksBuildKey(), buildText_);
-        if (markDates_.empty()) {
-            defaults_.remove(marksKey());
-            return;
-        }
+        const bool buildStored = defaults_.set(marksBuildKey(), buildText_);
         PlistDictionary marks;
         for (const auto& [identifier, date] : markDates_) {
             marks.emplace(identifier, secondsSinceReferenceDate(date));
         }
-        defaults_.set(marksKey(), std::move(marks));
+        const bool marksStored = marks.empty() ? defaults_.remove(marksKey()) : defaults_.set(marksKey(), std::move(marks));
+        if (!buildStored || !marksStored) {
+            log_.error("Could not save failure marks: " + defaults_.writeFailure().value().message);
+        }
     } catch (const std::exception& failure) {
         log_.error(std::string("Could not save failure marks: ") + failure.what());
     }

@@ -5,7 +5,6 @@
 #include <nlohmann/json.hpp>
 
 #include <stdexcept>
-#include <system_error>
 
 // The stored form: a JSON array of seed records in the order given, each keyed by its field names (the two
 // generations as {"pid", "launchDate"}), absent texts left out, dates as seconds since 2001-01-01 00:00:00 UTC.
@@ -143,11 +142,8 @@ void SourcePIDSeed::persistSeeds(std::span<const SourcePIDSeed> seeds, UserDefau
     } catch (const json::exception&) {
         return;  // text that is not UTF-8 has no JSON form
     }
-    try {
-        defaults.set(kSeedsKey, PlistData(text.begin(), text.end()));
-    } catch (const std::system_error&) {
-        // Seeds are only an aid: a settings file that cannot be written must not fail the pass.
-    }
+    // Seeds are only an aid: a settings file that cannot be written keeps them in memory, and the pass goes on.
+    defaults.set(kSeedsKey, PlistData(text.begin(), text.end()));
 }
 
 }  // namespace vell

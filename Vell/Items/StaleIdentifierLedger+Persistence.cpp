@@ -51,14 +51,14 @@ void StaleIdentifierLedger::loadPersisted() {
 void StaleIdentifierLedger::persist() {
     requireMainActor();
     try {
-        defaults_.set(countsBuildKey(), buildText_);
-        if (missCounts_.empty()) {
-            defaults_.remove(countsKey());
-            return;
-        }
+        const bool buildStored = defaults_.set(countsBuildKey(), buildText_);
         PlistDictionary counts;
         for (const auto& [identifier, count] : missCounts_) counts.emplace(identifier, count);
-        defaults_.set(countsKey(), std::move(counts));
+        const bool countsStored =
+            counts.empty() ? defaults_.remove(countsKey()) : defaults_.set(countsKey(), std::move(counts));
+        if (!buildStored || !countsStored) {
+            log_.error("Could not save stale-identifier counts: " + defaults_.writeFailure().value().message);
+        }
     } catch (const std::exception& failure) {
         log_.error(std::string("Could not save stale-identifier counts: ") + failure.what());
     }

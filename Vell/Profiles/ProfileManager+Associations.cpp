@@ -7,63 +7,93 @@ namespace vell {
 
 namespace {
 
+using EntryField = std::optional<std::string> ProfileMetadata::*;
+
 // The two fields of one kind of association in a manifest entry.
 struct AssociationFields {
-    std::optional<std::string> ProfileMetadata::*key;
-    std::optional<std::string> ProfileMetadata::*name;
+    EntryField key;
+    EntryField name;
 };
 
 constexpr AssociationFields kDisplayFields{&ProfileMetadata::associatedDisplayUUID,
                                            &ProfileMetadata::associatedDisplayName};
 constexpr AssociationFields kSpaceFields{&ProfileMetadata::associatedSpaceKey, &ProfileMetadata::associatedSpaceName};
 
-// Sets one field of the entry at `index`, as one observed change of the list.
-void setEntryField(ProfileManager& manager, std::size_t index, std::optional<std::string> ProfileMetadata::*field,
-                   std::optional<std::string> value) {
-    std::vector<ProfileMetadata> entries = manager.profiles.get();
-    entries[index].*field = std::move(value);
-    manager.setProfiles(std::move(entries));
-}
+// One field of one entry given a value.
+struct FieldEdit {
+    std::size_t index;
+    EntryField field;
+    std::optional<std::string> value;
+};
 
 // Takes the display or Space `key` from every entry that holds it.
-void clearAssociation(ProfileManager& manager, const AssociationFields& fields, const std::string& key) {
-    const std::vector<ProfileMetadata> entries = manager.profiles.get();
+void appendClearing(std::vector<FieldEdit>& edits, const std::vector<ProfileMetadata>& entries,
+                    const AssociationFields& fields, const std::string& key) {
     for (std::size_t index = 0; index < entries.size(); ++index) {
         if (entries[index].*fields.key != key) continue;
-        setEntryField(manager, index, fields.key, std::nullopt);
-        setEntryField(manager, index, fields.name, std::nullopt);
+        edits.push_back({index, fields.key, std::nullopt});
+        edits.push_back({index, fields.name, std::nullopt});
     }
 }
 
-// Ties `key` to the profile alone, or, with no key, unties the profile's; then saves the manifest.
-void setAssociation(ProfileManager& manager, const AssociationFields& fields, const std::optional<std::string>& key,
-                    const std::optional<std::string>& name, const UUID& id) {
-    if (key) clearAssociation(manager, fields, *key);
-    const std::vector<ProfileMetadata> entries = manager.profiles.get();
+// Ties `key` to the profile alone, or, with no key, unties the profile's: the edits in the order they are made,
+// worked out on the entries as they stand.
+std::vector<FieldEdit> tyingEdits(const std::vector<ProfileMetadata>& entries, const AssociationFields& fields,
+                                  const std::optional<std::string>& key, const std::optional<std::string>& name,
+                                  const UUID& id) {
+    std::vector<FieldEdit> edits;
+    if (key) appendClearing(edits, entries, fields, *key);
     const auto target = std::ranges::find(entries, id, &ProfileMetadata::id);
-    if (target != entries.end()) {
-        const auto index = static_cast<std::size_t>(target - entries.begin());
-        setEntryField(manager, index, fields.key, key);
-        setEntryField(manager, index, fields.name, key ? name : std::nullopt);
+    if (target == entries.end()) return edits;
+    const auto index = static_cast<std::size_t>(target - entries.begin());
+    edits.push_back({index, fields.key, key});
+    edits.push_back({index, fields.name, key ? name : std::nullopt});
+    return edits;
+}
+
+// The edits made to the manager's list, each observed on its own.
+void applyObserved(ProfileManager& manager, const std::vector<FieldEdit>& edits) {
+    for (const FieldEdit& edit : edits) {
+        std::vector<ProfileMetadata> entries = manager.profiles.get();
+        entries[edit.index].*edit.field = edit.value;
+        manager.setProfiles(std::move(entries));
     }
-    manager.saveManifest();
+}
+
+void tie(std::vector<ProfileMetadata>& entries, const AssociationFields& fields, const std::optional<std::string>& key,
+         const std::optional<std::string>& name, const UUID& id) {
+    for (const FieldEdit& edit : tyingEdits(entries, fields, key, name, id)) entries[edit.index].*edit.field = edit.value;
 }
 
 }  // namespace
 
 void ProfileManager::setDisplayAssociation(const std::optional<std::string>& displayUUID,
                                            const std::optional<std::string>& displayName, const UUID& id) {
-    setAssociation(*this, kDisplayFields, displayUUID, displayName, id);
+    applyObserved(*this, tyingEdits(profiles.get(), kDisplayFields, displayUUID, displayName, id));
+    saveManifest();
 }
 
 void ProfileManager::setSpaceAssociation(const std::optional<std::string>& spaceKey,
                                          const std::optional<std::string>& spaceName, const UUID& id) {
-    setAssociation(*this, kSpaceFields, spaceKey, spaceName, id);
+    applyObserved(*this, tyingEdits(profiles.get(), kSpaceFields, spaceKey, spaceName, id));
+    saveManifest();
 }
 
 void ProfileManager::clearDisplayAssociation(const std::string& displayUUID) {
-    clearAssociation(*this, kDisplayFields, displayUUID);
+    std::vector<FieldEdit> clearing;
+    appendClearing(clearing, profiles.get(), kDisplayFields, displayUUID);
+    applyObserved(*this, clearing);
     saveManifest();
+}
+
+void ProfileManager::tieImportedAssociations(std::vector<ProfileMetadata>& entries, const ProfileExportEntry& imported) {
+    const UUID id = entries.back().id;
+    if (imported.associatedDisplayUUID) {
+        tie(entries, kDisplayFields, imported.associatedDisplayUUID, imported.associatedDisplayName, id);
+    }
+    if (imported.associatedSpaceKey) {
+        tie(entries, kSpaceFields, imported.associatedSpaceKey, imported.associatedSpaceName, id);
+    }
 }
 
 std::optional<ProfileMetadata> ProfileManager::profileForSpaceKey(const std::string& spaceKey) const {

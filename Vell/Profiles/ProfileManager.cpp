@@ -1,14 +1,12 @@
 #include "Vell/Profiles/ProfileManager.h"
 
 #include "Platform/Defaults/AtomicFile.h"
+#include "Platform/Files/RegularFileRead.h"
 #include "Platform/Files/UserFolders.h"
 #include "Vell/Foundation/Defaults.h"
 #include "Vell/Profiles/ProfileJSONValues.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
 namespace vell {
@@ -34,23 +32,22 @@ ProfileManager::ProfileManager(std::optional<std::filesystem::path> profilesDire
       profilesDirectory_(chosenProfilesDirectory(std::move(profilesDirectory))),
       manifestFile_(profilesDirectory_ / "profiles.json") {
     ensureProfilesDirectory();
+    removeInterruptedWritesIn(profilesDirectory_);
     loadManifest();
 }
 
 ProfileManager::~ProfileManager() { dropProfileHotkeyHandlers(); }
 
-std::string ProfileManager::fileContents(const std::filesystem::path& file) {
-    std::ifstream stream(file, std::ios::binary);
-    std::ostringstream contents;
-    if (stream) contents << stream.rdbuf();
-    if (!stream || stream.bad()) {
-        throw ProfileReadError("cannot read " + file.string() + ": " + std::generic_category().message(errno));
+std::string ProfileManager::fileContents(const std::filesystem::path& file, std::size_t maximumSize) {
+    try {
+        return readRegularFile(file, maximumSize).bytes;
+    } catch (const std::system_error& error) {
+        throw ProfileReadError(error.what());
     }
-    return contents.str();
 }
 
-std::filesystem::path ProfileManager::profileFile(const UUID& id) const {
-    return profilesDirectory_ / (id.string() + ".json");
+std::filesystem::path ProfileManager::profileFile(const std::filesystem::path& folder, const UUID& id) {
+    return folder / (id.string() + ".json");
 }
 
 Profile ProfileManager::loadProfile(const UUID& id) const {
@@ -119,8 +116,8 @@ void ProfileManager::saveManifest() {
     }
 }
 
-void ProfileManager::writeProfileFile(const Profile& profile) const {
-    replaceFileAtomically(profileFile(profile.id), encoder_.encode(profile));
+void ProfileManager::writeProfileFile(const std::filesystem::path& folder, const Profile& profile) {
+    replaceFileAtomically(profileFile(folder, profile.id), ProfileEncoder().encode(profile));
 }
 
 void ProfileManager::saveProfile(const Profile& profile) {

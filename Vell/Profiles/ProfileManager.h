@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/Concurrency/Lifetime.h"
 #include "Platform/Concurrency/Observable.h"
 #include "Platform/Concurrency/PassthroughSubject.h"
 #include "Platform/Concurrency/Task.h"
@@ -18,6 +19,9 @@
 #include "Vell/Profiles/ProfileApplyTargets.h"
 #include "Vell/Profiles/ProfileDecoder.h"
 #include "Vell/Profiles/ProfileEncoder.h"
+#include "Vell/Profiles/ProfileFileSizes.h"
+#include "Vell/Profiles/ProfileImport.h"
+#include "Vell/Profiles/ProfileReadError.h"
 #include "Vell/Profiles/ProfileCaptureSources.h"
 #include "Vell/Settings/HookPhase.h"
 
@@ -28,7 +32,6 @@
 #include <memory>
 #include <map>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <variant>
 #include <vector>
@@ -38,12 +41,6 @@ namespace vell {
 class Hotkey;
 class Platform;
 struct ProfileApplyRun;
-
-// A profile's file that cannot be read.
-class ProfileReadError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 // The profiles: named sets of settings and layouts, one of them active, each stored in its own file in the
 // profiles folder, named by its UUID in upper case followed by ".json", and listed in the manifest "profiles.json"
@@ -56,8 +53,9 @@ public:
     using ApplyTargets = ProfileApplyTargets;
 
     // The folder defaults to "Vell/Profiles" in the application-support folder. Creates the folder when it is
-    // missing (logged when that fails; the manager goes on and each later write reports its own error), then
-    // loads the manifest. Applying a profile writes the application's standard settings.
+    // missing (logged when that fails; the manager goes on and each later write reports its own error), removes
+    // what interrupted writes left in it, then loads the manifest. Applying a profile writes the application's
+    // standard settings.
     explicit ProfileManager(std::optional<std::filesystem::path> profilesDirectory = std::nullopt,
                             UserDefaults* defaults = nullptr);
     // Its task handles cancel the observers of the system and the applies in flight, none of which may outlive
@@ -129,8 +127,11 @@ public:
 
     const std::filesystem::path& profilesDirectory() const { return profilesDirectory_; }
     const std::filesystem::path& manifestFile() const { return manifestFile_; }
-    // The file of the profile with `id`.
-    std::filesystem::path profileFile(const UUID& id) const;
+    // The file of the profile with `id`, in this manager's folder or in `folder`.
+    std::filesystem::path profileFile(const UUID& id) const { return profileFile(profilesDirectory_, id); }
+    static std::filesystem::path profileFile(const std::filesystem::path& folder, const UUID& id);
+    // Writes the profile's file in `folder` through the encoder, atomically. Any thread.
+    static void writeProfileFile(const std::filesystem::path& folder, const Profile& profile);
     const ProfileDecoder& decoder() const { return decoder_; }
     const ProfileEncoder& encoder() const { return encoder_; }
     // The profile in its file, decoded with the decoder, with the id the file is named by; ProfileReadError when
@@ -265,11 +266,17 @@ public:
     // A bundle of every profile that reads, in manifest order, with both associations; each one left out is
     // logged. None only when the bundle cannot be encoded.
     std::optional<std::string> exportAllProfiles() const;
-    // Stores every profile of the bundle as a new one (a fresh id, its name, both dates now) with its hooks turned
-    // off, then ties it to its display and Space, taking them from other profiles. A bundle that does not read is
-    // thrown before anything changes; a profile that cannot be written is thrown once the manifest lists those
-    // stored before it. Answers the number of hooks turned off, which the person turns on one by one.
-    std::size_t importProfiles(const std::filesystem::path& file);
+    // Stores every profile of the bundle in `file` as a new one (a fresh id, its name cleaned, both dates now)
+    // with its hooks turned off, then ties it to its display and Space, taking them from other profiles
+    // (ProfileManager+Import.cpp). The file is read, checked and its profiles written on a worker thread, within
+    // `importBounds`; back on the main thread the list changes once and the manifest is written once. A file
+    // beyond the bounds (ProfileImportError), one that cannot be read or a bundle that does not decode is thrown
+    // before anything changes; a profile that cannot be written is thrown once the manifest lists those stored
+    // before it. Answers the number of hooks turned off, which the person turns on one by one. Started on the
+    // main loop; OwnerGoneError once the manager has gone meanwhile.
+    Task<std::size_t> importProfiles(std::filesystem::path file);
+    // What one import takes.
+    ProfileImportBounds importBounds;
     // Ties the display (or, below, the Space) to the profile alone, taking it from any other; with none, unties
     // the profile's. Each change of an entry is observed on its own; the manifest is written also for an id
     // without entry.
@@ -283,9 +290,17 @@ public:
     std::optional<ProfileMetadata> profileForSpaceKey(const std::string& spaceKey) const;
 
 private:
-    // The whole file; ProfileReadError saying why when it cannot be read.
-    static std::string fileContents(const std::filesystem::path& file);
-    void writeProfileFile(const Profile& profile) const;
+    // The whole file; ProfileReadError saying why when it cannot be read, is no regular file or is larger than
+    // the bound.
+    static std::string fileContents(const std::filesystem::path& file,
+                                    std::size_t maximumSize = kMaximumStoredProfileFileSize);
+    void writeProfileFile(const Profile& profile) const { writeProfileFile(profilesDirectory_, profile); }
+    // Appends the stored profiles of an import to the list with their associations, in one change, and saves the
+    // manifest.
+    void listImportedProfiles(const std::vector<ProfileExportEntry>& imported);
+    // Ties the display and the Space of the imported entry to the profile it was stored as, the last entry of
+    // `entries`, taking them from every other.
+    static void tieImportedAssociations(std::vector<ProfileMetadata>& entries, const ProfileExportEntry& imported);
     // Copies a damaged manifest aside once, before it is first replaced; false when that failed.
     bool preserveDamagedManifest();
     // The profile from its file; none, logged at ERROR as `failure` followed by the error, when it does not read.
@@ -305,6 +320,8 @@ private:
     void dropProfileHotkeyHandlers();
 
     const DiagLog log_{"ProfileManager"};
+    // What the imports under way ask once they are back from their worker thread.
+    const Lifetime lifetime_;
     UserDefaults& defaults_;
     PassthroughSubject<std::monostate> itemHotkeysWritten_;
     const ProfileEncoder encoder_{};

@@ -1,13 +1,14 @@
 #include "Vell/Profiles/VellFocusModeStore.h"
 
+#include "Platform/Files/RegularFileRead.h"
 #include "Platform/Files/UserFolders.h"
 #include "Vell/Foundation/Defaults.h"
+#include "Vell/Profiles/ProfileFileSizes.h"
 #include "Vell/Profiles/ProfileMetadataCoding.h"
 
-#include <fstream>
 #include <map>
 #include <mutex>
-#include <sstream>
+#include <system_error>
 
 namespace vell {
 
@@ -31,12 +32,11 @@ std::optional<CachedManifest>& cachedManifest() {
 }
 
 std::optional<std::string> wholeFile(const std::filesystem::path& file) {
-    std::ifstream stream(file, std::ios::binary);
-    if (!stream) return std::nullopt;
-    std::ostringstream text;
-    text << stream.rdbuf();
-    if (stream.bad()) return std::nullopt;
-    return std::move(text).str();
+    try {
+        return readRegularFile(file, kMaximumStoredProfileFileSize).bytes;
+    } catch (const std::system_error&) {
+        return std::nullopt;
+    }
 }
 
 // The first record of each id names it.

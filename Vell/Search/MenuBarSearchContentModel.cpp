@@ -48,7 +48,7 @@ Task<void> activateChosenItem(QWidget* panelWindow, SearchPanelHost* host, Windo
 MenuBarSearchContentModel::MenuBarSearchContentModel(Dependencies dependencies, RowViews rowViews)
     : dependencies_(dependencies), rowViews_(std::move(rowViews)) {
     requireMainActor();
-    DisplayNameCache::shared().removeAll();
+    renewNames();
     updateDisplayedItems();
     selectFirstItem();
     followChanges();
@@ -64,7 +64,7 @@ void MenuBarSearchContentModel::followChanges() {
         selectFirstItem();
     }));
     observers_.add(dependencies_.host.observeItemCache([this] {
-        DisplayNameCache::shared().removeAll();
+        renewNames();
         updateDisplayedItems();
         if (!model().selection.get()) selectFirstItem();
     }));
@@ -79,6 +79,13 @@ void MenuBarSearchContentModel::followChanges() {
          {&settings.searchIncludeVisible, &settings.searchIncludeHidden, &settings.searchIncludeAlwaysHidden}) {
         observers_.add(include->observable().observe(settingChanged));
     }
+}
+
+void MenuBarSearchContentModel::renewNames() {
+    std::vector<MenuBarItem> listable = dependencies_.host.itemCache().managedItems();
+    std::erase_if(listable, [](const MenuBarItem& item) { return item.tag.isControlItem(); });
+    DisplayNameCache::shared().removeAll();
+    DisplayNameCache::shared().setListableItems(std::move(listable));
 }
 
 bool MenuBarSearchContentModel::isLoading() const { return dependencies_.host.itemCache().managedItems().empty(); }

@@ -120,6 +120,8 @@ private:
     ListItem itemRow(const MenuBarItem& item);
     bool isDisplayed(const ItemID& id) const;
     void followChanges();
+    // Empties the names and hands the name cache the items of the item cache the list may show.
+    void renewNames();
 
     Dependencies dependencies_;
     RowViews rowViews_;

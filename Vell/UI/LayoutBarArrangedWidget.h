@@ -41,6 +41,9 @@ public:
     std::optional<ContainerInfo> oldContainerInfo;
     QPointer<LayoutBarContainer> frozenSourceContainer;
     bool hasContainer = false;
+    // Where its bar's last layout pass put it, in the bar's coordinates: while it slides, the place it is on its way
+    // to, which is where the bar's drags find it.
+    QRect placedFrame;
     bool isEnabled = true;
     std::optional<MenuBarAverageColorInfo> averageColorInfo;
 

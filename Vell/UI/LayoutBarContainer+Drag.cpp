@@ -10,7 +10,10 @@ namespace vell {
 
 namespace {
 
-int horizontalMiddle(const QWidget& view) { return view.x() + view.width() / 2; }
+// Where the bar put the view, not where a slide has carried it so far.
+int horizontalMiddle(const LayoutBarArrangedWidget& view) {
+    return view.placedFrame.x() + view.placedFrame.width() / 2;
+}
 
 }  // namespace
 
@@ -50,7 +53,7 @@ Qt::DropAction LayoutBarContainer::updateArrangedViewsForDrag(LayoutBarArrangedW
     switch (phase) {
     case DragPhase::entered:
         if (!indexOf(*source)) shouldAnimateNextLayoutPass = false;
-        updateForDragOver(*source, location.x());
+        updateForDragOver(*source, location.x(), false);
         break;
     case DragPhase::exited:
         if (indexOf(*source)) {
@@ -59,7 +62,10 @@ Qt::DropAction LayoutBarContainer::updateArrangedViewsForDrag(LayoutBarArrangedW
         }
         break;
     case DragPhase::updated:
-        updateForDragOver(*source, location.x());
+        updateForDragOver(*source, location.x(), false);
+        break;
+    case DragPhase::dropped:
+        updateForDragOver(*source, location.x(), true);
         break;
     case DragPhase::ended:
         break;
@@ -67,7 +73,7 @@ Qt::DropAction LayoutBarContainer::updateArrangedViewsForDrag(LayoutBarArrangedW
     return Qt::MoveAction;
 }
 
-void LayoutBarContainer::updateForDragOver(LayoutBarArrangedWidget& source, int x) {
+void LayoutBarContainer::updateForDragOver(LayoutBarArrangedWidget& source, int x, bool evenBesideASlide) {
     const std::optional<std::ptrdiff_t> sourceIndex = indexOf(source);
     if (!source.oldContainerInfo && sourceIndex) source.oldContainerInfo = LayoutBarArrangedWidget::ContainerInfo{this, *sourceIndex};
     const bool isItemDrag = !source.kind().isNewItemsBadge();
@@ -83,9 +89,11 @@ void LayoutBarContainer::updateForDragOver(LayoutBarArrangedWidget& source, int 
         return;
     }
     LayoutBarArrangedWidget* target = closestArrangedView(x, isItemDrag);
-    if (!target || target == &source || !target->isEnabled || mover_.isSliding(*target)) return;
+    if (!target || target == &source || !target->isEnabled) return;
+    if (!evenBesideASlide && mover_.isSliding(*target)) return;
     const bool startedHere = source.oldContainerInfo && source.oldContainerInfo->container == this;
-    if (startedHere && (x < target->x() || x > target->x() + target->width())) return;
+    const QRect frame = target->placedFrame;
+    if (startedHere && (x < frame.x() || x > frame.x() + frame.width())) return;
     const std::ptrdiff_t targetIndex = *indexOf(*target);
     std::vector<LayoutBarArrangedWidget*> views = arrangedViews_;
     if (sourceIndex) {

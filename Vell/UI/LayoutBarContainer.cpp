@@ -64,6 +64,11 @@ LayoutBarNewItemsBadgeView* LayoutBarContainer::badge() const {
     return nullptr;
 }
 
+std::optional<QRect> LayoutBarContainer::badgeFrame() const {
+    if (const LayoutBarNewItemsBadgeView* badgeView = badge()) return badgeView->placedFrame;
+    return std::nullopt;
+}
+
 void LayoutBarContainer::giveBadgeTheSampledColour() {
     if (LayoutBarNewItemsBadgeView* badgeView = badge()) {
         badgeView->averageColorInfo = source_.averageColorInfo().get();
@@ -85,18 +90,22 @@ void LayoutBarContainer::setArrangedViews(const std::optional<std::vector<MenuBa
         LayoutBarArrangedWidget* reused = reusableItemView(item);
         views.push_back(reused ? reused : new LayoutBarItemView(source_, item));
     }
+    LayoutBarNewItemsBadgeView* const shownBadge = badge();
+    const std::optional<std::ptrdiff_t> badgeWasAt = shownBadge ? indexOf(*shownBadge) : std::nullopt;
+    std::optional<std::ptrdiff_t> badgeGoesTo;
     if (badgeIndex) {
-        LayoutBarNewItemsBadgeView* badgeView = badge();
-        if (!badgeView) badgeView = new LayoutBarNewItemsBadgeView;
+        LayoutBarNewItemsBadgeView* badgeView = shownBadge ? shownBadge : new LayoutBarNewItemsBadgeView;
         badgeView->averageColorInfo = source_.averageColorInfo().get();
         badgeView->update();
-        views.insert(views.begin() + static_cast<std::ptrdiff_t>(std::min(*badgeIndex, items->size())), badgeView);
+        badgeGoesTo = static_cast<std::ptrdiff_t>(std::min(*badgeIndex, items->size()));
+        views.insert(views.begin() + *badgeGoesTo, badgeView);
     }
     if (views == arrangedViews_) {
         shouldAnimateNextLayoutPass = true;
         return;
     }
     setArrangedViews(std::move(views));
+    if (badgeGoesTo && badgeGoesTo != badgeWasAt && onBadgePlaced) onBadgePlaced();
 }
 
 void LayoutBarContainer::setArrangedViews(std::vector<LayoutBarArrangedWidget*> views) {
@@ -104,18 +113,22 @@ void LayoutBarContainer::setArrangedViews(std::vector<LayoutBarArrangedWidget*> 
     layoutArrangedViews(old);
 }
 
+// Only a view whose place changes slides: one already there, or on its way there, is left as it is.
 void LayoutBarContainer::placeView(LayoutBarArrangedWidget& view, QPoint origin) {
+    const QRect placed(origin, view.size());
     if (view.parentWidget() == this) {
-        if (shouldAnimateNextLayoutPass) {
+        if (!shouldAnimateNextLayoutPass) {
+            mover_.place(view, origin);
+        } else if (view.placedFrame.topLeft() != origin) {
             mover_.slide(view, origin);
-        } else {
-            view.move(origin);
         }
+        view.placedFrame = placed;
         return;
     }
     view.setParent(this);
     view.hasContainer = true;
-    view.move(origin);
+    mover_.place(view, origin);
+    view.placedFrame = placed;
     view.show();
 }
 

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -25,7 +26,9 @@ class LayoutBarViewMover;
 // with must outlive it. Main thread only.
 class LayoutBarContainer : public QWidget {
 public:
-    enum class DragPhase { entered, exited, updated, ended };
+    // `dropped` is an update at the release: the drop lands where the person let go, beside a view still sliding
+    // as well, since no later update comes to put it there.
+    enum class DragPhase { entered, exited, updated, ended, dropped };
 
     LayoutBarContainer(const LayoutBarItemSource& source, MenuBarSectionName section, LayoutBarViewMover& mover,
                        QWidget* parent = nullptr);
@@ -40,6 +43,10 @@ public:
     void setCanSetArrangedViews(bool value);
 
     const std::vector<LayoutBarArrangedWidget*>& arrangedViews() const { return arrangedViews_; }
+    // Where the last layout pass put the new-items badge; none without it.
+    std::optional<QRect> badgeFrame() const;
+    // Told after a rebuild from the cache has put the badge at another place in this bar, or brought it here.
+    std::function<void()> onBadgePlaced;
     // Every assignment runs a layout pass.
     void setArrangedViews(std::vector<LayoutBarArrangedWidget*> views);
     std::optional<std::ptrdiff_t> indexOf(const LayoutBarArrangedWidget& view) const;
@@ -65,7 +72,7 @@ private:
     LayoutBarNewItemsBadgeView* badge() const;
     void giveBadgeTheSampledColour();
     void placeView(LayoutBarArrangedWidget& view, QPoint origin);
-    void updateForDragOver(LayoutBarArrangedWidget& source, int x);
+    void updateForDragOver(LayoutBarArrangedWidget& source, int x, bool evenBesideASlide);
     void takeFromOldContainer(LayoutBarArrangedWidget& source);
 
     const LayoutBarItemSource& source_;

@@ -3,6 +3,7 @@
 #include "Platform/AppKit/ImageResource.h"
 #include "Platform/AppKit/QtImage.h"
 #include "Platform/AppKit/SystemSymbolImage.h"
+#include "Platform/Bundle/StringCatalog.h"
 #include "Vell/UI/LabelColors.h"
 #include "Vell/UI/LayoutBarItemSource.h"
 
@@ -28,7 +29,8 @@ QColor timesAlpha(QColor colour, double factor) {
 }
 
 const QImage& triggerBadgeImage() {
-    static const QImage image = systemSymbolImage("bolt.fill", kLayoutBarSymbolPixels, SymbolPalette{kControlAccent, kControlAccent});
+    static const QImage image = systemSymbolImage(LayoutBarItemView::triggerBadge().systemSymbolName,
+                                                  kLayoutBarSymbolPixels, SymbolPalette{kControlAccent, kControlAccent});
     return image;
 }
 
@@ -49,6 +51,8 @@ QImage genericMenuBarSymbol() {
 }
 
 }  // namespace
+
+SymbolImage LayoutBarItemView::triggerBadge() { return {"bolt.fill", localized("Controlled by a trigger")}; }
 
 // An unidentified Control Center slot keeps the generic symbol: whatever icon it could get would be a guess.
 bool LayoutBarItemView::adoptAppIcon() {

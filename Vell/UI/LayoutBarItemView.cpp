@@ -24,7 +24,16 @@ LayoutBarItemView::LayoutBarItemView(const LayoutBarItemSource& source, MenuBarI
     imageObservation_ = source_.observeCapturedImage(
         item_.tag, [this](const std::optional<CapturedImage>& image) { applyCapturedImage(image); });
     appIconObservation_ = source_.alwaysUseAppIcon().publisher().sink([this](bool on) { applyAppIconPreference(on); });
-    triggerObservation_ = source_.controlledIdentifiers().observe([this](const std::set<std::string>&) { update(); });
+    triggerObservation_ =
+        source_.controlledIdentifiers().observe([this](const std::set<std::string>&) { followTriggers(); });
+    followTriggers();
+}
+
+// The bolt is drawn, not a view of its own: the item's view tells accessibility what it says.
+void LayoutBarItemView::followTriggers() {
+    setAccessibleDescription(isControlledByTrigger() ? QString::fromStdString(triggerBadge().accessibilityDescription)
+                                                     : QString());
+    update();
 }
 
 // The tooltip goes with the view.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/AppKit/Alert.h"
+#include "Platform/AppKit/SymbolImage.h"
 #include "Platform/Concurrency/Subscription.h"
 #include "Shared/Diagnostics/DiagLog.h"
 #include "Vell/ItemManager/AXIdentityCatalog.h"
@@ -24,13 +25,13 @@ class LayoutBarItemSource;
 // The arranged view of one menu-bar item in a layout bar: the item's captured picture, or a placeholder box with
 // its application's icon or a generic symbol, sized from the picture or the item's bounds; usable as a drop
 // position only when the item can be moved on the displays; dimmed while it is dragged, controlled by a trigger
-// or immovable; marked by a bolt while a trigger controls it and by a warning while its owner does not respond.
-// Its tooltip names the item and the trigger placing it; a click activates the item, a drag starts the editor's
-// drag of the view once its move gate lets it: an item that cannot be moved or whose owner does not respond is
-// refused with an alert, and a generic Control Center slot of unknown owner is first named through the
-// accessibility interface, whose confident answer makes an alias of it that carries its owner. Pictures that
-// arrive while a drag holds its bar are dropped, not queued. What it is made with must outlive it. Main thread
-// only.
+// or immovable; marked by a bolt, which it names to accessibility, while a trigger controls it and by a warning
+// while its owner does not respond. Its tooltip names the item and the trigger placing it; a click activates the
+// item, a drag starts the editor's drag of the view once its move gate lets it: an item that cannot be moved or
+// whose owner does not respond is refused with an alert, and a generic Control Center slot of unknown owner is
+// first named through the accessibility interface, whose confident answer makes an alias of it that carries its
+// owner. Pictures that arrive while a drag holds its bar are dropped, not queued. What it is made with must outlive
+// it. Main thread only.
 class LayoutBarItemView final : public LayoutBarArrangedWidget {
 public:
     LayoutBarItemView(const LayoutBarItemSource& source, MenuBarItem item, QWidget* parent = nullptr);
@@ -57,6 +58,9 @@ public:
     const QImage& placeholderImage() const { return placeholderImage_; }
     bool placeholderResolvedFromApp() const { return placeholderResolvedFromApp_; }
     bool isControlledByTrigger() const;
+    // The bolt drawn at the lower-left corner of an item a trigger controls, and the description accessibility
+    // reads for it, which the view carries while the bolt shows.
+    static SymbolImage triggerBadge();
     // 0.45 dragged or controlled by a trigger, else 1 when movable and 0.67 when not.
     double opacity() const;
     QString tooltipText() const;
@@ -86,6 +90,7 @@ private:
     Alert makeNotMovableAlert(const std::optional<std::string>& axName) const;
     Alert makeUnresponsiveAlert() const;
 
+    void followTriggers();
     void applyCapturedImage(const std::optional<CapturedImage>& image);
     void setCachedImage(std::optional<CapturedImage> image);
     void applyAppIconPreference(bool useAppIcon);

@@ -63,6 +63,7 @@ bool LayoutBarPaddingView::performDragOperation(const DraggingInfo& info) {
     LayoutBarArrangedWidget* source = arrangedSource(info);
     if (!source || source != acceptedDraggingSource_) return false;
     acceptedDraggingSource_ = nullptr;
+    forwardDrag(info, LayoutBarContainer::DragPhase::dropped);
     const std::optional<MenuBarItem> item = source->kind().item;
     if (!item) return dropNewItemsBadge(*source);
     if (item->tag == MenuBarItemTag::visibleControlItem() && section_ != MenuBarSectionName::visible) {

@@ -81,6 +81,10 @@ void LayoutBarPaddingView::removeNotchIndicator() {
     layOut();
 }
 
+// The container and the indicator both hang from this view's trailing edge. Weaker than those edges (priority 750),
+// the container's leading edge stands at or after the indicator's trailing edge: it holds whenever the visible items
+// fit right of the notch, and gives way, the items lying over the indicator, when they do not. Both edges it compares
+// are rounded down alike, so that whole points never break it where it holds.
 void LayoutBarPaddingView::layOut() {
     const QSize bar = container_->size();
     const double leastWidth = bar.width() + kMargin + containerLeadingInset();
@@ -89,8 +93,8 @@ void LayoutBarPaddingView::layOut() {
     container_->move(static_cast<int>(std::floor(width() - kMargin - bar.width())), (height() - bar.height()) / 2);
     if (notchView_ && notchLayout_) {
         const int indicatorWidth = static_cast<int>(std::lround(notchLayout_->width));
-        notchView_->setGeometry(static_cast<int>(std::floor(width() - notchLayout_->trailing - notchLayout_->width)), 0,
-                                indicatorWidth, height());
+        const int indicatorTrailing = static_cast<int>(std::floor(width() - notchLayout_->trailing));
+        notchView_->setGeometry(indicatorTrailing - indicatorWidth, 0, indicatorWidth, height());
     }
 }
 

@@ -58,8 +58,8 @@ public:
     void removeNotchIndicator();
 
     // A drag is taken while no move of this bar runs and no other drag froze it; it then moves the views of the
-    // container. A drop of an item starts its move (of its group with it), one of the badge moves the new-items
-    // placement; Vell's own icon stays in the visible bar.
+    // container, and its drop puts the dragged view where the pointer let go. A drop of an item starts its move (of
+    // its group with it), one of the badge moves the new-items placement; Vell's own icon stays in the visible bar.
     Qt::DropAction draggingEntered(const DraggingInfo& info) override;
     Qt::DropAction draggingUpdated(const DraggingInfo& info) override;
     void draggingExited(const DraggingInfo& info) override;

@@ -5,6 +5,8 @@
 
 #include <QScrollBar>
 
+#include <cmath>
+
 namespace vell {
 
 LayoutBarScrollView::LayoutBarScrollView(const LayoutBarItemSource& source, MenuBarSectionName section,
@@ -21,8 +23,24 @@ LayoutBarScrollView::LayoutBarScrollView(const LayoutBarItemSource& source, Menu
     // The scroll area paints its widget's background unless told otherwise; the menu bar's colours show through.
     paddingView_->setAutoFillBackground(false);
     QScrollBar* scroller = horizontalScrollBar();
-    connect(scroller, &QScrollBar::rangeChanged, scroller, [scroller](int, int maximum) { scroller->setValue(maximum); });
+    connect(scroller, &QScrollBar::rangeChanged, this, [this] { showRightEnd(); });
     scroller_ = std::make_unique<TransientScrollIndicator>(*scroller);
+    paddingView_->container().onBadgePlaced = [this] { showBadge(); };
+}
+
+// While a drag or a move holds the bar, the badge is left where the drag put it, and the view with it.
+void LayoutBarScrollView::showRightEnd() {
+    horizontalScrollBar()->setValue(horizontalScrollBar()->maximum());
+    if (paddingView_->container().canSetArrangedViews()) showBadge();
+}
+
+void LayoutBarScrollView::showBadge() {
+    const LayoutBarContainer& container = paddingView_->container();
+    const std::optional<QRect> badge = container.badgeFrame();
+    if (!badge) return;
+    const QRect inBar = badge->translated(container.pos());
+    ensureVisible(inBar.center().x(), inBar.center().y(),
+                  inBar.width() / 2 + static_cast<int>(std::ceil(LayoutBarPaddingView::kMargin)), 0);
 }
 
 LayoutBarScrollView::~LayoutBarScrollView() = default;

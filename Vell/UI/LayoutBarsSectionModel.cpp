@@ -63,6 +63,7 @@ void LayoutBarsSectionModel::appear() {
     whileShown_.cancelAll();
     whileShown_.add(dependencies_.observeItemCache([this] { followItemCache(); }));
     whileShown_.add(dependencies_.observeDisplayChanges([this] { changed(); }));
+    whileShown_.add(dependencies_.observeDividers([this] { changed(); }));
     restartPreload();
     // What changed while the section was away shows at once.
     changed();

@@ -26,8 +26,10 @@ struct LayoutBarsSectionModelDependencies {
     std::function<const ItemCache&()> itemCache;
     std::function<Subscription(std::function<void()>)> observeItemCache;
     std::function<bool()> areControlItemsMissing;
-    // Whether the section's divider shows in the menu bar; none when the menu bar has no such section.
+    // Whether the section's divider shows in the menu bar; none when the menu bar has no such section. A call after
+    // each change of whether a divider shows.
     std::function<std::optional<bool>(MenuBarSectionName)> dividerShows;
+    std::function<Subscription(std::function<void()>)> observeDividers;
     std::function<void(MenuBarSectionName)> sortSection;
     // One cache pass run even right after a move, resolving the items' owners; one capture of the three sections'
     // images without the usual checks; the number of images held.
@@ -51,11 +53,11 @@ struct LayoutBarsSectionModelDependencies {
 std::optional<std::string> activeDisplayName(std::size_t screenCount, const std::optional<Screen>& activeMenuBarScreen,
                                              const std::optional<Screen>& mainScreen);
 
-// The layout bars section's state: which rows show, the title naming the active display, and whether the bars
-// wait for items. While the section shows, a preload runs for each value of "the cache has items": with none it
-// asks for one cache pass (and, with screen recording, one capture of the images) beside a 3-second wait, and
-// marks the deadline when the cache is still empty then; a change of that value or the section going cancels it.
-// Main thread only.
+// The layout bars section's state: which rows show, following the dividers, the title naming the active display,
+// and whether the bars wait for items. While the section shows, a preload runs for each value of "the cache has
+// items": with none it asks for one cache pass (and, with screen recording, one capture of the images) beside a
+// 3-second wait, and marks the deadline when the cache is still empty then; a change of that value or the section
+// going cancels it. Main thread only.
 class LayoutBarsSectionModel {
 public:
     // How long the bars wait for items before they say why there are none.

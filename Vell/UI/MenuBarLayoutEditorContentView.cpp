@@ -1,12 +1,13 @@
 #include "Vell/UI/MenuBarLayoutEditorContentView.h"
 
-#include "Vell/UI/LayoutBar.h"
-#include "Vell/UI/LayoutBarItemSource.h"
 #include "Vell/UI/LocalizedText.h"
 #include "Vell/UI/SharedFonts.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QShortcut>
 #include <QVBoxLayout>
@@ -17,22 +18,19 @@ namespace vell {
 
 namespace {
 
+// Around the title, the pane and the footer.
+constexpr int kEdgePadding = 20;
+
 // The second-level title, semibold.
 QFont editorTitleFont() { return sharedFonts::system(17, QFont::DemiBold); }
 
-std::vector<MenuBarSectionName> editorSections(const LayoutBarItemSource& source) {
-    std::vector<MenuBarSectionName> sections{MenuBarSectionName::visible, MenuBarSectionName::hidden};
-    if (source.isAlwaysHiddenSectionEnabled()) sections.push_back(MenuBarSectionName::alwaysHidden);
-    return sections;
-}
+bool isReturn(const QKeyEvent& key) { return key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter; }
 
 }  // namespace
 
-MenuBarLayoutEditorContentView::MenuBarLayoutEditorContentView(const LayoutBarItemSource& source,
-                                                               MenuBarItemContainer::Dependencies containerDependencies,
-                                                               LayoutBarViewMover& mover, std::function<void()> onDone,
+MenuBarLayoutEditorContentView::MenuBarLayoutEditorContentView(QWidget* pane, std::function<void()> onDone,
                                                                QWidget* parent)
-    : QWidget(parent) {
+    : QWidget(parent), pane_(pane) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -41,21 +39,16 @@ MenuBarLayoutEditorContentView::MenuBarLayoutEditorContentView(const LayoutBarIt
     title->setObjectName("layoutEditorTitle");
     title->setFont(editorTitleFont());
     title->setAlignment(Qt::AlignCenter);
-    title->setContentsMargins(20, 14, 20, 14);
+    title->setContentsMargins(kEdgePadding, 14, kEdgePadding, 14);
     layout->addWidget(title);
 
-    auto* pane = new QVBoxLayout;
-    pane->setContentsMargins(20, 0, 20, 0);
-    pane->setSpacing(12);
-    for (const MenuBarSectionName section : editorSections(source)) {
-        bars_.push_back(new LayoutBar(source, section, containerDependencies, mover, this));
-        pane->addWidget(bars_.back());
-    }
-    pane->addStretch();
-    layout->addLayout(pane, 1);
+    auto* main = new QVBoxLayout;
+    main->setContentsMargins(kEdgePadding, 0, kEdgePadding, 0);
+    main->addWidget(pane_);
+    layout->addLayout(main, 1);
 
     auto* footer = new QHBoxLayout;
-    footer->setContentsMargins(20, 0, 20, 20);
+    footer->setContentsMargins(kEdgePadding, 0, kEdgePadding, kEdgePadding);
     auto* done = new QPushButton(localizedText("Done"), this);
     done->setObjectName("layoutEditorDone");
     done->setDefault(true);
@@ -70,6 +63,16 @@ MenuBarLayoutEditorContentView::MenuBarLayoutEditorContentView(const LayoutBarIt
     footer->addWidget(done);
     footer->addStretch();
     layout->addLayout(footer);
+}
+
+// A field's Return submits the field, as a text field takes it before the default button.
+bool MenuBarLayoutEditorContentView::event(QEvent* event) {
+    if (event->type() == QEvent::ShortcutOverride && isReturn(*static_cast<QKeyEvent*>(event)) &&
+        qobject_cast<QLineEdit*>(QApplication::focusWidget())) {
+        event->accept();
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 }  // namespace vell

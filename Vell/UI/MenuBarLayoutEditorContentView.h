@@ -1,34 +1,29 @@
 #pragma once
 
-#include "Vell/UI/MenuBarItemContainer.h"
-
 #include <QWidget>
 
 #include <functional>
-#include <vector>
 
 namespace vell {
 
-class LayoutBar;
-class LayoutBarItemSource;
-class LayoutBarViewMover;
-
-// What the layout editor shows: the title "Layout", one bar per section (the always-hidden one while that section
-// is enabled), and "Done" at the leading edge of the footer, which Return presses. What it is made with must
-// outlive it. Main thread only.
+// What the layout editor shows: the title "Layout", under it the Layout pane the settings window shows, which
+// fills the rest and scrolls, and "Done" at the leading edge of the footer, which Return presses unless a text
+// field of the pane has the focus and takes it. Main thread only.
 class MenuBarLayoutEditorContentView final : public QWidget {
 public:
     static constexpr QSize kPreferredSize{680, 640};
 
-    MenuBarLayoutEditorContentView(const LayoutBarItemSource& source,
-                                   MenuBarItemContainer::Dependencies containerDependencies, LayoutBarViewMover& mover,
-                                   std::function<void()> onDone, QWidget* parent = nullptr);
+    // Takes `pane`.
+    MenuBarLayoutEditorContentView(QWidget* pane, std::function<void()> onDone, QWidget* parent = nullptr);
 
-    const std::vector<LayoutBar*>& bars() const { return bars_; }
+    QWidget* pane() const { return pane_; }
     QSize sizeHint() const override { return kPreferredSize; }
 
+protected:
+    bool event(QEvent* event) override;
+
 private:
-    std::vector<LayoutBar*> bars_;
+    QWidget* pane_;
 };
 
 }  // namespace vell

@@ -19,6 +19,18 @@ LiveItems liveItemsByID(std::span<const MenuBarItem> items) {
     return live;
 }
 
+ItemNames itemNames(std::span<const MenuBarItem> groupable, const LiveItems& live, Workspace& workspace) {
+    ItemNames names;
+    std::vector<std::string> distinct = MenuBarItem::distinctDisplayNames(groupable, workspace);
+    for (std::size_t index = 0; index < groupable.size(); ++index) {
+        names.try_emplace(groupable[index].tag.tagIdentifier(), std::move(distinct[index]));
+    }
+    for (const auto& [identifier, item] : live) {
+        if (!names.contains(identifier)) names.emplace(identifier, item.displayName(workspace));
+    }
+    return names;
+}
+
 std::vector<GroupRow> groupRows(const MenuBarItemGroupManager& groups, std::span<const MenuBarItem> items,
                                 Workspace& workspace) {
     std::vector<GroupRow> rows;

@@ -34,11 +34,16 @@ struct GroupRow {
 };
 
 using LiveItems = std::map<std::string, MenuBarItem>;
+using ItemNames = std::map<std::string, std::string>;
 
 // The items the pickers offer, in order: those a group may hold, whether grouped already or not.
 std::vector<MenuBarItem> groupableItems(std::span<const MenuBarItem> items);
 // The items by tag identifier; of two with the same identifier, the first.
 LiveItems liveItemsByID(std::span<const MenuBarItem> items);
+// The names of the live items by tag identifier, among the running applications of `workspace`: the groupable
+// ones told apart from each other as one list shows them (MenuBarItem::distinctDisplayNames), any other by its
+// display name alone.
+ItemNames itemNames(std::span<const MenuBarItem> groupable, const LiveItems& live, Workspace& workspace);
 // Every stored group in stored order, whether its members run or not; then the automatic groups present among
 // the items, in the order the group manager resolves them, named after the running applications of `workspace`.
 std::vector<GroupRow> groupRows(const MenuBarItemGroupManager& groups, std::span<const MenuBarItem> items,

@@ -88,10 +88,12 @@ void MenuBarLayoutGroupsSection::follow() {
     liveItems_ = MenuBarLayoutGroupRows::liveItemsByID(items);
     groupable_ = MenuBarLayoutGroupRows::groupableItems(items);
     rows_ = MenuBarLayoutGroupRows::groupRows(dependencies_.groups, items, dependencies_.workspace);
-    Shown now{rows_, {}, {}};
-    for (const auto& [identifier, item] : liveItems_) now.liveIdentifiers.push_back(identifier);
-    for (const MenuBarItem& item : groupable_) now.choices.emplace_back(item.displayName(dependencies_.workspace), item.tag.tagIdentifier());
-    const bool rowsChanged = !shown_ || shown_->rows != now.rows || shown_->liveIdentifiers != now.liveIdentifiers;
+    Shown now{rows_, MenuBarLayoutGroupRows::itemNames(groupable_, liveItems_, dependencies_.workspace), {}};
+    for (const MenuBarItem& item : groupable_) {
+        std::string identifier = item.tag.tagIdentifier();
+        now.choices.emplace_back(now.names.at(identifier), std::move(identifier));
+    }
+    const bool rowsChanged = !shown_ || shown_->rows != now.rows || shown_->names != now.names;
     const bool choicesChanged = !shown_ || shown_->choices != now.choices;
     shown_ = std::move(now);
     if (rowsChanged) showRows();
@@ -171,9 +173,9 @@ QWidget* MenuBarLayoutGroupsSection::makeMemberLine(const std::string& identifie
     member->setObjectName(QString::fromStdString("groupMember." + identifier));
     QHBoxLayout* line = bareLine(*member, 8);
     line->setContentsMargins(kMemberIndent, 0, 0, 0);
-    const auto live = liveItems_.find(identifier);
-    const bool isRunning = live != liveItems_.end();
-    line->addWidget(makeSettingsText(QString::fromStdString(isRunning ? live->second.displayName(dependencies_.workspace) : identifier),
+    const auto live = shown_->names.find(identifier);
+    const bool isRunning = live != shown_->names.end();
+    line->addWidget(makeSettingsText(QString::fromStdString(isRunning ? live->second : identifier),
                              sharedFonts::callout(), isRunning ? labelColors::primary : labelColors::secondary),
                     0, Qt::AlignVCenter);
     if (!isRunning) {
@@ -230,9 +232,7 @@ void MenuBarLayoutGroupsSection::showPickers() {
     }
     std::vector<ZelPickerOption<std::optional<std::string>>> options{
         {localizedText("Choose an item").toStdString(), std::nullopt, std::nullopt}};
-    for (const MenuBarItem& item : groupable_) {
-        options.push_back({item.displayName(dependencies_.workspace), std::nullopt, item.tag.tagIdentifier()});
-    }
+    for (const auto& [name, identifier] : shown_->choices) options.push_back({name, std::nullopt, identifier});
     const auto makePicker = [&](const char* name, const char* label, std::optional<std::string>& selection) {
         ZelPicker* picker = ZelPicker::make<std::optional<std::string>>(
             localizedText(label),

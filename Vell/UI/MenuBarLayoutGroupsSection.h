@@ -57,7 +57,8 @@ public:
 private:
     struct Shown {
         std::vector<MenuBarLayoutGroupRows::GroupRow> rows;
-        std::vector<std::string> liveIdentifiers;
+        // The live items' names by identifier.
+        MenuBarLayoutGroupRows::ItemNames names;
         std::vector<std::pair<std::string, std::string>> choices;
         bool operator==(const Shown&) const = default;
     };

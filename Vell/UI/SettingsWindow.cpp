@@ -9,6 +9,7 @@
 #include "Vell/UI/Settings/UpdateConsentSheet.h"
 #include "Vell/UI/Settings/SettingsView.h"
 #include "Vell/UI/SettingsDescriptionsVisible.h"
+#include "Vell/UI/SettingsWriteFailureNotice.h"
 #include "Vell/UI/VellOnboardingView.h"
 
 #include <QLabel>
@@ -89,14 +90,25 @@ QWidget* makeOnboardingSheet(const SettingsWindowDependencies& dependencies) {
     return sheet;
 }
 
+// The settings view, under the notice of settings that cannot be saved.
+QWidget* makeSettingsPage(const SettingsWindowDependencies& dependencies) {
+    auto* page = new QWidget;
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(new SettingsWriteFailureNotice(dependencies.defaults, dependencies.mainLoop, page));
+    column->addWidget(new SettingsView(dependencies.navigation, dependencies.general, dependencies.mainLoop,
+                                       dependencies.panes),
+                      1);
+    return page;
+}
+
 }  // namespace
 
 std::unique_ptr<ZelWindow> makeSettingsWindow(const SettingsWindowDependencies& dependencies) {
     auto* content = new SettingsWindowContent;
     auto* pages = new QStackedLayout(content);
-    auto* view =
-        new SettingsView(dependencies.navigation, dependencies.general, dependencies.mainLoop, dependencies.panes,
-                         content);
+    auto* view = makeSettingsPage(dependencies);
     pages->addWidget(view);
     presentSheets(*pages, *view, *makeConsentSheet(dependencies),
                   *makeOnboardingSheet(dependencies), dependencies.onboarding);

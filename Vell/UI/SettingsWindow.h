@@ -33,7 +33,8 @@ struct SettingsWindowDependencies {
 };
 
 // The settings window, "SettingsWindow": 950 by 650 points at first, never smaller than 850 by 600, showing the
-// settings view (Settings/SettingsView.h). Two sheets cover it: the update consent (Settings/UpdateConsentSheet.h)
+// settings view (Settings/SettingsView.h) under the notice of settings that cannot be saved
+// (SettingsWriteFailureNotice.h). Two sheets cover it: the update consent (Settings/UpdateConsentSheet.h)
 // while `updateConsentPresented` is true, answered as Settings/UpdateConsentActions.h tells; and the onboarding
 // tour ("onboardingSheet", 608 by 480 points) while `onboardingPresented` is true, whose completion stores
 // "hasSeenOnboarding", then clears that flag. Everything it shows sees the settings' descriptions value

@@ -16,6 +16,8 @@
 
 #include <gmock/gmock.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <csignal>
 #include <future>
@@ -143,6 +145,21 @@ TEST_F(PellisServiceTest, TheItemEnumerationGetsEachItemsRealOwnerInOneRequest) 
         EXPECT_EQ(item.sourcePID, realOwnerOf(snapshot.windowsByID.at(item.windowID))) << item.title.value_or("");
     }
     EXPECT_TRUE(snapshot.appliedSourcePIDSeeds.empty()) << "no remembered answer was needed";
+}
+
+// The service's own settings file as a FIFO once held it in its first read for good: no request was answered.
+TEST_F(PellisServiceTest, ASettingsFileThatIsAFifoIsNotWaitedOnAndTheServiceAnswers) {
+    const std::filesystem::path settings = home().root() / "config" / "Vell" / "Preferences" /
+                                           (std::string(kServiceBundleIdentifier) + ".plist");
+    std::filesystem::create_directories(settings.parent_path());
+    ASSERT_EQ(::mkfifo(settings.c_str(), 0600), 0);
+
+    finish(connection.start());
+    const auto windows = itemWindows();
+    SourcePIDList expected;
+    for (const auto& window : windows) expected.push_back(realOwnerOf(window));
+    EXPECT_EQ(finish(connection.sourcePIDs(windows)), expected);
+    EXPECT_TRUE(std::filesystem::is_fifo(settings));
 }
 
 TEST_F(PellisServiceTest, AServiceWithoutAccessibilityTrustAnswersNothing) {

@@ -87,6 +87,11 @@ std::string domainName(const std::string& argument) {
 
 void print(std::ostream& out, const PlistValue& value) { out << formatForDefaultsRead(value) << '\n'; }
 
+// A change the file could not take was said on standard error already; the tool then ends in failure.
+void requireStored(bool stored, const UserDefaults& defaults) {
+    if (!stored) throw std::runtime_error(defaults.writeFailure().value().message);
+}
+
 // The domain's file as it is now; throws std::system_error when it cannot be read.
 DomainFile::Contents readDomain(const std::string& name, PreferencesHost host, ProblemLines& problems) {
     return DomainFile(preferencesFilePath({name, host}), problems.handler()).load();
@@ -128,7 +133,8 @@ void readSettings(const Invocation& invocation, std::ostream& out, ProblemLines&
     print(out, value->second);
 }
 
-// A key or value the file cannot hold is refused before anything is written, with one line naming the key.
+// A key or value the file cannot hold is refused before anything is written, with one line naming the key; so is
+// a domain whose file cannot be read, with one line saying why.
 void writeSetting(const Invocation& invocation, std::ostream&, ProblemLines& problems) {
     if (invocation.operands.size() < 3) {
         throw UsageError("write needs a domain, a key and a value");
@@ -140,8 +146,10 @@ void writeSetting(const Invocation& invocation, std::ostream&, ProblemLines& pro
             throw UsageError(error.what());
         }
     }();
-    UserDefaults(domainName(invocation.operands[0]), invocation.host, problems.handler())
-        .set(invocation.operands[1], std::move(value));
+    const std::string name = domainName(invocation.operands[0]);
+    readDomain(name, invocation.host, problems);
+    UserDefaults defaults(name, invocation.host, problems.handler());
+    requireStored(defaults.set(invocation.operands[1], std::move(value)), defaults);
 }
 
 void deleteSettings(const Invocation& invocation, std::ostream&, ProblemLines& problems) {
@@ -153,14 +161,14 @@ void deleteSettings(const Invocation& invocation, std::ostream&, ProblemLines& p
     }
     UserDefaults defaults(name, invocation.host, problems.handler());
     if (invocation.operands.size() == 1) {
-        defaults.removeDomain();
+        requireStored(defaults.removeDomain(), defaults);
         return;
     }
     const std::string& key = invocation.operands[1];
     if (!stored.values.contains(key)) {
         throw std::runtime_error("Key " + key + " does not exist in domain " + name + "; leaving defaults unchanged");
     }
-    defaults.remove(key);
+    requireStored(defaults.remove(key), defaults);
 }
 
 void listDomains(const Invocation& invocation, std::ostream& out, ProblemLines&) {

@@ -132,6 +132,8 @@ public:
     // Whether the status item stands in the bar, as last written to it or as the bar last told: once the item is
     // made, answered without a call to the bar.
     bool isStatusItemVisible();
+    // Tells each change of whether the status item stands in the bar, once the item is made.
+    const Observable<bool>& statusItemVisibility() const { return isStatusItemVisible_; }
     // The subscriptions that keep the status item following the state and the settings; once, at set-up.
     void configureCancellables();
     // Those tied to the current status item, made afresh for each.

@@ -2,6 +2,7 @@
 
 #include "Platform/AppKit/SystemSymbolImage.h"
 #include "Vell/Profiles/ProfileManager.h"
+#include "Vell/UI/ElidedLabel.h"
 #include "Vell/UI/LabelColors.h"
 #include "Vell/UI/LocalizedText.h"
 #include "Vell/UI/Settings/SettingsGlassButtonStyle.h"
@@ -103,9 +104,9 @@ QWidget* ProfileSettingsPane::makeProfileRow(const ProfileMetadata& entry) {
 
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    auto* name = new QLabel(QString::fromStdString(entry.name));
+    // However long the name, the row's buttons keep their place.
+    auto* name = new ElidedLabel(QString::fromStdString(entry.name));
     name->setObjectName("profileName");
-    name->setTextFormat(Qt::PlainText);
     QFont nameFont = sharedFonts::body();
     nameFont.setWeight(QFont::DemiBold);
     name->setFont(nameFont);

@@ -2,6 +2,7 @@
 
 #include "Platform/Bundle/LocalizedFormat.h"
 #include "Platform/Bundle/StringCatalog.h"
+#include "Platform/Concurrency/Lifetime.h"
 #include "Platform/Concurrency/MainActor.h"
 #include "Platform/Defaults/AtomicFile.h"
 #include "Vell/Profiles/ProfileManager.h"
@@ -94,13 +95,26 @@ void ProfileSettingsPaneModel::saveCurrent() {
 
 void ProfileSettingsPaneModel::importProfiles() {
     requireMainActor();
+    if (isImporting_) return;
     const std::optional<std::filesystem::path> file = dependencies_.panels.chooseImportFile();
     if (!file) return;
+    isImporting_ = true;
+    startTask(dependencies_.mainLoop, runImport(shared_from_this(), *file)).detach();
+}
+
+// Holds the model, so that the import ends as it began whether or not the pane is still shown.
+Task<void> ProfileSettingsPaneModel::runImport(std::shared_ptr<ProfileSettingsPaneModel> model,
+                                               std::filesystem::path file) {
+    std::optional<std::string> failure;
     try {
-        profiles().importProfiles(*file);
+        co_await model->profiles().importProfiles(std::move(file));
+    } catch (const OwnerGoneError&) {
+        // The profiles went with the application; nothing is left to tell.
     } catch (const std::exception& error) {
-        fail(error.what());
+        failure = error.what();
     }
+    model->isImporting_ = false;
+    if (failure) model->fail(std::move(*failure));
 }
 
 // A backup that lacks profiles says so, once the file holds those that could be read.

@@ -11,6 +11,7 @@
 #include "Vell/Profiles/ProfileCaptureSources.h"
 #include "Vell/UI/Settings/ProfileFilePanels.h"
 
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -133,6 +134,8 @@ public:
     // A new profile of the live state under the trimmed name, made active without applying anything; the field
     // is emptied, or keeps its text after a failure.
     void saveCurrent();
+    // Imports the chosen file in a task of its own that outlives the pane (the profiles' files are read and written
+    // on a worker thread meanwhile); a failure shows its error once it ends. No second import while one runs.
     void importProfiles();
     // Every profile into one file; those whose files do not read are counted in a message once it is written.
     void exportAllProfiles();
@@ -160,6 +163,7 @@ private:
     explicit ProfileSettingsPaneModel(ProfileSettingsPaneDependencies dependencies);
 
     static Task<void> runApply(std::shared_ptr<ProfileSettingsPaneModel> model, UUID id);
+    static Task<void> runImport(std::shared_ptr<ProfileSettingsPaneModel> model, std::filesystem::path file);
     // Reads, captures the live configuration into and stores the profile, its layout kept.
     void updateConfiguration(const UUID& id);
     void fail(std::string message);
@@ -168,6 +172,7 @@ private:
     const ProfileSettingsPaneDependencies dependencies_;
     std::string newProfileName_;
     bool isApplying_ = false;
+    bool isImporting_ = false;
     std::optional<UUID> editingProfileID_;
     std::string editingName_;
     std::optional<UUID> profileToDelete_;

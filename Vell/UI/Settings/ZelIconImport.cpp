@@ -1,10 +1,8 @@
 #include "Vell/UI/Settings/ZelIconImport.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <iterator>
-#include <vector>
+#include "Platform/Files/RegularFileRead.h"
+
+#include <system_error>
 
 namespace vell {
 
@@ -27,20 +25,19 @@ ControlItemImageSet customZelIconSet(std::span<const std::uint8_t> bytes, const 
     return {ControlItemImageSet::Name::custom, picture, picture};
 }
 
+// A FIFO or device chosen in the panel is refused, not waited on.
 ControlItemImageSet readCustomZelIconSet(const std::filesystem::path& file) {
     const std::string fileName = file.filename().string();
-    std::ifstream stream(file, std::ios::binary);
-    if (!stream) {
+    std::string bytes;
+    try {
+        bytes = readRegularFile(file, kMaximumCustomZelIconBytes).bytes;
+    } catch (const std::system_error& error) {
+        if (error.code() == std::errc::file_too_large) throwTooLarge(fileName);
         throw ZelIconImportError("The file " + quotedName(fileName) + " couldn\u2019t be opened: " +
-                                 std::strerror(errno) + ".");
+                                 error.code().message() + ".");
     }
-    std::vector<std::uint8_t> bytes(kMaximumCustomZelIconBytes + 1);
-    stream.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (stream.bad()) {
-        throw ZelIconImportError("The file " + quotedName(fileName) + " couldn\u2019t be read.");
-    }
-    bytes.resize(static_cast<std::size_t>(stream.gcount()));
-    return customZelIconSet(bytes, fileName);
+    const auto* start = reinterpret_cast<const std::uint8_t*>(bytes.data());
+    return customZelIconSet({start, bytes.size()}, fileName);
 }
 
 }  // namespace vell

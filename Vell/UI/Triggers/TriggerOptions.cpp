@@ -19,21 +19,15 @@ void sortOptionsByName(std::vector<Option>& options) {
 }  // namespace
 
 std::vector<TriggerItemOption> triggerItemOptions(const std::vector<MenuBarItem>& items, Workspace& workspace) {
-    std::vector<const MenuBarItem*> kept;
-    std::map<std::string, int> nameCounts;
-    std::vector<std::string> names;
+    std::vector<MenuBarItem> kept;
     for (const MenuBarItem& item : items) {
-        if (!item.tag.isMovable() || !item.tag.canBeHidden()) continue;
-        kept.push_back(&item);
-        names.push_back(item.displayName(workspace));
-        ++nameCounts[names.back()];
+        if (item.tag.isMovable() && item.tag.canBeHidden()) kept.push_back(item);
     }
+    std::vector<std::string> names = MenuBarItem::distinctDisplayNames(kept, workspace);
     std::vector<TriggerItemOption> options;
     for (std::size_t index = 0; index < kept.size(); ++index) {
-        const MenuBarItemTag& tag = kept[index]->tag;
-        std::string name = names[index];
-        if (nameCounts[name] > 1) name += " \u2014 " + tag.tagIdentifier();
-        options.push_back({tag.tagIdentifier(), std::move(name), tag.baseTagIdentifier()});
+        const MenuBarItemTag& tag = kept[index].tag;
+        options.push_back({tag.tagIdentifier(), std::move(names[index]), tag.baseTagIdentifier()});
     }
     sortOptionsByName(options);
     return options;

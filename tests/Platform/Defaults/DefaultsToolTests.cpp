@@ -4,9 +4,12 @@
 #include "tests/Platform/Defaults/PlistValuePrinting.h"
 #include "tests/Platform/Defaults/PreferencesFixture.h"
 #include "tests/Support/FileContents.h"
+#include "tests/Support/FullDiskStandIn.h"
 #include "tests/Support/ToolProcess.h"
 
 #include <gmock/gmock.h>
+
+#include <sys/stat.h>
 
 #include <limits>
 #include <thread>
@@ -195,18 +198,53 @@ TEST_F(DefaultsToolTest, ACorruptDomainIsSetAsideAndTheToolSaysWhy) {
     EXPECT_FALSE(std::filesystem::exists(file));
 }
 
+// A FIFO once held the tool in its read for good, and a link to /dev/zero read on until the kernel ended it.
 TEST_F(DefaultsToolTest, AFileThatCannotBeReadIsAnErrorAndStaysInPlace) {
     const auto file = preferences() / "com.dravik.Vell.plist";
-    std::filesystem::create_directories(file);  // opens, but does not read
-    for (const std::vector<std::string>& command : std::vector<std::vector<std::string>>{
-             {"read", std::string(kDomain)}, {"write", std::string(kDomain), "Key", "v"},
-             {"delete", std::string(kDomain), "Key"}}) {
-        const test::ToolResult result = defaults(command);
-        EXPECT_EQ(result.status, 1) << command.front();
-        EXPECT_EQ(result.err, "cannot read " + file.string() + ": Is a directory\n") << command.front();
+    const struct {
+        const char* name;
+        void (*place)(const std::filesystem::path&);
+        std::string cause;
+        std::filesystem::file_type kind;
+    } cases[] = {
+        {"a folder", [](const std::filesystem::path& at) { std::filesystem::create_directories(at); }, ": Is a directory",
+         std::filesystem::file_type::directory},
+        {"a FIFO", [](const std::filesystem::path& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); },
+         ", a FIFO: Not a regular file", std::filesystem::file_type::fifo},
+        {"a link to /dev/zero", [](const std::filesystem::path& at) { std::filesystem::create_symlink("/dev/zero", at); },
+         ", a character device: Not a regular file", std::filesystem::file_type::symlink},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        std::filesystem::remove_all(preferences());
+        std::filesystem::create_directories(preferences());
+        testCase.place(file);
+        for (const std::vector<std::string>& command : std::vector<std::vector<std::string>>{
+                 {"read", std::string(kDomain)}, {"write", std::string(kDomain), "Key", "v"},
+                 {"delete", std::string(kDomain), "Key"}}) {
+            const test::ToolResult result = defaults(command);
+            EXPECT_EQ(result.status, 1) << command.front();
+            EXPECT_EQ(result.err, "cannot read " + file.string() + testCase.cause + "\n") << command.front();
+        }
+        EXPECT_EQ(std::filesystem::symlink_status(file).type(), testCase.kind);
+        EXPECT_THAT(UserDefaults::domains(), IsEmpty());
     }
-    EXPECT_TRUE(std::filesystem::is_directory(file));
-    EXPECT_THAT(UserDefaults::domains(), IsEmpty());
+}
+
+// The tool inherits the stand-in's limit: its temporary file cannot grow, as on a full disk.
+TEST_F(DefaultsToolTest, AWriteOntoAFullDiskIsAnErrorAndTheFileStaysAsItWas) {
+    EXPECT_THAT(succeeding({"write", std::string(kDomain), "Key", "-int", "1"}), IsEmpty());
+    const auto file = preferences() / "com.dravik.Vell.plist";
+    const std::string before = test::readFile(file);
+    test::ToolResult result;
+    {
+        const test::FullDiskStandIn full;
+        result = defaults({"write", std::string(kDomain), "Key", "-int", "78"});
+    }
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "Could not store \"Key\" in " + file.string() + " (cannot write a temporary file: File too large)\n");
+    EXPECT_EQ(test::readFile(file), before);
+    EXPECT_EQ(succeeding({"read", std::string(kDomain), "Key"}), "1\n");
 }
 
 // Two tools writing at once: every write waits its turn and keeps the other's.

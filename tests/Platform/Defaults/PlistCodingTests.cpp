@@ -9,6 +9,7 @@
 #include <cmath>
 #include <limits>
 #include <stdexcept>
+#include <variant>
 
 namespace vell {
 namespace {
@@ -269,6 +270,86 @@ TEST(PlistCodingTest, AnswersNothingForBytesThatAreNoPropertyList) {
     for (const std::string& bytes : broken) {
         EXPECT_EQ(decodePlist(bytes), std::nullopt) << bytes.size() << " bytes";
     }
+}
+
+
+PlistValue nestedArrays(int depth) {
+    PlistValue value = PlistArray{};
+    for (int level = 1; level < depth; ++level) value = PlistArray{std::move(value)};
+    return value;
+}
+
+std::string xmlArrays(int depth) {
+    std::string xml;
+    for (int level = 0; level < depth; ++level) xml += "<array>";
+    for (int level = 0; level < depth; ++level) xml += "</array>";
+    return xml;
+}
+
+std::string xmlPlist(const std::string& body) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+           "<plist version=\"1.0\">" + body + "</plist>";
+}
+
+// One value too deep for the readers once cost every setting of its file.
+TEST(PlistCodingTest, ADomainKeepsEveryEntryButThoseNestedTooDeep) {
+    const struct {
+        const char* name;
+        std::string bytes;
+        PlistDictionary values;
+        std::vector<std::string> keysTooDeep;
+    } cases[] = {
+        {"binary", encodeBinaryPlist(PlistDictionary{{"Deep", nestedArrays(300)}, {"Kept", 1}}), {{"Kept", 1}}, {"Deep"}},
+        {"binary at the bound", encodeBinaryPlist(PlistDictionary{{"Deep", nestedArrays(256)}}),
+         {{"Deep", nestedArrays(256)}}, {}},
+        {"XML", xmlPlist("<dict><key>Kept</key><true/><key>Deep</key>" + xmlArrays(300) + "</dict>"), {{"Kept", true}},
+         {"Deep"}},
+        {"XML at the bound", xmlPlist("<dict><key>Deep</key>" + xmlArrays(256) + "</dict>"),
+         {{"Deep", nestedArrays(256)}}, {}},
+        {"XML of two deep keys among others, with comments, sections and escapes",
+         xmlPlist("<dict><!-- <dict> in a comment --><key>a &amp; b</key>" + xmlArrays(300) +
+                  "<key>Text</key><string><![CDATA[<array><array>]]></string>"
+                  "<key>Second</key><array><dict attribute=\"a > b\"><key>inner</key>" + xmlArrays(299) +
+                  "</dict></array><key>Last</key><integer>2</integer></dict>"),
+         {{"Last", 2}, {"Text", "<array><array>"}}, {"a & b", "Second"}},
+    };
+    for (const auto& testCase : cases) {
+        const auto decoded = decodeDomain(testCase.bytes);
+        ASSERT_TRUE(std::holds_alternative<DecodedDomain>(decoded)) << testCase.name;
+        EXPECT_EQ(std::get<DecodedDomain>(decoded).values, testCase.values) << testCase.name;
+        EXPECT_EQ(std::get<DecodedDomain>(decoded).keysTooDeep, testCase.keysTooDeep) << testCase.name;
+    }
+}
+
+// Where no entry alone holds the depth, the file as a whole is refused, saying why.
+TEST(PlistCodingTest, ADomainNestedTooDeepWhereNoEntryCanGoIsRefused) {
+    const struct {
+        const char* name;
+        std::string bytes;
+        DomainDecodingError error;
+    } cases[] = {
+        {"XML root array", xmlPlist(xmlArrays(300)), DomainDecodingError::nestsTooDeep},
+        {"XML value that never ends", xmlPlist("<dict><key>Deep</key>" + std::string(300 * 7, ' ') +
+                                                   xmlArrays(300).substr(0, 300 * 7)),
+         DomainDecodingError::nestsTooDeep},
+        {"binary root array", encodeBinaryPlist(nestedArrays(300)), DomainDecodingError::notADomain},
+        {"XML root array within the bound", xmlPlist("<array/>"), DomainDecodingError::notADomain},
+    };
+    for (const auto& testCase : cases) {
+        const auto decoded = decodeDomain(testCase.bytes);
+        ASSERT_TRUE(std::holds_alternative<DomainDecodingError>(decoded)) << testCase.name;
+        EXPECT_EQ(std::get<DomainDecodingError>(decoded), testCase.error) << testCase.name;
+    }
+}
+
+// libplist reads XML recursively: 200,000 nested arrays, 3 MB of text, once ran its thread out of stack.
+TEST(PlistCodingTest, XmlNestedDeeperThanAnyReaderGoesIsNoPropertyList) {
+    for (const int depth : {258, 200'000, 500'000}) {
+        EXPECT_EQ(decodePlist(xmlPlist(xmlArrays(depth))), std::nullopt) << depth;
+        EXPECT_EQ(decodePlist(xmlPlist("<dict><key>Deep</key>" + xmlArrays(depth) + "</dict>")), std::nullopt) << depth;
+    }
+    EXPECT_EQ(decodePlist(xmlPlist(xmlArrays(256))), nestedArrays(256));
 }
 
 }  // namespace

@@ -121,6 +121,21 @@ TEST_F(UserDefaultsObservationTest, ChangesByTheDefaultsToolInAnotherProcessArri
                                            ElementsAre(change("Count", 7, std::nullopt))));
 }
 
+// Writes through a link put the new file beside the one it leads to, in another folder than the link's.
+TEST_F(UserDefaultsObservationTest, ChangesThroughALinkedDomainFileArrive) {
+    std::filesystem::create_directories(preferences());
+    std::filesystem::create_directories(root / "dotfiles");
+    std::filesystem::create_symlink(root / "dotfiles" / "com.dravik.Vell.plist", preferences() / "com.dravik.Vell.plist");
+    UserDefaults observed("com.dravik.Vell");
+    const auto observation = observed.observe(recorder());
+
+    ASSERT_EQ(test::runTool("defaults", {"write", "com.dravik.Vell", "Count", "-int", "7"}).status, 0);
+    waitForNotifications(1);
+
+    EXPECT_THAT(notifications, ElementsAre(ElementsAre(change("Count", std::nullopt, 7))));
+    EXPECT_TRUE(std::filesystem::is_symlink(preferences() / "com.dravik.Vell.plist"));
+}
+
 TEST_F(UserDefaultsObservationTest, AFileRewrittenInPlaceIsNoticed) {
     UserDefaults observed("com.dravik.Vell");
     const auto observation = observed.observe(recorder());

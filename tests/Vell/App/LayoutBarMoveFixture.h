@@ -41,6 +41,7 @@ struct BarManagers<AppState> {
 class InstantLayoutBarViewMover final : public LayoutBarViewMover {
 public:
     void slide(QWidget& view, QPoint to) override { view.move(to); }
+    void place(QWidget& view, QPoint to) override { view.move(to); }
     bool isSliding(const QWidget&) const override { return false; }
 };
 

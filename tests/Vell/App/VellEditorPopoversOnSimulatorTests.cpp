@@ -45,6 +45,10 @@ protected:
     // The menu's rows stand 17 points apart below a margin; these are their middles.
     static constexpr double kAppearanceRowY = 9;
     static constexpr double kLayoutRowY = 26;
+    // The middles of the layout editor's visible and hidden bars, below the popover's top, under its title and the
+    // Layout pane's first section titles; the bars end 41 points left of its right edge.
+    static constexpr double kVisibleBarY = 123;
+    static constexpr double kHiddenBarY = 207;
 
     // `simulatorCommands`: what the person does on the Mac before Vell starts, as `vell-sim` arguments.
     explicit VellEditorPopoversOnSimulatorTest(std::string_view appearance = {}, const std::string& scenario = kWideDisplay,
@@ -126,6 +130,15 @@ protected:
         return decodeMenuBarAppearanceConfigurationData(
             bytesOfShownData(defaults({"read", kEditorDomain, kEditorAppearanceKey}).out));
     }
+    // The whole screen as a person looking at it sees it, at scale 2.
+    ImageRef look() {
+        const auto file = pictures.path() / ("screen-" + std::to_string(++looks) + ".png");
+        EXPECT_EQ(simulator.run({"snapshot", "--whole", file.string()}).status, 0);
+        return readPng(file);
+    }
+
+    const test::TemporaryFolder pictures{"editor-screens"};
+    int looks = 0;
 };
 
 // A full shape on a static appearance with its default tint.
@@ -155,6 +168,31 @@ TEST_F(VellAppearanceEditorOnSimulatorTest, ItsPopoverOpensFromTheMenuTakesItsNe
     EXPECT_TRUE(waitFor([&] { return !popover(525); })) << simulator.run({"windows"}).out;
 }
 
+// The menu opens where the person right-clicked, so its first row lies over the bar, in empty menu-bar space: the
+// click that chooses it is the menu's alone and shows no hidden item.
+TEST_F(VellEditorPopoversOnSimulatorTest, ChoosingTheMenusRowOverTheBarOpensItsEditorAndShowsNoHiddenItem) {
+    ASSERT_TRUE(waitUntilReadyAndHidden()) << simulator.run({"layout"}).out;
+    chooseFromMenu(kAppearanceRowY);
+    ASSERT_TRUE(waitFor([&] { return popover(525).has_value(); })) << simulator.run({"windows"}).out;
+    EXPECT_GE(item("Vell.ControlItem.Hidden")->width, kHidingDividerWidth) << simulator.run({"layout"}).out;
+}
+
+// A click in empty menu-bar space while the menu is open dismisses the menu and does nothing else.
+TEST_F(VellEditorPopoversOnSimulatorTest, AClickInEmptyMenuBarSpaceThatDismissesTheMenuShowsNoHiddenItem) {
+    ASSERT_TRUE(waitUntilReadyAndHidden()) << simulator.run({"layout"}).out;
+    const auto openMenu = [&] {
+        ASSERT_EQ(simulator.run({"click", point(kEmptyMenuBarX), point(kMenuBarY), "--button", "right"}).status, 0);
+        ASSERT_TRUE(waitFor([&] { return menu().has_value(); })) << simulator.run({"windows"}).out;
+    };
+    openMenu();
+    click(kEmptyMenuBarX - 500, kMenuBarY);
+    ASSERT_TRUE(waitFor([&] { return !menu().has_value(); })) << simulator.run({"windows"}).out;
+    // The menu opened again comes after whatever the dismissing click set going.
+    openMenu();
+    EXPECT_GE(item("Vell.ControlItem.Hidden")->width, kHidingDividerWidth) << simulator.run({"layout"}).out;
+    ASSERT_EQ(simulator.run({"key", "53"}).status, 0);
+}
+
 // The person's drag of an item picture out of its bar lets go over the desktop.
 TEST_F(VellEditorPopoversOnSimulatorTest, TheLayoutEditorOpensFromTheMenuAnItemDraggedOutComesBackAndReturnClosesIt) {
     ASSERT_TRUE(waitUntilReadyAndHidden()) << simulator.run({"layout"}).out;
@@ -165,10 +203,10 @@ TEST_F(VellEditorPopoversOnSimulatorTest, TheLayoutEditorOpensFromTheMenuAnItemD
 
     const std::string before = simulator.run({"layout"}).out;
     const std::size_t windowsBefore = vellWindows().size();
-    // Dropbox's picture in the hidden section's bar, the second bar.
+    // Docker's picture in the hidden section's bar, the second bar.
     test::ToolProcess drag("vell-sim",
-                           {"drag-pointer", point(shown->frame.minX() + 162), point(shown->frame.minY() + 127), "1500",
-                            "900", "--steps", "30"},
+                           {"drag-pointer", point(shown->frame.minX() + 142), point(shown->frame.minY() + kHiddenBarY),
+                            "1500", "900", "--steps", "30"},
                            {{"VELL_SIM_SOCKET", simulator.socket().string()}});
     EXPECT_TRUE(waitFor([&] { return vellWindows().size() > windowsBefore; }))
         << "the item's picture goes with the pointer\n"
@@ -194,9 +232,7 @@ protected:
     // How often the colour changes along the row at `y`, from `fromX` to `toX`, as a person looking at the whole
     // screen (scale 2) sees it: a plain stretch changes not at all, stripes at every one of their edges.
     int colourChangesAlong(double y, double fromX, double toX) {
-        const auto file = pictures.path() / ("screen-" + std::to_string(++looks) + ".png");
-        EXPECT_EQ(simulator.run({"snapshot", "--whole", file.string()}).status, 0);
-        const ImageRef screen = readPng(file);
+        const ImageRef screen = look();
         const auto brightness = [&](double x) {
             const Pixel pixel = screen->pixel(static_cast<int>(x * 2), static_cast<int>(y * 2));
             return pixel.red + pixel.green + pixel.blue;
@@ -211,9 +247,6 @@ protected:
         }
         return changes;
     }
-
-    const test::TemporaryFolder pictures{"editor-screens"};
-    int looks = 0;
 };
 
 // The visible bar is as wide as the menu bar right of the notch's left edge, so the marker stands at its far left:
@@ -226,12 +259,13 @@ TEST_F(VellLayoutEditorBesideTheNotchOnSimulatorTest, TheVisibleBarShowsTheNotch
     expectBelowTheMenuBarAtTheTopCentre(shown->frame, kMacBookWidth, kMacBookMenuBarHeight);
 
     // A row through the upper half of the visible bar's left part, above the marker's label.
-    const double rowY = shown->frame.minY() + 62;
-    const double fromX = shown->frame.minX() + 40;
-    const double toX = shown->frame.minX() + 200;
+    const double rowY = shown->frame.minY() + kVisibleBarY - 10;
+    const double fromX = shown->frame.minX() + 50;
+    const double toX = shown->frame.minX() + 210;
     EXPECT_EQ(colourChangesAlong(rowY, fromX, toX), 0) << "the bar's plain left part, the marker out of view";
 
-    ASSERT_EQ(simulator.run({"move", point(shown->frame.minX() + 300), point(shown->frame.minY() + 71)}).status, 0);
+    ASSERT_EQ(simulator.run({"move", point(shown->frame.minX() + 300), point(shown->frame.minY() + kVisibleBarY)}).status,
+              0);
     ASSERT_EQ(simulator.run({"scroll", "40", "0"}).status, 0);
     int stripeEdges = 0;
     EXPECT_TRUE(waitFor([&] { return (stripeEdges = colourChangesAlong(rowY, fromX, toX)) >= 16; }))
@@ -247,6 +281,66 @@ protected:
                                               "--length", "32", "--position", "0"}}) {}
 };
 
+// The editor shows the Layout pane below its bars, and a drag in it moves the real item at once, or says why it
+// could not: 1Password puts its item back after every drop, which the move-failure alert tells, and then
+// Dropbox's picture dragged into the visible bar takes Dropbox there.
+TEST_F(VellLayoutEditorDropOnSimulatorTest, TheEditorShowsTheLayoutPaneAndADragInItMovesTheItemOrSaysWhyNot) {
+    ASSERT_TRUE(waitUntilReadyAndHidden()) << simulator.run({"layout"}).out;
+    ASSERT_EQ(simulator.run({"owner", "com.1password.1password", "refuses-drop"}).status, 0);
+    chooseFromMenu(kLayoutRowY);
+    std::optional<ListedWindow> shown = waitForPopover(680, 640);
+    ASSERT_TRUE(shown) << simulator.run({"windows"}).out;
+    // Down a line near the left edge, from below the bars to above Done: the pane's instructions and its
+    // sections, where no pane would leave the popover's plain background.
+    const auto changesBelowTheBars = [&] {
+        const ImageRef screen = look();
+        const double x = shown->frame.minX() + 60;
+        int changes = 0;
+        for (double y = shown->frame.minY() + kHiddenBarY + 40; y < shown->frame.maxY() - 60; y += 0.5) {
+            const Pixel above = screen->pixel(static_cast<int>(x * 2), static_cast<int>(y * 2) - 1);
+            const Pixel here = screen->pixel(static_cast<int>(x * 2), static_cast<int>(y * 2));
+            changes += std::abs(here.red - above.red) + std::abs(here.green - above.green) > 6;
+        }
+        return changes;
+    };
+    int changes = 0;
+    EXPECT_TRUE(waitFor([&] { return (changes = changesBelowTheBars()) >= 6; }))
+        << "the Layout pane under the bars: " << changes << " changes of colour";
+
+    // From the hidden bar (1Password's picture 174 points from the popover's left edge, Dropbox's 206) into the
+    // visible bar's empty left part.
+    const auto dragIntoTheVisibleBar = [&](double fromX) {
+        test::ToolProcess drag("vell-sim", {"drag-pointer", point(shown->frame.minX() + fromX),
+                                            point(shown->frame.minY() + kHiddenBarY), point(shown->frame.minX() + 300),
+                                            point(shown->frame.minY() + kVisibleBarY), "--steps", "20"},
+                               {{"VELL_SIM_SOCKET", simulator.socket().string()}});
+        ASSERT_EQ(drag.wait(), 0);
+    };
+    const auto onScreen = [&](const std::string& title) {
+        const std::optional<LayoutItem> found = item(title);
+        return found && found->onScreen;
+    };
+    dragIntoTheVisibleBar(174);
+    // The alert comes to the front and takes the person's keys: a window of Vell's that is no popover of the editor.
+    EXPECT_TRUE(waitFor([&] {
+        return std::ranges::any_of(vellWindows(), [](const ListedWindow& window) {
+            return window.isKey && window.level == 0 && window.frame.width() != 680;
+        });
+    })) << "the move-failure alert\n"
+        << simulator.run({"windows"}).out;
+    EXPECT_FALSE(onScreen("1Password"));
+    ASSERT_EQ(simulator.run({"key", "36"}).status, 0);
+
+    // The editor again, should the move's own press have closed it.
+    if (!popover(680)) {
+        chooseFromMenu(kLayoutRowY);
+        shown = waitForPopover(680, 640);
+        ASSERT_TRUE(shown) << simulator.run({"windows"}).out;
+    }
+    dragIntoTheVisibleBar(206);
+    EXPECT_TRUE(waitFor([&] { return onScreen("Dropbox"); })) << simulator.run({"layout"}).out;
+}
+
 // Vell's own icon dragged into the hidden bar brings the sheet that says it stays, and nothing moves; once the
 // person has answered it, Sync's picture dragged from the visible bar into the hidden bar between Focus and
 // Bluetooth (Control Center's sixth and fifth items from the bar's right end) takes the real item there.
@@ -257,12 +351,11 @@ TEST_F(VellLayoutEditorDropOnSimulatorTest, VellsIconStaysAndAnItemDroppedInTheH
     ASSERT_TRUE(shown) << simulator.run({"windows"}).out;
     const double left = shown->frame.minX();
     const double top = shown->frame.minY();
-    // From the visible bar (its pictures 72 points below the popover's top: Vell's icon 462 points from its left
-    // edge, Sync's 497) into the hidden one below it (128 points down: the gap between Focus and Bluetooth 385 points
-    // from the left, Fantastical's picture 300).
+    // From the visible bar (Vell's icon 442 points from the popover's left edge, Sync's 479) into the hidden one
+    // below it (the gap between Focus and Bluetooth 365 points from the left, Fantastical's picture 280).
     const auto dragPointer = [&](double fromX, double toX) {
-        test::ToolProcess drag("vell-sim", {"drag-pointer", point(left + fromX), point(top + 72), point(left + toX),
-                                            point(top + 128), "--steps", "30"},
+        test::ToolProcess drag("vell-sim", {"drag-pointer", point(left + fromX), point(top + kVisibleBarY),
+                                            point(left + toX), point(top + kHiddenBarY), "--steps", "30"},
                                {{"VELL_SIM_SOCKET", simulator.socket().string()}});
         ASSERT_EQ(drag.wait(), 0);
     };
@@ -275,7 +368,7 @@ TEST_F(VellLayoutEditorDropOnSimulatorTest, VellsIconStaysAndAnItemDroppedInTheH
 
     const std::string before = simulator.run({"layout"}).out;
     const std::size_t windowsBefore = vellWindows().size();
-    dragPointer(462, 300);
+    dragPointer(442, 280);
     // The person answers the sheet once it has come to the front and takes their keys.
     EXPECT_TRUE(waitFor([&] {
         const std::vector<ListedWindow> windows = vellWindows();
@@ -288,7 +381,7 @@ TEST_F(VellLayoutEditorDropOnSimulatorTest, VellsIconStaysAndAnItemDroppedInTheH
     ASSERT_EQ(simulator.run({"key", "36"}).status, 0);
     EXPECT_TRUE(waitFor([&] { return vellWindows().size() == windowsBefore; })) << simulator.run({"windows"}).out;
 
-    dragPointer(497, 385);
+    dragPointer(479, 365);
     EXPECT_TRUE(waitFor([&] { return neighbours("Sync") == std::pair<std::string, std::string>("FocusModes", "Bluetooth"); }))
         << simulator.run({"layout"}).out;
 }

@@ -1,13 +1,17 @@
 #include "Platform/Coding/Base64.h"
 #include "Platform/Graphics/Png.h"
+#include "Vell/ImageCache/ImageCacheFile.h"
 #include "tests/Support/FileContents.h"
 #include "tests/Vell/ImageCache/ImageCacheFixture.h"
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -186,6 +190,50 @@ TEST_F(ImageCacheFileTest, AFileThatIsNoJSONIsSaidAndKeptAndOneOfAnotherShapeIsK
         EXPECT_THAT(cache.images.get(), IsEmpty());
         EXPECT_EQ(test::readFile(file()), testCase.contents) << "the file stays as it was";
     }
+}
+
+// A FIFO in the file's place held a worker thread in its read for good, and a link to /dev/zero read on until memory
+// ran out.
+TEST_F(ImageCacheFileTest, AFileThatIsNoRegularFileOrLargerThanTheBoundIsSaidAndLeftUnread) {
+    const struct {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> place;
+        std::string said;
+    } cases[] = {
+        {"a FIFO", [](const std::filesystem::path& file) { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); },
+         ", a FIFO: Not a regular file"},
+        {"a link to /dev/zero", [](const std::filesystem::path& file) { std::filesystem::create_symlink("/dev/zero", file); },
+         ", a character device: Not a regular file"},
+        {"a file past the bound",
+         [](const std::filesystem::path& file) {
+             test::writeFile(file, "");
+             std::filesystem::resize_file(file, ImageCacheFile::kMaximumSize + 1);
+         },
+         ", larger than 64 MiB: File too large"},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        std::filesystem::create_directories(file().parent_path());
+        std::filesystem::remove(file());
+        testCase.place(file());
+        cacheLines.sinceLastLook();
+
+        load();
+
+        EXPECT_THAT(cacheLines.sinceLastLook(),
+                    ElementsAre("ERROR Failed to load image cache from disk: cannot read " + file().string() +
+                                testCase.said));
+        EXPECT_THAT(cache.images.get(), IsEmpty());
+    }
+}
+
+TEST_F(ImageCacheFileTest, WhatAnInterruptedSaveLeftGoesBeforeTheLoad) {
+    writeMembers({{"s:com.example.a:0:Item", pngText(*test::solidImage(2, 2, {50, 60, 70}), 2)}});
+    test::writeFile(file().string() + ".saving-a1B2c3", "{\"timestamp\": ");
+
+    load();
+    EXPECT_FALSE(std::filesystem::exists(file().string() + ".saving-a1B2c3"));
+    EXPECT_EQ(cache.images.get().size(), 1u);
 }
 
 TEST_F(ImageCacheFileTest, MembersThatDoNotDecodeAreSkippedWhileTheOthersLoad) {

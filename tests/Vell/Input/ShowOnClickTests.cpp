@@ -1,3 +1,5 @@
+#include "Platform/AppKit/Menu.h"
+#include "Platform/AppKit/MenuPresenter.h"
 #include "Vell/Settings/GeneralSettings.h"
 #include "Vell/Settings/RehideStrategy.h"
 #include "Vell/ZelBar/ZelBarPanel.h"
@@ -6,6 +8,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 namespace vell::test {
@@ -189,6 +192,39 @@ TEST_F(ShowOnClickTest, AClickWhileTheZelBarShowsTheAlwaysHiddenSectionHidesEver
     EXPECT_FALSE(zelBar.isPresented());
     EXPECT_FALSE(isShown(MenuBarSectionName::hidden));
     EXPECT_FALSE(hid.isShowOnClickGuardArmed());
+}
+
+// The person at an open menu of the application: while it tracks, they click, and the menu closes unchosen.
+class ClickingWhileTracking final : public MenuPresenter {
+public:
+    explicit ClickingWhileTracking(std::function<void()> clicks) : clicks_(std::move(clicks)) { install(this); }
+    ~ClickingWhileTracking() override { install(nullptr); }
+
+    const MenuItem* track(const Menu&, Point) override {
+        clicks_();
+        return nullptr;
+    }
+
+private:
+    std::function<void()> clicks_;
+};
+
+// The application's context menu opens where the person right-clicked in the bar, so its first entry lies over
+// the empty stretch: choosing it, or clicking there to dismiss the menu, is the menu's click alone.
+TEST_F(ShowOnClickTest, AClickThatAnOpenMenuTakesDoesNothingElse) {
+    bool clicked = false;
+    ClickingWhileTracking person([&] {
+        clickAt(kEmptyStretch);
+        clicked = true;
+    });
+    Menu("Vell").popUp(kEmptyStretch);
+    settle();
+    ASSERT_TRUE(clicked);
+    EXPECT_FALSE(isShown(MenuBarSectionName::hidden));
+    EXPECT_FALSE(hid.isShowOnClickGuardArmed());
+
+    clickAt(kEmptyStretch);
+    EXPECT_TRUE(isShown(MenuBarSectionName::hidden)) << "with the menu closed, the bar takes the click again";
 }
 
 TEST_F(ShowOnClickTest, ClicksOverAnotherApplicationsWindowAreLeftAloneWithALine) {

@@ -138,6 +138,22 @@ TEST_F(MenuOpenCheckTest, TitledControlCenterAndOverlayWindowsNeverCount) {
                                 std::to_string(overlay) + "]"));
 }
 
+// The layout editor's popover hangs from an invisible point of Vell's at the status level; while it shows, the
+// person's drags in the editor move items.
+TEST_F(MenuOpenCheckTest, VellsOwnWindowsCountOnlyAsPopUpMenus) {
+    EXPECT_FALSE(menuOpen());
+    const WindowID anchor = world.openWindow(vellPid(), "", makeRect(756, 37, 1, 1), {.level = windowLevels::status});
+    later();
+    EXPECT_FALSE(menuOpen()) << "the anchor, first seen just now";
+    const Rect bounds = world.windows().find(anchor)->bounds;
+    cursor.warp({bounds.midX(), bounds.midY()});
+    later();
+    EXPECT_FALSE(menuOpen()) << "the anchor, under the pointer";
+    world.openWindow(vellPid(), "", makeRect(1300, 37, 200, 120), {.level = windowLevels::popUpMenu});
+    later();
+    EXPECT_TRUE(menuOpen()) << "Vell's own menu";
+}
+
 TEST_F(MenuOpenCheckTest, AMenuOfAnItemControlCenterHostsIsFoundByAskingTheItemService) {
     EXPECT_FALSE(menuOpen());
     // The cache has not learnt who the hosted item belongs to.

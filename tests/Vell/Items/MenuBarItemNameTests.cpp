@@ -4,6 +4,7 @@
 #include "Vell/Foundation/Defaults.h"
 #include "tests/Support/ResourceBundle.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,6 +12,8 @@
 
 namespace vell::test {
 namespace {
+
+using ::testing::ElementsAre;
 
 constexpr const char* kUUIDText = "0F3C5E1A-9B2D-4C7E-8A61-2D4B6F8E0C13";
 
@@ -72,9 +75,44 @@ TEST_F(MenuBarItemNameTest, AnItemWithoutTitleIsNamedByItsApplication) {
     EXPECT_EQ(itemOf(launchApplication("", ""), std::nullopt).derivedDisplayName(workspace), "Menu Bar Item");
 }
 
-TEST_F(MenuBarItemNameTest, AnItemWithoutRunningSourceIsAPlainMenuBarItem) {
-    EXPECT_EQ(reader.resolved(windowRecord(app, "Clock"), std::nullopt).derivedDisplayName(workspace), "Menu Bar Item");
-    EXPECT_EQ(reader.resolved(windowRecord(app, "Clock"), kNoProcess).derivedDisplayName(workspace), "Menu Bar Item");
+// Until the item service answers, as before it is trusted on a first launch, no item has a source: each is named
+// by its window's owner and title as if the owner were its application, so that the items read apart.
+TEST_F(MenuBarItemNameTest, AnItemWithoutRunningSourceIsNamedByItsWindowsOwnerAndTitle) {
+    const struct {
+        const char* scene;
+        ProcessID owner;
+        std::optional<std::string> title;
+        std::optional<ProcessID> source;
+        const char* expected;
+    } cases[] = {
+        {"an application's own item", app, "Clock", std::nullopt, "Example"},
+        {"one whose source has quit", app, "Clock", kNoProcess, "Example"},
+        {"an application's item without a title", app, std::nullopt, std::nullopt, "Example"},
+        {"a Control Center module", controlCenter, "FocusModes", std::nullopt, "Focus Modes"},
+        {"Control Center's own group", controlCenter, "BentoBox-0", std::nullopt, "Control Center"},
+        {"a slot Control Center hosts", controlCenter, "Item-1", std::nullopt, "Item-1"},
+        {"a window of no application", kNoProcess, "Status", std::nullopt, "Status"},
+        {"a window of no application without a title", kNoProcess, std::nullopt, std::nullopt, "Menu Bar Item"},
+    };
+    for (const auto& [scene, owner, title, source, expected] : cases) {
+        SCOPED_TRACE(scene);
+        EXPECT_EQ(reader.resolved(windowRecord(owner, title), source).derivedDisplayName(workspace), expected);
+    }
+}
+
+TEST_F(MenuBarItemNameTest, ItemsOfOneListReadAlikeOnlyWithOneIdentifier) {
+    const sim::Pid monitor = launchApplication("com.bjango.istatmenus", "iStat Menus");
+    MenuBarItem again = itemOf(monitor, "CPU");
+    again.tag.instanceIndex = 1;
+    const std::vector<MenuBarItem> items{itemOf(monitor, "CPU"), itemOf(app, "Clock"), itemOf(monitor, "Memory"),
+                                         again, itemOf(monitor, "CPU")};
+    EXPECT_THAT(MenuBarItem::distinctDisplayNames(items, workspace),
+                ElementsAre("iStat Menus \u2014 com.bjango.istatmenus:CPU", "Example",
+                            "iStat Menus \u2014 com.bjango.istatmenus:Memory",
+                            "iStat Menus \u2014 com.bjango.istatmenus:CPU:1",
+                            "iStat Menus \u2014 com.bjango.istatmenus:CPU"))
+        << "the last is the first item again";
+    EXPECT_TRUE(MenuBarItem::distinctDisplayNames({}, workspace).empty());
 }
 
 TEST_F(MenuBarItemNameTest, DividersCarryTheApplicationsName) {

@@ -9,6 +9,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -290,6 +292,18 @@ TEST_F(ProfileManagerTest, AFileErrorIsThrownBeforeTheManifestIsTouched) {
              desk.modifiedAt += 1h;
              profiles.saveProfile(desk);
          }},
+        {"renaming a profile whose file is a FIFO, never waited on",
+         [](ProfileManager& profiles) {
+             std::filesystem::remove(profiles.profileFile(kDeskID));
+             ASSERT_EQ(::mkfifo(profiles.profileFile(kDeskID).c_str(), 0600), 0);
+             profiles.renameProfile(kDeskID, "Study");
+         }},
+        {"renaming a profile whose file leads to a device, never read",
+         [](ProfileManager& profiles) {
+             std::filesystem::remove(profiles.profileFile(kDeskID));
+             std::filesystem::create_symlink("/dev/zero", profiles.profileFile(kDeskID));
+             profiles.renameProfile(kDeskID, "Study");
+         }},
         {"deleting a profile whose file cannot be removed",
          [](ProfileManager& profiles) {
              std::filesystem::remove(profiles.profileFile(kDeskID));
@@ -313,6 +327,33 @@ TEST_F(ProfileManagerTest, AFileErrorIsThrownBeforeTheManifestIsTouched) {
             EXPECT_THAT(name, ::testing::AnyOf(kDeskID.string() + ".json", kSofaID.string() + ".json", "profiles.json"));
         }
     }
+}
+
+// A FIFO in the manifest's place held the application at its start for good.
+TEST_F(ProfileManagerTest, AManifestThatIsNoRegularFileIsNeitherWaitedOnNorReplaced) {
+    std::filesystem::create_directories(folder());
+    ASSERT_EQ(::mkfifo(manifest().c_str(), 0600), 0);
+
+    ProfileManager& profiles = makeManager();
+    EXPECT_THAT(profiles.profiles.get(), IsEmpty());
+    EXPECT_THAT(logged.sinceLastLook(),
+                ElementsAre("ERROR Failed to load profiles manifest: cannot read " + manifest().string() +
+                            ", a FIFO: Not a regular file"));
+    profiles.saveManifest();
+    EXPECT_TRUE(std::filesystem::is_fifo(manifest()));
+    EXPECT_THAT(filesInFolder(), ElementsAre("profiles.json"));
+}
+
+// Writes cut short by the end of the process once left their temporary files in the folder for good.
+TEST_F(ProfileManagerTest, WhatInterruptedWritesLeftGoesWhenTheManagerStarts) {
+    managerWithTwoProfiles();
+    manager.reset();
+    test::writeFile(folder() / "profiles.json.saving-a1B2c3", "[");
+    test::writeFile(folder() / (kDeskID.string() + ".json.saving-Z9y8X7"), "{");
+
+    makeManager();
+    EXPECT_EQ(filesInFolder(), (std::vector<std::string>{kSofaID.string() + ".json", kDeskID.string() + ".json",
+                                                         "profiles.json"}));
 }
 
 TEST_F(ProfileManagerTest, AStoredFileWithoutAnIdKeepsTheIdOfItsName) {

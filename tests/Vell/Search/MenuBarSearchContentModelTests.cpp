@@ -172,6 +172,37 @@ TEST_F(MenuBarSearchContentModelTest, ANameIsWorkedOutOnceUntilANewItemCacheEmpt
     EXPECT_EQ(titleOf("Clock"), "Time");
 }
 
+// As an application's items all take its name before the person names them, rows whose names are the same each
+// say which item they are, and still do once a rename has emptied the names.
+TEST_F(MenuBarSearchContentModelTest, RowsOfItemsSharingANameReadApartAlsoAfterARename) {
+    const MenuBarItem cpu = item("CPU", 91);
+    const MenuBarItem memory = item("Memory", 92);
+    const MenuBarItem clock = item("Clock", 71);
+    host.manageSections({{Section::visible, {clock, cpu}}, {Section::hidden, {memory}}});
+    defaults.set("MenuBarItemCustomNames", PlistDictionary{{cpu.tag.tagIdentifier(), std::string("Monitor")},
+                                                           {memory.tag.tagIdentifier(), std::string("Monitor")},
+                                                           {clock.tag.tagIdentifier(), std::string("Clock")}});
+    makeContent();
+    const auto rowTitles = [&] {
+        std::vector<std::string> titles;
+        for (const auto& row : panel.model.displayedItems.get()) {
+            if (!row.id.itemRow()) continue;
+            titles.push_back(DisplayNameCache::shared().cachedDisplayName(managed(row.id.itemRow()->tag.title),
+                                                                          platform.workspace()));
+        }
+        return titles;
+    };
+    EXPECT_THAT(rowTitles(), ElementsAre("Monitor \u2014 com.example.app:CPU", "Clock",
+                                         "Monitor \u2014 com.example.app:Memory"));
+
+    panel.model.editingItemTag.set(clock.tag);
+    panel.model.editingItemWindowID.set(clock.windowID);
+    panel.model.editingName.set("Monitor");
+    panel.commitItemRename();
+    EXPECT_THAT(rowTitles(), ElementsAre("Monitor \u2014 com.example.app:CPU", "Monitor \u2014 com.example.app:Clock",
+                                         "Monitor \u2014 com.example.app:Memory"));
+}
+
 TEST_F(MenuBarSearchContentModelTest, TheBottomBarNamesTheSelectedItemWhileItIsThereAndItsShowButtonFollowsTheWindow) {
     const sim::StatusItemID shown = addItem(launch("com.example.shown"), "Shown");
     manageSections({{Section::visible, {item("Shown", windowOf(shown).number)}},

@@ -30,6 +30,8 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -383,6 +385,14 @@ TEST_F(ZelIconPickerTest, ACancelOrARefusedAccessChangesNothingSilentlyAndAFileT
 TEST_F(ZelIconPickerTest, AnUnreadableFileIsAnImportErrorAndAnyBytesEndInASetOrOne) {
     EXPECT_THROW(readCustomZelIconSet(folder.path() / "missing.png"), ZelIconImportError);
     EXPECT_THROW(readCustomZelIconSet(folder.path()), ZelIconImportError) << "a folder";
+    ASSERT_EQ(::mkfifo((folder.path() / "fifo.png").c_str(), 0600), 0);
+    try {
+        readCustomZelIconSet(folder.path() / "fifo.png");
+        ADD_FAILURE() << "a FIFO was read";
+    } catch (const ZelIconImportError& error) {
+        // Once held the main thread in its open for good.
+        EXPECT_STREQ(error.what(), "The file \u201Cfifo.png\u201D couldn\u2019t be opened: Not a regular file.");
+    }
     for (const std::vector<std::uint8_t>& bytes :
          {std::vector<std::uint8_t>{}, std::vector<std::uint8_t>{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'}}) {
         EXPECT_THROW(customZelIconSet(bytes, "x"), ZelIconImportError);

@@ -23,6 +23,8 @@
 #include <QCoreApplication>
 #include <QTest>
 #include <QLabel>
+#include <QLineEdit>
+#include <QScrollArea>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
@@ -134,17 +136,28 @@ public:
     bool alwaysHiddenEnabled = false;
 };
 
-// Applies every slide at once and remembers which views slid; a view can be held as still sliding.
+// Applies every slide at once and remembers which views slid; a view can be held as still sliding. Holding slides,
+// it leaves each sliding view where it was, as a slack machine's slide has not got it anywhere yet, until the view
+// is placed at once.
 class RecordingLayoutBarMover final : public LayoutBarViewMover {
 public:
     void slide(QWidget& view, QPoint to) override {
         slid.insert(&view);
+        if (holdsSlides) {
+            stillSliding.insert(&view);
+        } else {
+            view.move(to);
+        }
+    }
+    void place(QWidget& view, QPoint to) override {
+        stillSliding.erase(&view);
         view.move(to);
     }
     bool isSliding(const QWidget& view) const override { return stillSliding.contains(&view); }
 
     std::set<const QWidget*> slid;
     std::set<const QWidget*> stillSliding;
+    bool holdsSlides = false;
 };
 
 class LayoutBarTest : public ::testing::Test {
@@ -233,7 +246,49 @@ TEST_F(LayoutBarTest, LaterPassesSlideOnlyTheViewsAlreadyInPlace) {
     EXPECT_EQ(windowsShown(bar), (std::vector<WindowID>{3, 2, 1}));
     EXPECT_TRUE(mover.slid.contains(first));
     EXPECT_FALSE(mover.slid.contains(viewOfWindow(bar, 3))) << "a new view is placed at once";
+    EXPECT_FALSE(mover.slid.contains(viewOfWindow(bar, 2))) << "one already in its place stays";
     EXPECT_EQ(first->x(), 40);
+}
+
+// A slide takes the toolkit's time, which a loaded machine stretches: a drag finds each view where the bar put it,
+// the release puts the dragged view where the pointer let go, and a view placed at once is where it was placed.
+TEST_F(LayoutBarTest, DragsFindViewsWhereTheBarPutThemAndAReleaseOrAPlacementDoesNotWaitForASlide) {
+    source.publish({layoutBarItem(1), layoutBarItem(2), layoutBarItem(3)});
+    LayoutBarContainer bar(source, MenuBarSectionName::hidden, mover);
+    mover.holdsSlides = true;
+    LayoutBarArrangedWidget* dragged = viewOfWindow(bar, 1);
+    dragged->draggingSessionWillBegin({});
+    bar.updateArrangedViewsForDrag(dragged, {30, 5}, LayoutBarContainer::DragPhase::updated);
+    ASSERT_EQ(windowsShown(bar), (std::vector<WindowID>{2, 1, 3}));
+    ASSERT_EQ(viewOfWindow(bar, 2)->x(), 20) << "on its way to 0";
+
+    bar.updateArrangedViewsForDrag(dragged, {30, 5}, LayoutBarContainer::DragPhase::dropped);
+    EXPECT_EQ(windowsShown(bar), (std::vector<WindowID>{2, 1, 3})) << "the dragged view stands where the pointer is";
+    bar.updateArrangedViewsForDrag(dragged, {10, 5}, LayoutBarContainer::DragPhase::updated);
+    EXPECT_EQ(windowsShown(bar), (std::vector<WindowID>{2, 1, 3})) << "a view still sliding is no target";
+    bar.updateArrangedViewsForDrag(dragged, {10, 5}, LayoutBarContainer::DragPhase::dropped);
+    EXPECT_EQ(windowsShown(bar), (std::vector<WindowID>{1, 2, 3})) << "but the release takes it";
+
+    bar.updateArrangedViewsForDrag(dragged, {0, 0}, LayoutBarContainer::DragPhase::exited);
+    EXPECT_EQ(windowsShown(bar), (std::vector<WindowID>{2, 3}));
+    for (const LayoutBarArrangedWidget* view : bar.arrangedViews()) {
+        EXPECT_FALSE(mover.isSliding(*view)) << "placed at once, no view goes on to where it was sliding";
+        EXPECT_EQ(view->pos(), view->placedFrame.topLeft());
+    }
+    EXPECT_EQ(viewOfWindow(bar, 3)->x(), 20);
+    dragged->draggingSessionEnded({}, Qt::IgnoreAction);
+}
+
+TEST(AnimatedLayoutBarViewMoverTest, APlacementEndsTheSlideTheViewWasIn) {
+    QApplication& application = offscreenApplication();
+    (void)application;
+    QWidget view;
+    AnimatedLayoutBarViewMover animated;
+    animated.slide(view, {40, 0});
+    EXPECT_TRUE(animated.isSliding(view));
+    animated.place(view, {10, 0});
+    EXPECT_FALSE(animated.isSliding(view));
+    EXPECT_EQ(view.pos(), QPoint(10, 0));
 }
 
 TEST_F(LayoutBarTest, AFrozenBarDropsRebuildsAndUnfreezingShowsTheCacheOfThatMomentOnce) {
@@ -319,9 +374,17 @@ TEST_F(LayoutBarItemNameTest, ATriggerControlledItemIsDimmedAndItsPlacingTrigger
     LayoutBarItemView view(source, layoutBarItem(1));
     const std::string identifier = layoutBarItem(1).tag.tagIdentifier();
     EXPECT_FALSE(view.isControlledByTrigger());
+    EXPECT_TRUE(view.accessibleDescription().isEmpty());
     source.controlled.set({identifier});
     EXPECT_TRUE(view.isControlledByTrigger());
     EXPECT_EQ(view.opacity(), 0.45);
+    EXPECT_EQ(LayoutBarItemView::triggerBadge(), (SymbolImage{"bolt.fill", "Controlled by a trigger"}));
+    EXPECT_EQ(view.accessibleDescription(), "Controlled by a trigger") << "what the bolt tells accessibility";
+    source.controlled.set({});
+    EXPECT_TRUE(view.accessibleDescription().isEmpty()) << "no bolt";
+    source.controlled.set({identifier});
+    LayoutBarItemView controlledFromTheStart(source, layoutBarItem(1));
+    EXPECT_EQ(controlledFromTheStart.accessibleDescription(), "Controlled by a trigger");
 
     const QString name = QString::fromStdString(layoutBarItem(1).displayName(platform.workspace()));
     EXPECT_EQ(view.tooltipText(), name) << "no placing trigger";
@@ -764,6 +827,35 @@ TEST_F(LayoutBarOnScreenTest, AShortBarSitsAtTheRightEndAndAWideOneScrollsSidewa
     }
 }
 
+// Where the cache puts new items, the bar that holds the badge shows it, from its first showing on.
+TEST_F(LayoutBarOnScreenTest, TheNewItemsBarShowsTheBadgeWhereverTheCachePutsIt) {
+    std::vector<MenuBarItem> items;
+    for (int index = 1; index <= 30; ++index) items.push_back(layoutBarItem(static_cast<WindowID>(index)));
+    source.badgeIndex = 0;
+    source.publish(items);
+    LayoutBarScrollView scroll(source, MenuBarSectionName::hidden, mover);
+    scroll.resize(400, 48);
+    scroll.show();
+    QCoreApplication::processEvents();
+    const auto badgeInView = [&] {
+        const LayoutBarContainer& bar = scroll.paddingView().container();
+        const QRect badge = bar.badgeFrame().value_or(QRect()).translated(bar.mapTo(scroll.viewport(), QPoint()));
+        return !badge.isEmpty() && scroll.viewport()->rect().contains(badge);
+    };
+    QScrollBar& scroller = *scroll.horizontalScrollBar();
+    EXPECT_TRUE(badgeInView()) << "at the left end";
+    EXPECT_LT(scroller.value(), scroller.maximum());
+
+    source.badgeIndex = 30;
+    source.publish(items);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(badgeInView()) << "at the right end";
+    source.badgeIndex = 0;
+    source.publish(items);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(badgeInView()) << "back at the left end";
+}
+
 TEST_F(LayoutBarOnScreenTest, TheVisibleBarMarksTheNotchCountedFromTheRightAndKeepsRoomForIt) {
     struct Case {
         double notchMinX;
@@ -794,6 +886,31 @@ TEST_F(LayoutBarOnScreenTest, TheVisibleBarMarksTheNotchCountedFromTheRightAndKe
     EXPECT_EQ(visible.notchView(), nullptr) << "one area is no notch";
     visible.removeNotchIndicator();
     EXPECT_EQ(visible.containerLeadingInset(), 7.5);
+}
+
+// The visible items stand right of the notch's mark as far as they fit, whole points and half-point notches alike;
+// those that do not fit lie over the mark, which stays where the notch is.
+TEST_F(LayoutBarOnScreenTest, TheVisibleItemsStandRightOfTheNotchMarkWhileTheyFitAndOverItWhenTheyDoNot) {
+    // 188 points right of the notch, less its 24-point allowance; the mark 223.5 points wide.
+    source.screen = notchedScreen(1100.5, 1300);
+    struct Case {
+        int items;
+        bool fit;
+    };
+    for (const Case& c : {Case{3, true}, Case{4, true}, Case{5, false}}) {
+        std::vector<MenuBarItem> visible;
+        for (int index = 1; index <= c.items; ++index) visible.push_back(layoutBarItem(static_cast<WindowID>(index), 47));
+        source.cache.storage[MenuBarSectionName::visible] = visible;
+        LayoutBarPaddingView padding(source, MenuBarSectionName::visible, mover);
+        padding.resize(1000, 48);
+        padding.show();
+        QCoreApplication::processEvents();
+        ASSERT_NE(padding.notchView(), nullptr);
+        const QRect mark = geometryOf(*padding.notchView());
+        EXPECT_EQ(mark.x() + mark.width(), 804) << c.items << " items: the mark's trailing edge where the notch is";
+        EXPECT_EQ(padding.container().x() >= mark.x() + mark.width(), c.fit) << c.items << " items";
+        EXPECT_EQ(padding.width() - (padding.container().x() + padding.container().width()), 8) << c.items;
+    }
 }
 
 TEST_F(LayoutBarOnScreenTest, AScreenChangeLaysTheMarkOutAgainAndAColourRepublishedUnchangedRebuildsNothing) {
@@ -866,29 +983,38 @@ TEST_F(LayoutBarOnScreenTest, ABarIsFortyEightHighAsWideAsGivenAndClippedToItsRo
     EXPECT_TRUE(bar.mask().contains(QPoint(250, 24)));
 }
 
-TEST_F(LayoutBarOnScreenTest, TheEditorShowsABarPerSectionAndReturnPressesDone) {
-    for (const bool alwaysHidden : {false, true}) {
-        source.alwaysHiddenEnabled = alwaysHidden;
-        int done = 0;
-        MenuBarLayoutEditorContentView content(source, containerDependencies, mover, [&] { ++done; });
-        content.resize(MenuBarLayoutEditorContentView::kPreferredSize);
-        content.show();
-        QCoreApplication::processEvents();
-        std::vector<MenuBarSectionName> sections;
-        for (const LayoutBar* bar : content.bars()) sections.push_back(bar->section());
-        std::vector<MenuBarSectionName> expected{MenuBarSectionName::visible, MenuBarSectionName::hidden};
-        if (alwaysHidden) expected.push_back(MenuBarSectionName::alwaysHidden);
-        EXPECT_EQ(sections, expected);
-        EXPECT_EQ(content.findChild<QLabel*>("layoutEditorTitle")->text(), "Layout");
-        auto* doneButton = content.findChild<QPushButton*>("layoutEditorDone");
-        ASSERT_NE(doneButton, nullptr);
-        EXPECT_EQ(doneButton->text(), "Done");
-        EXPECT_LT(doneButton->x(), content.width() / 2) << "at the leading edge";
-        content.activateWindow();
-        content.bars().front()->setFocus();
-        QTest::keyClick(content.bars().front(), Qt::Key_Return);
-        EXPECT_EQ(done, 1) << "Return with the focus in a bar";
-    }
+TEST_F(LayoutBarOnScreenTest, TheEditorShowsThePaneItIsGivenUnderItsTitleAndReturnPressesDoneUnlessAFieldTakesIt) {
+    int done = 0;
+    // A scrolling pane with a field in it, as the Layout pane is.
+    auto* pane = new QScrollArea;
+    auto* field = new QLineEdit;
+    pane->setWidget(field);
+    MenuBarLayoutEditorContentView content(pane, [&] { ++done; });
+    content.resize(MenuBarLayoutEditorContentView::kPreferredSize);
+    content.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(content.pane(), pane);
+    EXPECT_EQ(pane->parentWidget(), &content);
+    const auto* title = content.findChild<QLabel*>("layoutEditorTitle");
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text(), "Layout");
+    auto* doneButton = content.findChild<QPushButton*>("layoutEditorDone");
+    ASSERT_NE(doneButton, nullptr);
+    EXPECT_EQ(doneButton->text(), "Done");
+    EXPECT_LT(doneButton->x(), content.width() / 2) << "at the leading edge";
+    EXPECT_GT(pane->y(), title->geometry().bottom() - 1) << "under the title";
+    EXPECT_LT(pane->geometry().bottom(), doneButton->y()) << "above the footer";
+    EXPECT_GT(pane->height(), content.height() / 2) << "the pane fills what the title and the footer leave";
+    int submitted = 0;
+    QObject::connect(field, &QLineEdit::returnPressed, [&] { ++submitted; });
+    content.activateWindow();
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(submitted, 1) << "a field of the pane takes its Return";
+    EXPECT_EQ(done, 0);
+    pane->setFocus();
+    QTest::keyClick(pane, Qt::Key_Return);
+    EXPECT_EQ(done, 1) << "Return with the focus elsewhere in the pane";
 }
 
 TEST(NotchIndicatorPictureTest, ItsStripesAndBorderAreDrawnInTheContrastingColour) {

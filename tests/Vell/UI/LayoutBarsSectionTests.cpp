@@ -182,9 +182,15 @@ TEST_F(LayoutBarsSectionTest, RowsFollowTheDividersAndEachSortButtonSortsItsOwnS
               "Sort the items in this section alphabetically by name.");
 
     played.dividers = {{Section::visible, true}, {Section::hidden, false}};
-    played.cache.modify([](ItemCache&) {});
+    ASSERT_TRUE(played.dividersChanged);
+    played.dividersChanged();
     settleWindows();
     EXPECT_THAT(rows(), ElementsAre(Section::visible)) << "no hidden divider, no always-hidden section";
+    played.dividers = {{Section::visible, true}, {Section::hidden, true}, {Section::alwaysHidden, true}};
+    played.dividersChanged();
+    settleWindows();
+    EXPECT_THAT(rows(), ElementsAre(Section::visible, Section::hidden, Section::alwaysHidden))
+        << "a divider that comes shows its row at once, with the cache as it was";
     EXPECT_EQ(section->findChild<QLabel*>("layoutBarsFooter")->text(),
               "Drag to arrange your menu bar items into different sections. Move the New Items badge to choose where "
               "newly detected items will appear. Items can also be arranged by ⌘ Command + dragging them in the menu "

@@ -400,6 +400,41 @@ TEST_F(LayoutPaneTest, CreatingAGroupFromTwoPickedItemsClearsThePickersAndAddsIt
     EXPECT_EQ(name->text(), QString());
 }
 
+// An application's items all take its name until the person names them: its automatic group's lines and the
+// pickers' choices each say which item they are.
+TEST_F(LayoutPaneTest, ItemsSharingANameReadApartInTheGroupsLinesAndChoices) {
+    const auto name = [&](std::string first, std::string second) {
+        defaults.set("MenuBarItemCustomNames",
+                     PlistDictionary{{one.tag.tagIdentifier(), std::move(first)}, {two.tag.tagIdentifier(), std::move(second)},
+                                     {bee.tag.tagIdentifier(), std::string("Bee")},
+                                     {siri.tag.tagIdentifier(), std::string("Siri")}});
+    };
+    name("Example", "Example");
+    MenuBarLayoutGroupsSection& section = groupsOf(*showPane());
+    // The shown line: a list redrawn goes later.
+    const auto lineOf = [&](const MenuBarItem& member) {
+        const QString object = QString::fromStdString("groupMember." + member.tag.tagIdentifier());
+        for (const QWidget* line : section.findChildren<QWidget*>(object)) {
+            if (line->isVisible()) return line->findChild<QLabel*>()->text().toStdString();
+        }
+        return std::string("no line");
+    };
+    EXPECT_EQ(lineOf(one), "Example \u2014 com.example.a:One");
+    EXPECT_EQ(lineOf(two), "Example \u2014 com.example.a:Two");
+
+    pick(section.firstPicker(), "Example \u2014 com.example.a:Two");
+    EXPECT_EQ(section.firstSelection(), "com.example.a:Two");
+    EXPECT_THAT(test::MenuDriver::titlesShown(driver.shownMenus().back()),
+                ElementsAre("Choose an item", "Example \u2014 com.example.a:One", "Bee",
+                            "Example \u2014 com.example.a:Two", "Siri"));
+
+    name("One", "Tally");
+    items.fill({{Section::visible, {bee, one}}, {Section::hidden, {two, siri}}});
+    settleWindows();
+    EXPECT_EQ(lineOf(one), "One") << "a name that changed is shown though the rows did not";
+    EXPECT_EQ(lineOf(two), "Tally");
+}
+
 TEST_F(LayoutPaneTest, AChoiceNoLongerInTheMenuBarCreatesNothingAndKeepsBothChoices) {
     MenuBarLayoutGroupsSection& section = groupsOf(*showPane());
     pick(section.firstPicker(), siri.displayName(platform.workspace()));

@@ -74,11 +74,16 @@ protected:
 
     // Given the folder of the settings, before Vell starts.
     using Preparation = std::function<void(const std::filesystem::path&)>;
+    // A command that runs Vell, given as its last argument, as it would run it itself (an absolute path and its
+    // arguments); none runs Vell directly.
+    using Launcher = std::vector<std::string>;
     static constexpr char kWideDisplay[] = "wide-display.json";
     // Vell on the scenario of that name.
-    explicit VellOnSimulatorTest(Preparation prepare = {}, const std::string& scenario = kWideDisplay)
+    explicit VellOnSimulatorTest(Preparation prepare = {}, const std::string& scenario = kWideDisplay,
+                                 Launcher launcher = {})
         : simulator{{"--scenario", (test::fromBuildTree(VELL_SCENARIOS_DIR) / scenario).string()}},
-          prepare_(std::move(prepare)) {}
+          prepare_(std::move(prepare)),
+          launcher_(std::move(launcher)) {}
 
     ~VellOnSimulatorTest() override {
         vell.stop();
@@ -208,12 +213,20 @@ protected:
 
     std::map<std::string, std::string> vellEnvironment() const { return test::vellEnvironment(simulator, home.path()); }
     static constexpr char kVellExecutable[] = "../Vell.app/Contents/MacOS/Vell";
+    std::string launchedTool() const { return launcher_.empty() ? std::string(kVellExecutable) : launcher_.front(); }
+    std::vector<std::string> launchedArguments() const {
+        if (launcher_.empty()) return {};
+        std::vector<std::string> arguments(launcher_.begin() + 1, launcher_.end());
+        arguments.push_back(test::builtTool(kVellExecutable).lexically_normal().string());
+        return arguments;
+    }
 
     const test::TemporaryFolder home{"vell-home"};
     sim::test::SimulatorProcess simulator;
     const bool hotkeysStored = storeHotkeys();
     const Preparation prepare_;
-    test::ToolProcess vell{(prepare_ ? prepare_(simulator.configHome()) : void(), std::string(kVellExecutable)), {},
+    const Launcher launcher_;
+    test::ToolProcess vell{(prepare_ ? prepare_(simulator.configHome()) : void(), launchedTool()), launchedArguments(),
                            vellEnvironment()};
 };
 

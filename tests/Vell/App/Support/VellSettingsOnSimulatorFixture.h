@@ -137,12 +137,15 @@ inline std::vector<Rect> findSliderBars(const Screenshot& screen, const Rect& fr
 // clicks.
 class VellSettingsOnSimulatorTest : public VellOnSimulatorTest {
 protected:
-    explicit VellSettingsOnSimulatorTest(Preparation more = {})
-        : VellOnSimulatorTest([more](const std::filesystem::path& configHome) {
-              ASSERT_EQ(runDefaults(configHome, {"write", kDomain, "hasCompletedFirstLaunch", "-bool", "true"}).status, 0);
-              grantScreenCapture(configHome);
-              if (more) more(configHome);
-          }) {}
+    explicit VellSettingsOnSimulatorTest(Preparation more = {}, Launcher launcher = {})
+        : VellOnSimulatorTest(
+              [more](const std::filesystem::path& configHome) {
+                  ASSERT_EQ(runDefaults(configHome, {"write", kDomain, "hasCompletedFirstLaunch", "-bool", "true"}).status,
+                            0);
+                  grantScreenCapture(configHome);
+                  if (more) more(configHome);
+              },
+              kWideDisplay, std::move(launcher)) {}
 
     std::optional<ListedWindow> settingsWindow() {
         for (const ListedWindow& window : parseWindows(simulator.run({"windows"}).out)) {

@@ -158,6 +158,10 @@ TEST_F(ProfileActionsTest, AnImportAddsNewProfilesThatTakeTheirAssociationsAndAF
     importAnswer = bundle;
     model->importProfiles();
     model->importProfiles();
+    settle();
+    EXPECT_EQ(names(), (std::vector<std::string>{"Desk", "Studio Desk"})) << "no second import while one runs";
+    model->importProfiles();
+    settle();
     EXPECT_EQ(names(), (std::vector<std::string>{"Desk", "Studio Desk", "Studio Desk"}));
     const std::vector<ProfileMetadata> entries = profiles.profiles.get();
     EXPECT_NE(entries[1].id, entries[2].id);
@@ -168,6 +172,7 @@ TEST_F(ProfileActionsTest, AnImportAddsNewProfilesThatTakeTheirAssociationsAndAF
 
     test::writeFile(bundle, "{\"version\": 1, \"entries\": 3}");
     model->importProfiles();
+    settle();
     EXPECT_TRUE(model->showingError());
     EXPECT_EQ(profiles.profiles.get().size(), 3u);
 }

@@ -1,4 +1,5 @@
 #include "Platform/AppKit/Popover.h"
+#include "Vell/UI/ElidedLabel.h"
 #include "Vell/UI/Settings/ProfileSettingsPane.h"
 #include "Vell/UI/ZelPicker.h"
 #include "tests/Support/OffscreenApplication.h"
@@ -120,6 +121,30 @@ TEST_F(ProfileSettingsPaneTest, ApplyMovesTheMarkAndDisablesEveryApplyUntilTheLa
     time.advance(2s);
     settleWindows();
     EXPECT_TRUE(button(desk, "applyProfileButton")->isEnabled());
+}
+
+// A name of ten thousand characters, as an import once stored one: its row shows what fits, cut with an ellipsis,
+// and keeps every button inside the window.
+TEST_F(ProfileSettingsPaneTest, ARowCutsALongNameAndKeepsItsButtonsInTheWindow) {
+    const std::string longName(10000, 'W');
+    const UUID desk = store(longName);
+    const UUID sofa = store("Sofa");
+    showPane();
+    const auto* name = row(desk)->findChild<ElidedLabel*>("profileName");
+    ASSERT_NE(name, nullptr);
+    EXPECT_TRUE(name->text().endsWith(QStringLiteral("\u2026"))) << name->text().size();
+    EXPECT_LT(name->text().size(), 200);
+    EXPECT_EQ(name->toolTip().toStdString(), longName);
+    EXPECT_EQ(row(sofa)->findChild<ElidedLabel*>("profileName")->text(), "Sofa");
+    EXPECT_TRUE(row(sofa)->findChild<ElidedLabel*>("profileName")->toolTip().isEmpty());
+    for (const char* control : {"previewProfileButton", "applyProfileButton", "updateProfileMenu",
+                                "moreProfileActionsMenu"}) {
+        SCOPED_TRACE(control);
+        const QWidget* shownControl = row(desk)->findChild<QWidget*>(control);
+        ASSERT_NE(shownControl, nullptr);
+        const QRect inWindow(shownControl->mapTo(window, QPoint(0, 0)), shownControl->size());
+        EXPECT_TRUE(window->rect().contains(inWindow)) << inWindow.x() << "+" << inWindow.width();
+    }
 }
 
 TEST_F(ProfileSettingsPaneTest, TheAlertsAskBeforeDeletingAndShowWhatFailed) {

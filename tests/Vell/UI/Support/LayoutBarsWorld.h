@@ -36,6 +36,10 @@ struct LayoutBarsWorld {
                     if (divider == dividers.end()) return std::nullopt;
                     return divider->second;
                 },
+                .observeDividers = [this](std::function<void()> observer) {
+                    dividersChanged = std::move(observer);
+                    return Subscription();
+                },
                 .sortSection = [this](MenuBarSectionName section) { sorted.push_back(section); },
                 .cacheItems = [this] { return pass(); },
                 .updateImages = [this] { return capture(); },
@@ -71,8 +75,10 @@ struct LayoutBarsWorld {
     int captures = 0;
     std::size_t screens = 1;
     std::optional<Screen> activeScreen;
-    // What the section last asked to run on a change of the displays or of the active application.
+    // What the section last asked to run on a change of the displays or of the active application, and on a change
+    // of whether a divider shows.
     std::function<void()> displayChanged;
+    std::function<void()> dividersChanged;
 };
 
 }  // namespace vell::test

@@ -1,5 +1,6 @@
-#include "Vell/App/AppWindows.h"
+#include "Vell/App/AppLayoutPanes.h"
 
+#include "Platform/AppKit/ColorPanel.h"
 #include "Platform/Concurrency/Filter.h"
 #include "Platform/Concurrency/MainActor.h"
 #include "Platform/Concurrency/ReceiveOn.h"
@@ -17,12 +18,58 @@
 #include "Vell/ItemManager/MenuBarItemManager.h"
 #include "Vell/MenuBar/MenuBarManager.h"
 #include "Vell/MenuBar/MenuBarSection.h"
+#include "Vell/MenuBar/MenuBarSpacerManager.h"
+#include "Vell/Settings/AppSettings.h"
 #include "Vell/UI/LayoutBar.h"
+#include "Vell/UI/LayoutBarViewMover.h"
 #include "Vell/UI/LayoutResetControls.h"
+#include "Vell/UI/MenuBarLayoutEditorContentView.h"
+#include "Vell/UI/MenuBarLayoutSettingsPane.h"
 
 namespace vell {
 
-LayoutBarsSectionDependencies AppWindows::layoutBarsDependencies() {
+AppLayoutPanes::AppLayoutPanes(AppState& appState, WindowServer& windowServer, Workspace& workspace, Host& host,
+                               Screens& screens)
+    : appState_(appState),
+      workspace_(workspace),
+      host_(host),
+      screens_(screens),
+      layoutBarSource_(std::make_unique<const AppLayoutBarItemSource>(appState, screens, windowServer, workspace)),
+      layoutBarMover_(std::make_unique<AnimatedLayoutBarViewMover>()) {}
+
+AppLayoutPanes::~AppLayoutPanes() = default;
+
+QWidget* AppLayoutPanes::makeLayoutPane(MenuBarManager& menuBar, MenuBarSpacerManager& spacers) {
+    MenuBarItemManager& items = appState_.itemManager();
+    ScreenCapture* capture = appState_.screenCapture();
+    return new MenuBarLayoutSettingsPane(
+        {.isMenuBarHiddenBySystem = menuBar.isMenuBarHiddenBySystemUserDefaults,
+         .advancedSettings = appState_.settings().advanced(),
+         .spacers = spacers,
+         .groups = {.itemCache = items, .groups = appState_.itemGroupManager(), .workspace = workspace_},
+         .isSettingsPaneOpen = appState_.imageCache().isSettingsPaneOpen,
+         .navigation = appState_.navigationState(),
+         .hasScreenRecording = [capture] { return capture && capture->cachedCheckPermissions(false); },
+         .areControlItemsMissing = items.areControlItemsMissing(),
+         .colorPanel = ColorPanel::shared(),
+         .host = host_,
+         .makeLayoutBars = [this] { return new LayoutBarsSection(layoutBarsDependencies()); },
+         .makeResetControls =
+             [this] { return new LayoutResetControls(layoutResetDependencies(), layoutResetInputs()); }});
+}
+
+void AppLayoutPanes::setUpLayoutEditor(std::shared_ptr<AppLayoutPanes> panes, MenuBarManager& menuBar,
+                                       MenuBarSpacerManager& spacers, MenuBarEditorPopover::Presentation presentation) {
+    const QSize size = MenuBarLayoutEditorContentView::kPreferredSize;
+    menuBar.layoutEditorPanel().performSetup(
+        {.presentation = std::move(presentation),
+         .makeEditor = [panes = std::move(panes), &menuBar, &spacers](std::function<void()> onDone) -> QWidget* {
+             return new MenuBarLayoutEditorContentView(panes->makeLayoutPane(menuBar, spacers), std::move(onDone));
+         },
+         .contentSize = Size{static_cast<double>(size.width()), static_cast<double>(size.height())}});
+}
+
+LayoutBarsSectionDependencies AppLayoutPanes::layoutBarsDependencies() {
     MenuBarItemManager& items = appState_.itemManager();
     AppState& appState = appState_;
     Screens& screens = screens_;
@@ -38,6 +85,18 @@ LayoutBarsSectionDependencies AppWindows::layoutBarsDependencies() {
                       MenuBarSection* section = menuBar ? menuBar->section(name) : nullptr;
                       if (!section) return std::nullopt;
                       return section->controlItem().storage().statusItem().isVisible();
+                  },
+                  // Switching a section on shows its divider on a later turn, which brings its row.
+                  .observeDividers = [&appState](std::function<void()> observer) {
+                      SubscriptionSet dividers;
+                      MenuBarManager* menuBar = appState.menuBarManager();
+                      for (const MenuBarSectionName name : kAllMenuBarSectionNames) {
+                          MenuBarSection* section = menuBar ? menuBar->section(name) : nullptr;
+                          if (!section) continue;
+                          dividers.add(section->controlItem().statusItemVisibility().observe(
+                              [observer](bool) { observer(); }));
+                      }
+                      return std::move(dividers).asSubscription();
                   },
                   .sortSection = [&items](MenuBarSectionName section) { items.sortSection(section); },
                   .cacheItems = [&items] {
@@ -75,14 +134,14 @@ LayoutBarsSectionDependencies AppWindows::layoutBarsDependencies() {
     };
 }
 
-LayoutResetControlsDependencies AppWindows::layoutResetDependencies() {
+LayoutResetControlsDependencies AppLayoutPanes::layoutResetDependencies() {
     MenuBarItemManager& items = appState_.itemManager();
     return {.resetLayout = [&items](LayoutResetTarget target) { return items.resetLayout(target); },
             .resets = layoutResets_,
             .mainLoop = mainExecutor()};
 }
 
-LayoutResetControlsInputs AppWindows::layoutResetInputs() {
+LayoutResetControlsInputs AppLayoutPanes::layoutResetInputs() {
     return {.controlItemsMissing = appState_.itemManager().areControlItemsMissing(),
             .alwaysHiddenEnabled = appState_.settings().advanced().enableAlwaysHiddenSection.observable()};
 }
