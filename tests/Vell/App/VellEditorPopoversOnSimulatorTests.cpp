@@ -1,3 +1,4 @@
+#include "Platform/AppKit/Popover.h"
 #include "Platform/Geometry/Geometry.h"
 #include "Platform/Graphics/CGImage.h"
 #include "Platform/Graphics/Png.h"
@@ -89,10 +90,14 @@ protected:
         });
         return windows;
     }
-    // Vell's window of that width other than its bars and menus: an editor's popover.
+    // Vell's window of that width above the normal windows, other than its bars and menus: an editor's popover,
+    // answered with the frame of its content under its arrow.
     std::optional<ListedWindow> popover(double width) {
-        for (const ListedWindow& window : vellWindows()) {
-            if (window.title.empty() && window.frame.width() == width && window.level == 0) return window;
+        for (ListedWindow window : vellWindows()) {
+            if (!window.title.empty() || window.frame.width() != width || window.level != windowLevels::floating) continue;
+            window.frame = makeRect(window.frame.minX(), window.frame.minY() + Popover::kArrowHeight, window.frame.width(),
+                                    window.frame.height() - Popover::kArrowHeight);
+            return window;
         }
         return std::nullopt;
     }
@@ -119,7 +124,7 @@ protected:
     // On the display of that width and menu-bar height.
     void expectBelowTheMenuBarAtTheTopCentre(const Rect& frame, double displayWidth = 2560, double menuBarHeight = 24) {
         EXPECT_NEAR(frame.midX(), displayWidth / 2, 1) << "centred on the display";
-        EXPECT_NEAR(frame.minY(), menuBarHeight, 1) << "just below the menu bar";
+        EXPECT_NEAR(frame.minY(), menuBarHeight + Popover::kArrowHeight, 1) << "its arrow's tip just below the menu bar";
     }
     MenuBarAppearanceConfigurationV2 storedAppearance() {
         return decodeMenuBarAppearanceConfigurationData(

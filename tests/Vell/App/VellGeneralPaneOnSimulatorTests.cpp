@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,20 +21,29 @@ using test::VellSettingsOnSimulatorTest;
 // the pane's switches as they look, down the column of their white boxes.
 class VellGeneralPaneOnSimulatorTest : public VellSettingsOnSimulatorTest {
 protected:
-    VellGeneralPaneOnSimulatorTest()
-        : VellSettingsOnSimulatorTest([](const std::filesystem::path& configHome) {
+    // `more` writes more settings.
+    explicit VellGeneralPaneOnSimulatorTest(Preparation more = {})
+        : VellSettingsOnSimulatorTest([more](const std::filesystem::path& configHome) {
               for (const char* seen : {"hasSeenUpdateConsent", "hasSeenOnboarding"}) {
                   ASSERT_EQ(runDefaults(configHome, {"write", kDomain, seen, "-bool", "true"}).status, 0);
               }
               ASSERT_EQ(runDefaults(configHome, {"write", kDomain, "LastSettingsPane", "General"}).status, 0);
+              if (more) more(configHome);
           }) {}
 
-    // The middles of the switches' boxes in the detail, top to bottom: white squares in the one column, left of
-    // the form's middle, that holds the most of them.
+    // The middles of the switches' boxes in the detail beside the pane list, top to bottom.
     static std::vector<Point> switches(const Screenshot& screen, const Rect& frame) {
+        return switchesBetween(screen, frame, frame.minX() + 190, frame.midX());
+    }
+    // Those of a pane the window shows alone, without the pane list, whose place they take: the Simple mode pane's.
+    static std::vector<Point> switchesOfAPaneAlone(const Screenshot& screen, const Rect& frame) {
+        return switchesBetween(screen, frame, frame.minX() + 10, frame.minX() + 190);
+    }
+    // White squares in the one column between the two lines that holds the most of them, top to bottom.
+    static std::vector<Point> switchesBetween(const Screenshot& screen, const Rect& frame, double fromX, double toX) {
         const auto white = [&](double x, double y) { return screen.at({x, y}) == Screenshot::Colour{255, 255, 255}; };
         std::vector<Point> best;
-        for (double x = frame.minX() + 190; x < frame.midX(); x += 1) {
+        for (double x = fromX; x < toX; x += 1) {
             std::vector<Point> found;
             for (double y = frame.minY() + 40; y < frame.maxY();) {
                 if (!white(x, y)) {
@@ -50,6 +60,28 @@ protected:
         }
         return best;
     }
+    std::string storedSimpleMode() { return defaults({"read", kDomain, "SimpleMode"}).out; }
+    // The person scrolls the pane alone to its end and unticks "Simple Mode", its last switch.
+    void untickSimpleModeOfThePaneAlone(const Rect& frame) {
+        ASSERT_EQ(simulator.run({"move", std::to_string(static_cast<int>(frame.midX())),
+                                 std::to_string(static_cast<int>(frame.midY()))})
+                      .status,
+                  0);
+        ASSERT_EQ(simulator.run({"scroll", "0", "-40"}).status, 0);
+        std::vector<Point> boxes;
+        std::optional<Point> lowest;
+        // Still once scrolled: two looks in a row see its last switch at one place.
+        ASSERT_TRUE(waitFor([&] {
+            boxes = switchesOfAPaneAlone(look(), frame);
+            const bool still = !boxes.empty() && lowest && boxes.back().y == lowest->y;
+            if (!boxes.empty()) lowest = boxes.back();
+            return still;
+        })) << boxes.size() << " switches seen";
+        ASSERT_TRUE(click(*lowest));
+    }
+    // Vell still runs, its settings window on screen.
+    bool isAlive(test::ToolProcess& process) { return !process.poll() && settingsWindow().has_value(); }
+
     // The first button from the top of the detail, right of the pane list and below the toolbar, as a person finds
     // it: a stretch of a button's fill, a light grey brighter than every background of the window and darker than a
     // switch's box, at least 40 points wide. Answers a point inside it.
@@ -110,6 +142,90 @@ TEST_F(VellGeneralPaneOnSimulatorTest, AnIconChosenFromTheVellIconMenuIsStored) 
 
     EXPECT_TRUE(waitFor([&] { return storedIconName() == "Chevron"; })) << defaults({"read", kDomain, "ZelIcon"}).out;
     EXPECT_TRUE(waitFor([&] { return !shownMenu(); })) << "the menu closes with the choice";
+}
+
+// "Simple Mode" ticked on the General pane leaves the window the Simple mode pane alone, and unticked there brings
+// the pane list back, each stored at once and each with Vell running on; relaunched in simple mode, Vell opens on
+// the Simple mode pane, whose switch unticks it as well.
+TEST_F(VellGeneralPaneOnSimulatorTest, SimpleModeTickedAndUntickedBothWaysIsStoredAndVellLivesOnAlsoAfterARelaunch) {
+    const std::optional<Rect> frame = openSettings();
+    ASSERT_TRUE(frame) << simulator.run({"windows"}).out;
+    // Launch at Login, then Simple Mode.
+    constexpr std::size_t kSimpleMode = 1;
+    const auto tickOnTheGeneralPane = [&] {
+        std::vector<Point> boxes;
+        ASSERT_TRUE(waitFor([&] { return (boxes = switches(look(), *frame)).size() > kSimpleMode; }))
+            << boxes.size() << " switches seen";
+        ASSERT_TRUE(click(boxes[kSimpleMode]));
+        EXPECT_TRUE(waitFor([&] { return storedSimpleMode() == "1\n"; }));
+        EXPECT_TRUE(waitFor([&] { return vell.poll() || !switchesOfAPaneAlone(look(), *frame).empty(); }))
+            << "the Simple mode pane, alone";
+        ASSERT_TRUE(isAlive(vell));
+    };
+
+    ASSERT_NO_FATAL_FAILURE(tickOnTheGeneralPane());
+    ASSERT_NO_FATAL_FAILURE(untickSimpleModeOfThePaneAlone(*frame));
+    EXPECT_TRUE(waitFor([&] { return storedSimpleMode() == "0\n"; }));
+    EXPECT_TRUE(waitFor([&] { return vell.poll() || switches(look(), *frame).size() > kSimpleMode; }))
+        << "the General pane again";
+    ASSERT_TRUE(isAlive(vell));
+
+    ASSERT_NO_FATAL_FAILURE(tickOnTheGeneralPane());
+    ASSERT_EQ(vell.stop(), 0);
+    test::ToolProcess relaunched{kVellExecutable, {}, vellEnvironment()};
+    const std::optional<Rect> reopened = openSettings();
+    ASSERT_TRUE(reopened) << simulator.run({"windows"}).out;
+    ASSERT_TRUE(waitFor([&] { return !switchesOfAPaneAlone(look(), *reopened).empty(); }))
+        << "the Simple mode pane, alone";
+    ASSERT_NO_FATAL_FAILURE(untickSimpleModeOfThePaneAlone(*reopened));
+    EXPECT_TRUE(waitFor([&] { return storedSimpleMode() == "0\n"; }));
+    EXPECT_TRUE(waitFor([&] { return relaunched.poll() || switches(look(), *reopened).size() > kSimpleMode; }))
+        << "the General pane";
+    EXPECT_TRUE(isAlive(relaunched));
+    EXPECT_EQ(relaunched.stop(), 0);
+}
+
+// Vell launched before with "Show on hover" on and items opened again kept for 15 seconds, so that all three
+// sliders of the pane show.
+class VellGeneralPaneSlidersOnSimulatorTest : public VellGeneralPaneOnSimulatorTest {
+protected:
+    VellGeneralPaneSlidersOnSimulatorTest()
+        : VellGeneralPaneOnSimulatorTest([](const std::filesystem::path& configHome) {
+              ASSERT_EQ(runDefaults(configHome, {"write", kDomain, "ShowOnHover", "-bool", "true"}).status, 0);
+              ASSERT_EQ(runDefaults(configHome, {"write", kDomain, "TempShowInterval", "-float", "15"}).status, 0);
+          }) {}
+    std::optional<double> stored(const char* key) {
+        const test::ToolResult read = defaults({"read", kDomain, key});
+        if (read.status != 0) return std::nullopt;
+        return std::stod(read.out);
+    }
+};
+
+// "Show on hover delay", the rehide interval and "Hide opened items again after", each a bar across its row: the
+// person drags along the delay's and the opened items' to three quarters of their bars, which stores some 0.8 of
+// the delay's second and 23 of the 30 seconds, each on a whole step.
+TEST_F(VellGeneralPaneSlidersOnSimulatorTest, EachSliderSpansItsRowAndADragAlongItStoresTheValueWhereItIsLetGo) {
+    const std::optional<Rect> frame = openSettings();
+    ASSERT_TRUE(frame) << simulator.run({"windows"}).out;
+    ASSERT_EQ(simulator.run({"move", std::to_string(static_cast<int>(frame->midX())),
+                             std::to_string(static_cast<int>(frame->midY()))})
+                  .status,
+              0);
+    ASSERT_EQ(simulator.run({"scroll", "0", "-40"}).status, 0);
+    std::vector<Rect> bars;
+    ASSERT_TRUE(waitFor([&] { return (bars = test::findSliderBars(look(), *frame, frame->minX() + 190)).size() == 3; }))
+        << bars.size() << " sliders seen";
+    for (const Rect& bar : bars) EXPECT_GT(bar.width(), frame->width() / 2) << "across its row";
+
+    ASSERT_TRUE(dragAlong(bars[0], 0.1, 0.78));
+    EXPECT_TRUE(waitFor([&] { return std::abs(stored("ShowOnHoverDelay").value_or(0) - 0.8) < 0.15; }))
+        << stored("ShowOnHoverDelay").value_or(-1);
+    ASSERT_TRUE(dragAlong(bars[2], 0.1, 0.76));
+    EXPECT_TRUE(waitFor([&] { return std::abs(stored("TempShowInterval").value_or(0) - 23) < 1.5; }))
+        << stored("TempShowInterval").value_or(-1);
+    const double kept = stored("TempShowInterval").value_or(0);
+    EXPECT_EQ(kept, std::round(kept)) << "on a whole step";
+    EXPECT_EQ(stored("RehideInterval"), std::nullopt) << "the slider between them untouched";
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "tests/Vell/App/Support/SettingsWindowListing.h"
 #include "tests/Vell/App/Support/VellOnSimulatorFixture.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <filesystem>
@@ -112,6 +113,45 @@ inline std::optional<Rect> sheetPanel(const Screenshot& screen, const Rect& wind
     return makeRect(edge, top, width + 2, y - top);
 }
 
+// Whether the point shows the accent colour a setting's fill or a toggled button is drawn in.
+inline bool showsAccent(const Screenshot& screen, Point point) {
+    const Screenshot::Colour colour = screen.at(point);
+    return colour[2] >= 200 && colour[0] <= 120 && colour[1] >= 90 && colour[1] <= 200;
+}
+
+// The settings sliders as a person sees them right of the pane list (from `fromX`), top to bottom: a bar about
+// 24 points high whose value fills it in the accent colour from its leading end, drawn apart from what stands
+// around it. Answers each bar's frame.
+inline std::vector<Rect> findSliderBars(const Screenshot& screen, const Rect& frame, double fromX) {
+    struct Row {
+        double y, start, end;
+    };
+    std::vector<Row> rows;
+    for (double y = frame.minY() + 30; y < frame.maxY(); y += 0.5) {
+        for (double x = fromX; x < frame.maxX() - 20; x += 0.5) {
+            if (!showsAccent(screen, {x, y}) || showsAccent(screen, {x - 0.5, y})) continue;
+            const Screenshot::Colour around = screen.at({x - 3, y});
+            double end = x;
+            while (end < frame.maxX() && screen.at({end, y}) != around) end += 0.5;
+            if (end - x >= 150) rows.push_back({y, x, end});
+            break;
+        }
+    }
+    std::vector<Rect> bars;
+    for (std::size_t first = 0; first < rows.size();) {
+        std::size_t last = first;
+        double start = rows[first].start;
+        while (last + 1 < rows.size() && rows[last + 1].y - rows[last].y <= 0.5 &&
+               std::abs(rows[last + 1].end - rows[last].end) <= 4) {
+            start = std::min(start, rows[++last].start);
+        }
+        const double height = rows[last].y - rows[first].y + 0.5;
+        if (height >= 18 && height <= 26) bars.push_back(makeRect(start, rows[first].y, rows[first].end - start, height));
+        first = last + 1;
+    }
+    return bars;
+}
+
 // Vell launched before, with every permission it needs, so that none of its windows has cause to open at launch:
 // the settings window opens at the person's request, shows on the Mac as Vell draws it, and takes the person's
 // clicks.
@@ -153,6 +193,12 @@ protected:
             }
         }
         return std::nullopt;
+    }
+    // The person drags along the bar, from and to those fractions of its width, at its middle.
+    bool dragAlong(const Rect& bar, double from, double to) {
+        const auto at = [&](double fraction) { return std::to_string(static_cast<int>(bar.minX() + bar.width() * fraction)); };
+        const std::string y = std::to_string(static_cast<int>(bar.midY()));
+        return simulator.run({"drag-pointer", at(from), y, at(to), y, "--steps", "12"}).status == 0;
     }
     Screenshot look() {
         const auto file = pictures.path() / ("screen-" + std::to_string(++looks) + ".png");
