@@ -1,9 +1,10 @@
 // The calls an application makes about its own windows (order in and out, move, draw, retitle, make key, restack,
-// fade), with the
+// fade, shadow, blur behind), with the
 // arguments as they arrive over the simulator's link (CBOR), from the window's owner or from another application: a
 // refused call changes no window, an image the
-// window server takes is its window's size at its display's scale within the longest side, and the display draws
-// whatever the calls left (a window resized since its image, too).
+// window server takes is its window's size at its display's scale within the longest side, a blur behind a window
+// lies within its range, and the display draws whatever the calls left (a window resized since its image, a shadow
+// and a blur reaching past the display, too).
 #include "Platform/Coding/BoundedCbor.h"
 #include "Platform/Concurrency/RunLoop.h"
 #include "Platform/WindowServer/WindowBackingImage.h"
@@ -24,14 +25,16 @@ using namespace vell::sim;
 
 namespace {
 
-constexpr std::array<const char*, 8> kCalls = {callNames::windowServer::setWindowImage,
-                                                callNames::windowServer::setWindowBounds,
-                                                callNames::windowServer::orderInWindow,
-                                                callNames::windowServer::orderOutWindow,
-                                                callNames::windowServer::setWindowTitle,
-                                                callNames::windowServer::makeKeyWindow,
-                                                callNames::windowServer::setWindowLevel,
-                                                callNames::windowServer::setWindowAlpha};
+constexpr std::array<const char*, 10> kCalls = {callNames::windowServer::setWindowImage,
+                                                 callNames::windowServer::setWindowBounds,
+                                                 callNames::windowServer::orderInWindow,
+                                                 callNames::windowServer::orderOutWindow,
+                                                 callNames::windowServer::setWindowTitle,
+                                                 callNames::windowServer::makeKeyWindow,
+                                                 callNames::windowServer::setWindowLevel,
+                                                 callNames::windowServer::setWindowAlpha,
+                                                 callNames::windowServer::setWindowHasShadow,
+                                                 callNames::windowServer::setWindowBackgroundBlurRadius};
 
 SessionId connectedApplication(WorldService& service, Pid pid) {
     const SessionId session = service.openSession([](nlohmann::json) {});
@@ -42,12 +45,13 @@ SessionId connectedApplication(WorldService& service, Pid pid) {
 // What a call could change of the windows.
 auto windowsOf(const World& world) {
     std::vector<std::tuple<WindowNumber, Rect, const ItemImage*, DisplayID, std::optional<std::string>, bool,
-                           WindowLevel, double>>
+                           WindowLevel, double, bool, double>>
         windows;
     for (const WindowNumber number : world.windows().frontToBack()) {
         const Window& window = *world.windows().find(number);
         windows.emplace_back(number, window.bounds, window.image.get(), window.display, window.title,
-                             world.keyWindow() == number, window.level, window.alpha);
+                             world.keyWindow() == number, window.level, window.alpha, window.hasShadow,
+                             window.backgroundBlurRadius);
     }
     return windows;
 }
@@ -87,8 +91,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::require(drawn && isItsWindowsSize(world, *drawn), "an image taken is its window's size");
     }
     for (const WindowNumber number : world.windows().frontToBack()) {
-        const double alpha = world.windows().find(number)->alpha;
-        fuzz::require(alpha >= 0 && alpha <= 1, "a window's alpha value lies from 0 to 1");
+        const Window& window = *world.windows().find(number);
+        fuzz::require(window.alpha >= 0 && window.alpha <= 1, "a window's alpha value lies from 0 to 1");
+        fuzz::require(window.backgroundBlurRadius >= 0 && window.backgroundBlurRadius <= kLargestBackgroundBlurRadius,
+                      "a window's blur lies from 0 to the largest");
     }
     renderDisplay(world, world.mainDisplay());
     service.closeSession(stranger);

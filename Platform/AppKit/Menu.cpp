@@ -41,6 +41,22 @@ std::vector<const MenuItem*> Menu::itemsShown(bool optionHeld) const {
     return shown;
 }
 
+const MenuItem* Menu::itemWithKeyEquivalent(std::string_view characters, EventFlags modifiers) const {
+    constexpr EventFlags kCompared = EventFlags::command | EventFlags::option | EventFlags::control | EventFlags::shift;
+    for (const MenuItem& item : items) {
+        if (!item.isEnabled || item.isSeparatorItem) continue;
+        if (item.submenu) {
+            if (const MenuItem* inside = item.submenu->itemWithKeyEquivalent(characters, modifiers)) return inside;
+            continue;
+        }
+        if (!item.keyEquivalent.empty() && item.keyEquivalent == characters &&
+            (item.keyEquivalentModifierMask & kCompared) == (modifiers & kCompared)) {
+            return &item;
+        }
+    }
+    return nullptr;
+}
+
 // The loop tracks while the menu is open and while the chosen action runs, as AppKit's does, so default-mode work
 // waits until the menu is done with.
 bool Menu::popUp(Point location) const {

@@ -35,6 +35,10 @@ public:
     // before it while Option is held and is left out otherwise.
     std::vector<const MenuItem*> itemsShown(bool optionHeld) const;
 
+    // The first enabled item, here or in a submenu, chosen by typing `characters` with exactly `modifiers` held
+    // (Command, Option, Control and Shift; the others are not compared); null when none is.
+    const MenuItem* itemWithKeyEquivalent(std::string_view characters, EventFlags modifiers) const;
+
     // Shows the menu modally with its top-left corner at `location` (the window server's global space) until
     // the person chooses an item or dismisses it, then sends the chosen item's action (Application::sendAction).
     // The thread's run loop tracks meanwhile: its default-mode work waits until then (RunLoop.h). Answers

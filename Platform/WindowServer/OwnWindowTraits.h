@@ -22,14 +22,22 @@ inline constexpr std::uint64_t fullScreenAuxiliary = 256;
 inline constexpr std::uint64_t fullScreenNone = 512;
 }  // namespace collectionBehaviors
 
+// The farthest the window server blurs behind a window, in points.
+inline constexpr double kLargestBackgroundBlurRadius = 100;
+
 // What the window server keeps of one of the application's own windows beside its title and frame: the level it
 // stacks at, whether the mouse passes through it to what lies behind, whether a click in it leaves the active
-// application active, as one in a non-activating panel does, and how it goes with the Spaces (collectionBehaviors).
+// application active, as one in a non-activating panel does, how it goes with the Spaces (collectionBehaviors),
+// whether the window server draws its edge and shadow around it (hasShadow), and how far, in points, it blurs what
+// lies behind the window before drawing it there, as behind a material (0: not at all, up to
+// kLargestBackgroundBlurRadius).
 struct OwnWindowTraits {
     WindowLevel level = windowLevels::normal;
     bool ignoresMouseEvents = false;
     bool preventsActivation = false;
     std::uint64_t collectionBehavior = 0;
+    bool hasShadow = false;
+    double backgroundBlurRadius = 0;
 
     bool operator==(const OwnWindowTraits&) const = default;
 };

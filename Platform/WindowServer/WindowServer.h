@@ -91,6 +91,11 @@ public:
     // How opaque one of them is drawn from now on, from 0 to 1 (alphaValue); at 0 it stays on screen, unseen.
     // A value outside that range is refused with illegalArgument.
     virtual CGError setWindowAlpha(WindowID window, double alpha) = 0;
+    // Whether the window server draws the edge and shadow of one of them from now on (hasShadow).
+    virtual CGError setWindowHasShadow(WindowID window, bool hasShadow) = 0;
+    // How far, in points, the window server blurs what lies behind one of them from now on, from 0 (not at all) to
+    // kLargestBackgroundBlurRadius; a value outside that range is refused with illegalArgument.
+    virtual CGError setWindowBackgroundBlurRadius(WindowID window, double radius) = 0;
     // One of them becomes the key window, as a click in it or its showing makes it: while the application is active,
     // or always when the window is a non-activating panel, it takes the keys typed (windowEvents). It stays key
     // until another window is, it goes, another application comes to the front or the person presses in another

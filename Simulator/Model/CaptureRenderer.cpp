@@ -2,6 +2,7 @@
 
 #include "Simulator/Model/Canvas.h"
 #include "Simulator/Model/MenuBarRenderer.h"
+#include "Simulator/Model/WindowEffects.h"
 
 #include <algorithm>
 #include <cmath>
@@ -114,6 +115,13 @@ Rgba wallpaperColourOf(const World& world, const Window& window) {
     return display ? desktopColour(*display) : kDesktopColour;
 }
 
+// Where a window draws: its frame, and around it its shadow when it has one.
+Rect drawnBounds(const Window& window) {
+    if (!window.hasShadow) return window.bounds;
+    return makeRect(window.bounds.minX() - kShadowReach, window.bounds.minY() - kShadowReach,
+                    window.bounds.width() + 2 * kShadowReach, window.bounds.height() + 2 * kShadowReach);
+}
+
 bool isCaptured(const CaptureRequest& request, WindowNumber number) {
     const bool listed = std::find(request.windows.begin(), request.windows.end(), number) != request.windows.end();
     return listed == request.includingWindows;
@@ -135,6 +143,8 @@ ItemImage resampled(const ItemImage& image, int width, int height) {
     return target;
 }
 
+// The capture is drawn with a margin round it wide enough for the blurs in it to read what lies behind them past
+// its edges, as the window server composes the display before it cuts the capture out, then cut to its size.
 ItemImage renderCapture(const World& world, const CaptureRequest& request) {
     const Display* display = world.display(request.display);
     if (!display) return {};
@@ -145,11 +155,36 @@ ItemImage renderCapture(const World& world, const CaptureRequest& request) {
     const double yScale = height / source.height();
     const Rect shown = makeRect(display->frame.minX() + source.minX(), display->frame.minY() + source.minY(),
                                 source.width(), source.height());
-    ItemImage capture = clearImage(width, height, xScale);
-    const CaptureArea area{shown.origin, xScale, yScale, display->backingScale};
-    drawOnScreenWindows(capture, area, world, shown,
-                        [&](const Window& window) { return isCaptured(request, window.number); });
-    return capture;
+    const auto isDrawn = [&](const Window& window) { return isCaptured(request, window.number); };
+    const double reach = blurReachBeyond(world, shown, isDrawn);
+    const int marginX = static_cast<int>(std::ceil(reach * xScale));
+    const int marginY = static_cast<int>(std::ceil(reach * yScale));
+    ItemImage capture = clearImage(width + 2 * marginX, height + 2 * marginY, xScale);
+    const CaptureArea area{{shown.minX() - marginX / xScale, shown.minY() - marginY / yScale}, xScale, yScale,
+                           display->backingScale};
+    drawOnScreenWindows(capture, area, world, shown, isDrawn);
+    return cutOut(capture, marginX, marginY, width, height);
+}
+
+double blurReachBeyond(const World& world, const Rect& shown, const std::function<bool(const Window&)>& isDrawn) {
+    double reach = 0;
+    for (const WindowNumber number : world.windows().frontToBack()) {
+        const Window& window = *world.windows().find(number);
+        if (window.onScreen && window.alpha > 0 && window.bounds.intersects(shown) && isDrawn(window)) {
+            reach += blurReach(window.backgroundBlurRadius);
+        }
+    }
+    return reach;
+}
+
+ItemImage cutOut(const ItemImage& image, int left, int top, int width, int height) {
+    if (left == 0 && top == 0 && width == image.width && height == image.height) return image;
+    ItemImage cut = clearImage(width, height, image.scale);
+    const auto rowBytes = static_cast<std::size_t>(width) * 4;
+    for (int row = 0; row < height; ++row) {
+        std::copy_n(&image.rgba[pixelOffset(image, left, top + row)], rowBytes, &cut.rgba[pixelOffset(cut, 0, row)]);
+    }
+    return cut;
 }
 
 void drawOnScreenWindows(ItemImage& capture, const CaptureArea& area, const World& world, const Rect& shown,
@@ -157,7 +192,9 @@ void drawOnScreenWindows(ItemImage& capture, const CaptureArea& area, const Worl
     const auto& stack = world.windows().frontToBack();
     for (auto number = stack.rbegin(); number != stack.rend(); ++number) {
         const Window& window = *world.windows().find(*number);
-        if (window.onScreen && window.bounds.intersects(shown) && isDrawn(window)) drawWindow(capture, area, world, window);
+        if (window.onScreen && drawnBounds(window).intersects(shown) && isDrawn(window)) {
+            drawWindow(capture, area, world, window);
+        }
     }
 }
 
@@ -183,6 +220,12 @@ void drawWindow(ItemImage& capture, const CaptureArea& area, const World& world,
                    static_cast<int>(lastColumn - firstColumn), static_cast<int>(lastRow - firstRow),
                    wallpaperColourOf(world, window));
         return;
+    }
+    // A window at alpha 0 stays on screen unseen, its shadow and blur too.
+    if (window.alpha > 0) {
+        const PixelFrame frame{left, top, targetWidth, targetHeight};
+        if (window.hasShadow) drawWindowShadow(capture, frame, area.xScale, area.yScale);
+        blurBehind(capture, frame, window.backgroundBlurRadius, area.xScale, area.yScale);
     }
     if (window.image) {
         compositeOver(capture, *window.image, left, top, targetWidth, targetHeight, window.alpha);

@@ -11,9 +11,16 @@
 namespace vell::sim {
 
 // Draws what a capture shows: the on-screen windows of the display that the request lets through, back to
-// front, clipped to its source rectangle and scaled to its output size. Nothing is drawn where no captured
-// window is.
+// front, clipped to its source rectangle and scaled to its output size, a blurred window blurring what lies behind
+// it past the rectangle too. Nothing is drawn where no captured window is.
 ItemImage renderCapture(const World& world, const CaptureRequest& request);
+
+// How far past the edges of a picture of `shown` (the global space), in points, the windows drawn in it that
+// `isDrawn` lets through read what lies behind them: the reach of each one's blur, one over another adding up.
+double blurReachBeyond(const World& world, const Rect& shown, const std::function<bool(const Window&)>& isDrawn);
+
+// The rectangle of the image's pixels from (left, top), which must lie within it.
+ItemImage cutOut(const ItemImage& image, int left, int top, int width, int height);
 
 // Where a capture's pixel (0, 0) lies in the global space, and how many pixels a point takes each way; windows
 // show their content as drawn at the display's backing scale. A capture of a band of rows of a larger picture

@@ -13,6 +13,7 @@ namespace {
 constexpr double kGlyphPoints = 16;
 constexpr double kImageTitleGap = 4;
 constexpr Rgba kInk{20, 20, 20, 235};
+constexpr Rgba kIconTile{246, 246, 248, 255};
 
 void drawOutline(Canvas& canvas, int size, int stroke) {
     const int corner = stroke * 2;
@@ -38,6 +39,15 @@ ItemImage paintGlyph(std::string_view text, double scale) {
     const auto letters = text.substr(0, 2);
     const int textWidth = pixelFont::textWidth(letters) * stroke;
     canvas.drawText(letters, (size - textWidth) / 2, centredTextTop(size, stroke), stroke, kInk);
+    return std::move(canvas).take(scale);
+}
+
+ItemImage paintApplicationIcon(std::string_view name, double scale) {
+    const ItemImage glyph = paintGlyph(name, scale);
+    const int stroke = pixelsPerPoint(scale);
+    Canvas canvas(glyph.width, glyph.height, kClear);
+    canvas.fillRect(stroke, stroke, glyph.width - 2 * stroke, glyph.height - 2 * stroke, kIconTile);
+    canvas.drawImage(glyph, 0, 0);
     return std::move(canvas).take(scale);
 }
 

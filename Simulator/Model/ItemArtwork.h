@@ -12,6 +12,10 @@ namespace vell::sim {
 // gives the same pixels.
 ItemImage paintGlyph(std::string_view text, double scale);
 
+// An application's 16-point icon drawn from its name: its glyph on a light tile that fills the outline, opaque as an
+// application's icon is, so that it reads on a light background and a dark one alike.
+ItemImage paintApplicationIcon(std::string_view name, double scale);
+
 // The glyph text an item gets when nobody chose one: the first letter of the last part of its autosave name.
 std::string defaultGlyphText(std::string_view autosaveName);
 

@@ -33,6 +33,10 @@ struct Window {
     std::uint64_t collectionBehavior = 0;
     // How opaque it is drawn, from 0 to 1; its owner's choice (setWindowAlpha).
     double alpha = 1;
+    // Drawn with its edge and a shadow around it (hasShadow).
+    bool hasShadow = false;
+    // How far, in points, what lies behind it is blurred before it is drawn, as behind a material; 0 not at all.
+    double backgroundBlurRadius = 0;
     // What its owner last drew in it, at its display's backing scale; none until the owner draws. One image a
     // window, shared by the copies of this record a renderer makes.
     std::shared_ptr<const ItemImage> image;

@@ -5,6 +5,7 @@
 #include "Simulator/Model/Pixels.h"
 
 #include <stdexcept>
+#include <string>
 #include <utility>
 
 namespace vell::sim {
@@ -30,7 +31,18 @@ Rect World::presentedBounds(const Window& window) const {
                     window.bounds.width() / 2, window.bounds.height() / 2);
 }
 
+namespace {
+
+void requireBlurRadius(double radius) {
+    if (!(radius >= 0 && radius <= kLargestBackgroundBlurRadius))
+        throw std::invalid_argument("a background blur radius lies from 0 to " +
+                                    std::to_string(static_cast<int>(kLargestBackgroundBlurRadius)));
+}
+
+}  // namespace
+
 WindowNumber World::openWindow(Pid owner, std::optional<std::string> title, Rect bounds, const OwnWindowTraits& traits) {
+    requireBlurRadius(traits.backgroundBlurRadius);
     const Display* home = displayHolding(bounds);
     return windows_.add(Window{.owner = owner,
                                .title = std::move(title),
@@ -41,7 +53,9 @@ WindowNumber World::openWindow(Pid owner, std::optional<std::string> title, Rect
                                .space = home ? home->currentSpace : 0,
                                .ignoresMouseEvents = traits.ignoresMouseEvents,
                                .preventsActivation = traits.preventsActivation,
-                               .collectionBehavior = traits.collectionBehavior});
+                               .collectionBehavior = traits.collectionBehavior,
+                               .hasShadow = traits.hasShadow,
+                               .backgroundBlurRadius = traits.backgroundBlurRadius});
 }
 
 void World::closeWindow(WindowNumber number) {
@@ -101,6 +115,19 @@ void World::setWindowAlpha(WindowNumber number, double alpha) {
     if (!window) throw std::invalid_argument("no such window");
     if (!(alpha >= 0 && alpha <= 1)) throw std::invalid_argument("an alpha value lies from 0 to 1");
     window->alpha = alpha;
+}
+
+void World::setWindowHasShadow(WindowNumber number, bool hasShadow) {
+    Window* window = windows_.find(number);
+    if (!window) throw std::invalid_argument("no such window");
+    window->hasShadow = hasShadow;
+}
+
+void World::setWindowBackgroundBlurRadius(WindowNumber number, double radius) {
+    Window* window = windows_.find(number);
+    if (!window) throw std::invalid_argument("no such window");
+    requireBlurRadius(radius);
+    window->backgroundBlurRadius = radius;
 }
 
 void World::makeKeyWindow(WindowNumber number) {

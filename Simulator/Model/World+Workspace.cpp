@@ -88,7 +88,7 @@ std::optional<std::string> World::bundleNameAt(std::string_view path) const {
 std::optional<ItemImage> World::iconForFile(std::string_view path) const {
     const auto name = bundleNameAt(path);
     if (!name) return std::nullopt;
-    return paintGlyph(*name, kIconScale);
+    return paintApplicationIcon(*name, kIconScale);
 }
 
 std::optional<bool> World::bundleFileExists(std::string_view path) const {

@@ -277,8 +277,8 @@ public:
     // Whether anything exists at the path when it lies inside a running application's bundle: the bundle itself,
     // its listed files and the folders that hold them. None for a path inside no running application's bundle.
     std::optional<bool> bundleFileExists(std::string_view path) const;
-    // The icon of the file at the path: every application's, installed or running, is drawn from its name; none
-    // for any other file.
+    // The icon of the file at the path: every application's, installed or running, is drawn from its name
+    // (paintApplicationIcon); none for any other file.
     std::optional<ItemImage> iconForFile(std::string_view path) const;
     // The time-out after which the window server would call an application unresponsive, as a process last set
     // it; none until one does. Kept only to be read back: processes answer or not as they are told.
@@ -286,7 +286,8 @@ public:
     void setUnresponsiveNotificationTimeout(double seconds) { unresponsiveNotificationTimeout_ = seconds; }
 
     // Windows (World+Windows.cpp). A process's own window opens at the front of its level, on the display holding
-    // its middle (the main display when none does) and that display's current Space.
+    // its middle (the main display when none does) and that display's current Space. A background blur radius
+    // outside 0 to kLargestBackgroundBlurRadius is refused with std::invalid_argument.
     WindowNumber openWindow(Pid owner, std::optional<std::string> title, Rect bounds, const OwnWindowTraits& traits = {});
     void closeWindow(WindowNumber number);
     // The window goes to `bounds`, and to the display holding its middle; it keeps its number, its place in the
@@ -306,6 +307,13 @@ public:
     // value outside that range or not a number, or a window that does not exist, is refused with
     // std::invalid_argument.
     void setWindowAlpha(WindowNumber number, double alpha);
+    // Whether the window is drawn with its edge and shadow from now on; a window that does not exist is refused
+    // with std::invalid_argument.
+    void setWindowHasShadow(WindowNumber number, bool hasShadow);
+    // How far, in points, what lies behind the window is blurred where it is drawn, from now on: from 0 (not at all)
+    // to kLargestBackgroundBlurRadius; another value, or a window that does not exist, is refused with
+    // std::invalid_argument.
+    void setWindowBackgroundBlurRadius(WindowNumber number, double radius);
     // The window its owner made key: while its application is active, or always when it is a non-activating panel,
     // it takes the keys the person types that no hot key holds. It stays key until its owner makes another key, it
     // goes, another application comes to the front or the person presses in another application's window. A window

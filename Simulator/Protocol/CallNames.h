@@ -60,6 +60,10 @@ inline constexpr char setWindowTitle[] = "windowServer.setWindowTitle";
 inline constexpr char setWindowLevel[] = "windowServer.setWindowLevel";
 // {window, alpha}: how opaque one of the caller's windows is drawn, from 0 to 1.
 inline constexpr char setWindowAlpha[] = "windowServer.setWindowAlpha";
+// {window, hasShadow}: whether one of the caller's windows is drawn with its edge and shadow.
+inline constexpr char setWindowHasShadow[] = "windowServer.setWindowHasShadow";
+// {window, radius}: how far, in points, what lies behind one of the caller's windows is blurred.
+inline constexpr char setWindowBackgroundBlurRadius[] = "windowServer.setWindowBackgroundBlurRadius";
 // One of the caller's windows becomes the key window.
 inline constexpr char makeKeyWindow[] = "windowServer.makeKeyWindow";
 }  // namespace windowServer
@@ -389,6 +393,8 @@ inline constexpr char switchSpace[] = "control.switchSpace";
 inline constexpr char setActiveMenuBarDisplay[] = "control.setActiveMenuBarDisplay";
 // Every display: "display", "uuid", "name", "active" (whether its menu bar is the active one).
 inline constexpr char displays[] = "control.displays";
+// {display, colour: "#RRGGBB"}: the display's desktop picture is that plain colour from now on.
+inline constexpr char setWallpaperColour[] = "control.setWallpaperColour";
 // Every Space, by display ("display"?: only that one's): "display", "index", "space", "uuid", "current".
 inline constexpr char spaces[] = "control.spaces";
 // {on, mode?, filter?: {profile: {id, name} or null}}: the person turns a Focus on, or off.

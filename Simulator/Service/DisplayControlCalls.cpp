@@ -1,5 +1,8 @@
 #include "Platform/Coding/ExactInteger.h"
 #include "Simulator/Service/CallTable.h"
+#include "Simulator/Service/Scenario.h"
+
+#include <stdexcept>
 
 namespace vell::sim {
 
@@ -35,6 +38,12 @@ void addDisplayControlCalls(CallTable& calls) {
                                  {"active", display.id == call.world.activeMenuBarDisplay()}});
         }
         return Reply::success(described);
+    };
+    calls[callNames::control::setWallpaperColour] = [](CallContext& call) {
+        const DisplayID display = requireExactInteger<DisplayID>(call.args.at("display"));
+        if (!call.world.display(display)) throw std::invalid_argument("no display " + std::to_string(display));
+        call.world.setWallpaperColour(display, colourFrom(call.args.at("colour"), "colour"));
+        return Reply::success();
     };
     calls[callNames::control::spaces] = [](CallContext& call) {
         json described = json::array();

@@ -36,17 +36,6 @@ double numberIn(const json& value, const char* key, double lowest, double highes
 }
 
 // A colour written "#RRGGBB"; ScenarioError naming the key otherwise.
-RgbColour colourIn(const json& value, const char* key) {
-    const std::string text = value.is_string() ? value.get<std::string>() : std::string();
-    const bool wellFormed = text.size() == 7 && text[0] == '#' &&
-                            std::all_of(text.begin() + 1, text.end(), [](unsigned char c) { return std::isxdigit(c); });
-    if (!wellFormed) throw ScenarioError(fmt::format("{}: expected a colour \"#RRGGBB\"", key));
-    RgbColour colour{};
-    for (std::size_t channel = 0; channel < 3; ++channel) {
-        colour[channel] = static_cast<std::uint8_t>(std::stoi(text.substr(1 + 2 * channel, 2), nullptr, 16));
-    }
-    return colour;
-}
 
 // A slow application takes its events at most this late.
 constexpr std::int64_t kLongestEventDelayMs = 60000;
@@ -110,6 +99,18 @@ void forEachIn(const json& container, const char* key, const std::string& listPa
 
 }  // namespace
 
+RgbColour colourFrom(const json& value, const char* key) {
+    const std::string text = value.is_string() ? value.get<std::string>() : std::string();
+    const bool wellFormed = text.size() == 7 && text[0] == '#' &&
+                            std::all_of(text.begin() + 1, text.end(), [](unsigned char c) { return std::isxdigit(c); });
+    if (!wellFormed) throw ScenarioError(fmt::format("{}: expected a colour \"#RRGGBB\"", key));
+    RgbColour colour{};
+    for (std::size_t channel = 0; channel < 3; ++channel) {
+        colour[channel] = static_cast<std::uint8_t>(std::stoi(text.substr(1 + 2 * channel, 2), nullptr, 16));
+    }
+    return colour;
+}
+
 DisplayID attachDisplayFrom(World& world, const json& entry) {
     DisplayDescription description;
     description.name = entry.value("name", description.name);
@@ -134,7 +135,7 @@ DisplayID attachDisplayFrom(World& world, const json& entry) {
         if (!entry.at("builtIn").is_boolean()) throw std::invalid_argument("builtIn: expected true or false");
         description.builtIn = entry.at("builtIn").get<bool>();
     }
-    if (entry.contains("wallpaperColor")) description.wallpaperColour = colourIn(entry.at("wallpaperColor"), "wallpaperColor");
+    if (entry.contains("wallpaperColor")) description.wallpaperColour = colourFrom(entry.at("wallpaperColor"), "wallpaperColor");
     const auto fullScreenSpaces =
         entry.contains("fullScreenSpaces") ? wholeNumberIn(entry.at("fullScreenSpaces"), "fullScreenSpaces", 0, kMostSpaces) : 0;
     const DisplayID id = world.attachDisplay(description);

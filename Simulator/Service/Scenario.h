@@ -23,6 +23,8 @@ void loadScenario(World& world, const nlohmann::json& scenario);
 // JSON library's exceptions. An item's "hostedFor" names a running application by bundle identifier.
 DisplayID attachDisplayFrom(World& world, const nlohmann::json& entry);
 Pid launchApplicationFrom(World& world, const nlohmann::json& entry);
+// A colour written "#RRGGBB", as a display entry's "wallpaperColor" is; `key` names it in the error.
+RgbColour colourFrom(const nlohmann::json& value, const char* key);
 // A window's bounds, [x, y, width, height]: coordinates within ±1,000,000, the width and height 0 or more.
 Rect windowBoundsFrom(const nlohmann::json& value);
 // A window of `owner` with the entry's "title", "bounds" and "level" (the normal level when absent).

@@ -75,7 +75,9 @@ OwnWindowTraits ownWindowTraits(const json& args) {
     return {.level = requireExactInteger<WindowLevel>(args.at("level")),
             .ignoresMouseEvents = args.at("ignoresMouseEvents").get<bool>(),
             .preventsActivation = args.value("preventsActivation", false),
-            .collectionBehavior = requireExactInteger<std::uint64_t>(args.value("collectionBehavior", json(0)))};
+            .collectionBehavior = requireExactInteger<std::uint64_t>(args.value("collectionBehavior", json(0))),
+            .hasShadow = args.value("hasShadow", false),
+            .backgroundBlurRadius = args.value("backgroundBlurRadius", 0.0)};
 }
 
 }  // namespace
@@ -158,6 +160,14 @@ void addWindowServerCalls(CallTable& table) {
     };
     table[windowServerCalls::setWindowAlpha] = [](CallContext& call) {
         call.world.setWindowAlpha(ownWindow(call), call.args.at("alpha").get<double>());
+        return Reply::success();
+    };
+    table[windowServerCalls::setWindowHasShadow] = [](CallContext& call) {
+        call.world.setWindowHasShadow(ownWindow(call), call.args.at("hasShadow").get<bool>());
+        return Reply::success();
+    };
+    table[windowServerCalls::setWindowBackgroundBlurRadius] = [](CallContext& call) {
+        call.world.setWindowBackgroundBlurRadius(ownWindow(call), call.args.at("radius").get<double>());
         return Reply::success();
     };
     table[windowServerCalls::makeKeyWindow] = [](CallContext& call) {

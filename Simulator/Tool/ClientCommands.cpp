@@ -584,6 +584,12 @@ const std::vector<ClientCommand>& clientCommands() {
                          {{"display", parseWhole(arguments.positional.at(0), "DISPLAY")}});
          }},
         {"displays", "displays", {}, 0, 0, printDisplays},
+        {"wallpaper", "wallpaper DISPLAY #RRGGBB", {}, 2, 2,
+         [](Link& link, const CommandArguments& arguments) {
+             callOrThrow(link, callNames::control::setWallpaperColour,
+                         {{"display", parseWhole(arguments.positional.at(0), "DISPLAY")},
+                          {"colour", arguments.positional.at(1)}});
+         }},
         {"spaces", "spaces [--display N]", {"display"}, 0, 0, printSpaces},
         {"opened-urls", "opened-urls", {}, 0, 0, printOpenedURLs},
         {"pasteboard", "pasteboard", {}, 0, 0, printPasteboard},

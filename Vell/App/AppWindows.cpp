@@ -78,9 +78,12 @@ std::unique_ptr<ZelWindow> AppWindows::make(ZelWindowIdentifier identifier) {
     return nullptr;
 }
 
+// A window already open comes to the front, a minimised one shown again.
 void AppWindows::open(ZelWindowIdentifier identifier) {
     if (ZelWindow* shown = window(identifier)) {
+        shown->show();
         shown->raise();
+        shown->activateWindow();
         return;
     }
     OpenWindow opened{make(identifier)};
@@ -97,21 +100,41 @@ void AppWindows::open(ZelWindowIdentifier identifier) {
     opened.listed = std::make_shared<AppWindow>(std::string(rawValue(identifier)));
     opened.listed->frame.set(Rect{origin, size});
     opened.listed->isVisible.set(true);
+    follow(identifier, opened);
     auto windows = Application::shared().windows.get();
     windows.push_back(opened.listed);
     Application::shared().windows.set(std::move(windows));
     open_.emplace(identifier, std::move(opened));
 }
 
+// The window as the application object lists it shows and hides with it; one the person closes (its close button,
+// Command-W) is dismissed as the application's dismissal would, and goes once its closing is over.
+void AppWindows::follow(ZelWindowIdentifier identifier, const OpenWindow& opened) {
+    opened.window->setVisibilityHandler([listed = std::weak_ptr<AppWindow>(opened.listed)](bool visible) {
+        if (const auto window = listed.lock()) window->isVisible.set(visible);
+    });
+    opened.window->setCloseHandler([this, identifier, window = opened.window.get()] {
+        const auto found = open_.find(identifier);
+        if (found == open_.end() || found->second.window.get() != window) return;
+        found->second.window.release()->deleteLater();
+        unlist(*found->second.listed);
+        open_.erase(found);
+    });
+}
+
 void AppWindows::dismiss(ZelWindowIdentifier identifier) {
     const auto found = open_.find(identifier);
     if (found == open_.end()) return;
-    found->second.window->close();
-    found->second.listed->isVisible.set(false);
+    const OpenWindow dismissed = std::move(open_.extract(found).mapped());
+    dismissed.window->close();
+    unlist(*dismissed.listed);
+}
+
+void AppWindows::unlist(AppWindow& listed) {
+    listed.isVisible.set(false);
     auto windows = Application::shared().windows.get();
-    std::erase(windows, found->second.listed);
+    std::erase_if(windows, [&](const std::shared_ptr<AppWindow>& window) { return window.get() == &listed; });
     Application::shared().windows.set(std::move(windows));
-    open_.erase(found);
 }
 
 }  // namespace vell

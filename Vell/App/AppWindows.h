@@ -30,8 +30,9 @@ class WindowServer;
 class Workspace;
 
 // The application's own windows as Qt windows, one per identifier: the window the application state asks for is
-// made afresh (so the permissions window shows what is current) and shown, centred on the main display; a
-// dismissal closes it. The window layer (Vell/Windowing) shows them on the window server. Each window's scene is
+// made afresh (so the permissions window shows what is current) and shown, centred on the main display, or, open
+// already, shown again and brought forward; a dismissal closes it, and so does the person's closing of it. The
+// application object lists each open window, visible while it shows (not while it is minimised). The window layer (Vell/Windowing) shows them on the window server. Each window's scene is
 // set up when the owner is made, once the application object and the window layer exist and before the launch:
 // that first set-up opens the window and closes it again at once, in one turn of the main loop, so the window
 // server never shows it, and the application's set-up later finds it closed. Main thread; the state, the
@@ -58,7 +59,9 @@ private:
     };
 
     void open(ZelWindowIdentifier identifier);
+    void follow(ZelWindowIdentifier identifier, const OpenWindow& opened);
     void dismiss(ZelWindowIdentifier identifier);
+    static void unlist(AppWindow& listed);
     std::unique_ptr<ZelWindow> make(ZelWindowIdentifier identifier);
     // The settings panes with a view of their own, each made from what it works with
     // (AppWindows+SettingsPanes.cpp).

@@ -16,9 +16,11 @@
 #include "Platform/Workspace/Workspace.h"
 #include "Shared/WindowServer/Bridging.h"
 #include "Vell/App/AppDelegate.h"
+#include "Vell/App/ApplicationMainMenu.h"
 #include "Vell/App/AppState.h"
 #include "Vell/App/AppWindows.h"
 #include "Vell/App/Relaunch.h"
+#include "Vell/Foundation/BundleProperties.h"
 #include "Vell/Foundation/Constants.h"
 #include "Vell/Foundation/Defaults.h"
 #include "Vell/Foundation/ScreenCapture.h"
@@ -110,6 +112,7 @@ int runApplication(int argc, char** argv) {
                                    platform.distributedNotifications(), notifications, platform.host()});
     AppDelegate& delegate = *keptDelegate;
     Application::shared().setDelegate(&delegate);
+    Application::shared().setMainMenu(makeApplicationMainMenu(displayName(bundle)));
     quitHandler = &delegate;
     const AppWindows windows(*appState, platform.windowServer(), platform.workspace(), platform.host(), platform.events(),
                              platform.keyboard(), platform.systemSound(), platform.pasteboard(), defaults,
@@ -136,6 +139,7 @@ int runApplication(int argc, char** argv) {
 
     quitHandler = nullptr;
     Application::shared().setDelegate(nullptr);
+    Application::shared().setMainMenu(nullptr);
     MenuPresenter::install(nullptr);
     DragPresenter::install(nullptr);
     return status;

@@ -25,10 +25,18 @@ void addProfiles(Menu& menu, std::shared_ptr<Menu> profiles) {
                   .submenu = std::move(profiles)});
 }
 
+MenuItem quit(std::string_view displayName) {
+    return {.title = localized("Quit %@", displayName),
+            .image = symbol("power", "Quit"),
+            .action = "terminate:",
+            .keyEquivalent = "q"};
+}
+
 void addQuitAndRestart(Menu& menu, std::string_view displayName, MenuItem quit, MenuItem restart) {
-    quit.title = localized("Quit %@", displayName);
-    quit.image = symbol("power", "Quit");
-    quit.keyEquivalent = "q";
+    const MenuItem standard = ApplicationMenuItems::quit(displayName);
+    quit.title = standard.title;
+    quit.image = standard.image;
+    quit.keyEquivalent = standard.keyEquivalent;
     menu.addItem(std::move(quit));
     restart.title = localized("Restart %@", displayName);
     restart.image = symbol("arrow.counterclockwise", "Restart");

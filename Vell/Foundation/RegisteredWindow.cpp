@@ -47,30 +47,40 @@ bool RegisteredWindow::setImage(const WindowBackingImage& image) {
 void RegisteredWindow::setTitle(std::string title) {
     requireMainActor();
     title_ = std::move(title);
-    if (isListedUnderThisBinding() && windowServer_.setWindowTitle(number_, title_) != CGError::success) {
-        forgetUnlessListed();
-    }
+    tellWhileListed([&] { return windowServer_.setWindowTitle(number_, title_); });
 }
 
 void RegisteredWindow::makeKey() {
     requireMainActor();
-    if (isListedUnderThisBinding() && windowServer_.makeKeyWindow(number_) != CGError::success) forgetUnlessListed();
+    tellWhileListed([&] { return windowServer_.makeKeyWindow(number_); });
 }
 
 void RegisteredWindow::setLevel(WindowLevel level) {
     requireMainActor();
     traits_.level = level;
-    if (isListedUnderThisBinding() && windowServer_.setWindowLevel(number_, level) != CGError::success) {
-        forgetUnlessListed();
-    }
+    tellWhileListed([&] { return windowServer_.setWindowLevel(number_, level); });
+}
+
+void RegisteredWindow::setHasShadow(bool hasShadow) {
+    requireMainActor();
+    traits_.hasShadow = hasShadow;
+    tellWhileListed([&] { return windowServer_.setWindowHasShadow(number_, hasShadow); });
+}
+
+void RegisteredWindow::setBackgroundBlurRadius(double radius) {
+    requireMainActor();
+    traits_.backgroundBlurRadius = radius;
+    tellWhileListed([&] { return windowServer_.setWindowBackgroundBlurRadius(number_, radius); });
 }
 
 void RegisteredWindow::setAlphaValue(double alpha) {
     requireMainActor();
     alpha_ = alpha;
-    if (isListedUnderThisBinding() && windowServer_.setWindowAlpha(number_, alpha) != CGError::success) {
-        forgetUnlessListed();
-    }
+    tellWhileListed([&] { return windowServer_.setWindowAlpha(number_, alpha); });
+}
+
+void RegisteredWindow::tellWhileListed(const std::function<CGError()>& call) {
+    if (isListedUnderThisBinding() && call() != CGError::success) forgetUnlessListed();
 }
 
 WindowID RegisteredWindow::windowNumber() const { return isListedUnderThisBinding() ? number_ : 0; }

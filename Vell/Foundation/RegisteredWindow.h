@@ -1,11 +1,13 @@
 #pragma once
 
 #include "Platform/Geometry/Geometry.h"
+#include "Platform/WindowServer/CGError.h"
 #include "Platform/WindowServer/OwnWindowTraits.h"
 #include "Platform/WindowServer/WindowBackingImage.h"
 #include "Platform/WindowServer/WindowServerTypes.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace vell {
@@ -42,6 +44,10 @@ public:
     void makeKey();
     // The level it stacks at from now on, and when it is next ordered in.
     void setLevel(WindowLevel level);
+    // Whether the window server draws its edge and shadow, and how far it blurs what lies behind it, from now on
+    // and when it is next ordered in.
+    void setHasShadow(bool hasShadow);
+    void setBackgroundBlurRadius(double radius);
     // How opaque it is drawn from now on (0 to 1), and when it is next ordered in; 1 at first.
     void setAlphaValue(double alpha);
     double alphaValue() const { return alpha_; }
@@ -58,6 +64,9 @@ private:
     bool isListedUnderThisBinding() const;
     // After a call the window server refused: a window it no longer has is forgotten.
     void forgetUnlessListed();
+    // Makes the call while the window server lists the window, forgetting the window when it refused the call for
+    // having it no longer.
+    void tellWhileListed(const std::function<CGError()>& call);
 
     WindowServer& windowServer_;
     std::string title_;

@@ -14,8 +14,11 @@ namespace {
 constexpr WindowLevel kFloatingLevel = 3;
 // Joins the active Space, stays out of window cycling, may stand beside a full-screen window.
 constexpr std::uint64_t kSearchPanelCollectionBehavior = collectionBehaviors::moveToActiveSpace | 64 | 256;
+// How far the window server blurs what lies behind the glass, in points.
+constexpr double kGlassBlurRadius = 30;
 
-// The glass, a little translucent, and the primary and secondary texts on it.
+// The glass, a little translucent over the blur of what lies behind it, and the primary and secondary texts on it,
+// each keeping a contrast of at least 4.5:1 to the glass whatever lies behind.
 struct SearchPanelColors {
     QColor glass;
     QColor text;
@@ -24,9 +27,9 @@ struct SearchPanelColors {
 
 SearchPanelColors searchPanelColors(SystemAppearance appearance) {
     if (appearance == SystemAppearance::dark) {
-        return {QColor(40, 40, 42, 235), QColor(255, 255, 255, 217), QColor(235, 235, 245, 140)};
+        return {QColor(40, 40, 42, 235), QColor(255, 255, 255, 217), QColor(235, 235, 245, 165)};
     }
-    return {QColor(246, 246, 246, 235), QColor(0, 0, 0, 217), QColor(60, 60, 67, 153)};
+    return {QColor(246, 246, 246, 235), QColor(0, 0, 0, 217), QColor(60, 60, 67, 200)};
 }
 
 }  // namespace
@@ -39,6 +42,7 @@ SearchPanelWindow::SearchPanelWindow(std::function<void()> onCancel, std::functi
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setWindowLevel(*this, kFloatingLevel);
+    setWindowBackgroundBlurRadius(*this, kGlassBlurRadius);
     addCollectionBehavior(*this, kSearchPanelCollectionBehavior);
     setKeyWhenActivated(*this);
 }

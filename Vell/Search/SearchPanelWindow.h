@@ -8,9 +8,10 @@
 
 namespace vell {
 
-// The search panel's Qt window: a clear, shadowed, frameless floating panel at level 3 that joins the active
-// Space, stays out of window cycling and beside full-screen windows, and becomes key without activating the
-// application (WidgetWindowTraits.h), in the light or dark colours. It hands Escape to `onCancel` and tells
+// The search panel's Qt window: a clear, shadowed, frameless floating panel at level 3, its glass over the window
+// server's blur of what lies behind it, that joins the active Space, stays out of window cycling and beside
+// full-screen windows, and becomes key without activating the application (WidgetWindowTraits.h), in the light or
+// dark colours. It hands Escape to `onCancel` and tells
 // `onResignKey` when another window becomes the active one. Main thread only.
 class SearchPanelWindow final : public QWidget {
 public:

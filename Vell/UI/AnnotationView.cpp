@@ -1,5 +1,6 @@
 #include "Vell/UI/AnnotationView.h"
 
+#include "Vell/UI/LabelColour.h"
 #include "Vell/UI/SharedFonts.h"
 #include "Vell/UI/ZelControlRow.h"
 
@@ -20,9 +21,7 @@ AnnotationView::AnnotationView(QWidget* annotated, const QString& description, A
     layout->addWidget(annotated, 0, takesTheRowsWidth(*annotated) ? Qt::Alignment() : style.alignment);
     description_->setObjectName("annotation");
     description_->setFont(style.font.value_or(sharedFonts::subheadline()));
-    QPalette palette = description_->palette();
-    palette.setColor(QPalette::WindowText, style.foreground);
-    description_->setPalette(palette);
+    setLabelColour(*description_, style.foreground);
     // Wrapping makes the label's height follow its width: its size policy is set first, which would undo that.
     description_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
     description_->setWordWrap(true);

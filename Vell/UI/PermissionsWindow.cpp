@@ -4,6 +4,7 @@
 #include "Vell/UI/PermissionsWindowModel.h"
 #include "Vell/UI/VellOnboardingView.h"
 #include "Vell/UI/VellPermissionsView.h"
+#include "Vell/UI/WindowPalette.h"
 
 #include <QLayout>
 
@@ -19,10 +20,8 @@ QWidget* makeContent(PermissionsWindowModel& model) {
     return new VellOnboardingView(model.permissions(), model.host(), [&model] { model.completeOnboarding(); });
 }
 
-// No title bar and no window buttons: the content fills the whole window, which keeps its content's size.
+// The window keeps its content's size.
 void fitWindowToContent(QWidget& window) {
-    window.setWindowFlags(Qt::Window | Qt::CustomizeWindowHint);
-    window.setContentsMargins(0, 0, 0, 0);
     if (QLayout* layout = window.layout()) layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
@@ -32,8 +31,9 @@ std::unique_ptr<ZelWindow> makePermissionsWindow(PermissionsWindowModel& model) 
     QWidget* content = makeContent(model);
     content->setFixedSize(static_cast<int>(PermissionsWindowModel::kContentSize.width),
                           static_cast<int>(PermissionsWindowModel::kContentSize.height));
-    auto window = std::make_unique<ZelWindow>(ZelWindowIdentifier::permissions, content);
+    auto window = std::make_unique<ZelWindow>(ZelWindowIdentifier::permissions, content, TitleBarStyle::hidden);
     fitWindowToContent(*window);
+    followAppearance(*window, model.host(), WindowBackground::material);
     return window;
 }
 

@@ -8,12 +8,13 @@
 #include "Vell/UI/Settings/UpdateConsentActions.h"
 #include "Vell/UI/Settings/UpdateConsentSheet.h"
 #include "Vell/UI/Settings/SettingsView.h"
+#include "Vell/UI/HeldWhileAlive.h"
 #include "Vell/UI/SettingsDescriptionsVisible.h"
 #include "Vell/UI/SettingsWriteFailureNotice.h"
 #include "Vell/UI/VellOnboardingView.h"
+#include "Vell/UI/WindowPalette.h"
+#include "Vell/Windowing/TitleBar.h"
 
-#include <QLabel>
-#include <QStackedLayout>
 #include <QVBoxLayout>
 
 namespace vell {
@@ -24,48 +25,38 @@ constexpr QSize kSettingsDefaultSize{950, 650};
 constexpr QSize kSettingsMinimumSize{850, 600};
 constexpr QSize kOnboardingSheetSize{608, 480};
 
-// The window's content: opens at the default size, never smaller than the minimum.
+// The window's content below its unified toolbar: the window, the toolbar within its frame, opens at the default
+// size and never gets smaller than the minimum.
 class SettingsWindowContent final : public QWidget {
 public:
-    SettingsWindowContent() { setMinimumSize(kSettingsMinimumSize); }
-    QSize sizeHint() const override { return kSettingsDefaultSize; }
+    SettingsWindowContent() { setMinimumSize(kSettingsMinimumSize - QSize(0, TitleBar::kUnifiedHeight)); }
+    QSize sizeHint() const override { return kSettingsDefaultSize - QSize(0, TitleBar::kUnifiedHeight); }
 };
 
-// Keeps `subscription` for as long as `owner` lives.
-void holdWhileAlive(QObject& owner, Subscription subscription) {
-    auto held = std::make_shared<Subscription>(std::move(subscription));
-    QObject::connect(&owner, &QObject::destroyed, [held]() mutable { held.reset(); });
+// Everything the window shows, its sheets too, follows the person's choice of whether the settings' descriptions
+// show, at once.
+void followDescriptionsSetting(QWidget& window, GeneralSettings& general) {
+    holdWhileAlive(window, general.showSettingDescriptions.observable().publisher().sink(
+                               [&window](bool visible) { setSettingsDescriptionsVisible(window, visible); }));
 }
 
-// Everything the window shows follows the person's choice of whether the settings' descriptions show, at once.
-void followDescriptionsSetting(QWidget& content, GeneralSettings& general) {
-    holdWhileAlive(content, general.showSettingDescriptions.observable().publisher().sink(
-                                [&content](bool visible) { setSettingsDescriptionsVisible(content, visible); }));
-}
-
-// The sheets cover the settings view while their flags ask, the consent sheet over the onboarding tour; the view
-// shows again once neither does.
-void presentSheets(QStackedLayout& pages, QWidget& view, UpdateConsentSheet& consent, QWidget& tour,
-                   OnboardingFlow& flow) {
-    auto* consentPage = new QWidget;
-    auto* consentLayout = new QVBoxLayout(consentPage);
-    consentLayout->addWidget(&consent, 0, Qt::AlignCenter);
-    pages.addWidget(consentPage);
-    pages.addWidget(&tour);
-    const auto showCurrent = [&pages, &view, &consent, consentPage, &tour, &flow](bool) {
+// A sheet stands on the window while its flag asks, the consent sheet before the onboarding tour; the window's view
+// stays drawn beneath it.
+void presentSheets(ZelWindow& window, UpdateConsentSheet& consent, QWidget& tour, OnboardingFlow& flow) {
+    const auto showCurrent = [&window, &consent, &tour, &flow](bool) {
         if (flow.updateConsentPresented().get()) {
             // Each presentation starts afresh.
-            if (pages.currentWidget() != consentPage) consent.present();
-            pages.setCurrentWidget(consentPage);
+            if (window.presentedSheet() != &consent) consent.present();
+            window.presentSheet(&consent);
             consent.setFocus();
         } else if (flow.onboardingPresented().get()) {
-            pages.setCurrentWidget(&tour);
+            window.presentSheet(&tour);
         } else {
-            pages.setCurrentWidget(&view);
+            window.presentSheet(nullptr);
         }
     };
-    holdWhileAlive(view, flow.updateConsentPresented().publisher().sink(showCurrent));
-    holdWhileAlive(view, flow.onboardingPresented().publisher().sink(showCurrent));
+    holdWhileAlive(window, flow.updateConsentPresented().publisher().sink(showCurrent));
+    holdWhileAlive(window, flow.onboardingPresented().publisher().sink(showCurrent));
 }
 
 UpdateConsentSheet* makeConsentSheet(const SettingsWindowDependencies& dependencies) {
@@ -78,6 +69,7 @@ QWidget* makeOnboardingSheet(const SettingsWindowDependencies& dependencies) {
     auto* sheet = new QWidget;
     sheet->setObjectName("onboardingSheet");
     auto* layout = new QVBoxLayout(sheet);
+    layout->setContentsMargins(0, 0, 0, 0);
     auto* tour = new VellOnboardingView(dependencies.permissions, dependencies.host,
                                         [&onboarding = dependencies.onboarding, &defaults = dependencies.defaults] {
                                             defaults.set(Defaults::rawValue(Defaults::Key::hasSeenOnboarding),
@@ -86,34 +78,37 @@ QWidget* makeOnboardingSheet(const SettingsWindowDependencies& dependencies) {
                                         },
                                         sheet);
     tour->setFixedSize(kOnboardingSheetSize);
-    layout->addWidget(tour, 0, Qt::AlignCenter);
+    layout->addWidget(tour);
     return sheet;
 }
 
-// The settings view, under the notice of settings that cannot be saved.
-QWidget* makeSettingsPage(const SettingsWindowDependencies& dependencies) {
-    auto* page = new QWidget;
-    auto* column = new QVBoxLayout(page);
+// The settings view, under the notice of settings that cannot be saved, fills the window's content.
+SettingsView* addSettingsView(QWidget& content, const SettingsWindowDependencies& dependencies) {
+    auto* column = new QVBoxLayout(&content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(new SettingsWriteFailureNotice(dependencies.defaults, dependencies.mainLoop, page));
-    column->addWidget(new SettingsView(dependencies.navigation, dependencies.general, dependencies.mainLoop,
-                                       dependencies.panes),
-                      1);
-    return page;
+    column->addWidget(new SettingsWriteFailureNotice(dependencies.defaults, dependencies.mainLoop, &content));
+    auto* view = new SettingsView(dependencies.navigation, dependencies.general, dependencies.mainLoop,
+                                  dependencies.panes, &content);
+    column->addWidget(view, 1);
+    return view;
 }
 
 }  // namespace
 
 std::unique_ptr<ZelWindow> makeSettingsWindow(const SettingsWindowDependencies& dependencies) {
     auto* content = new SettingsWindowContent;
-    auto* pages = new QStackedLayout(content);
-    auto* view = makeSettingsPage(dependencies);
-    pages->addWidget(view);
-    presentSheets(*pages, *view, *makeConsentSheet(dependencies),
-                  *makeOnboardingSheet(dependencies), dependencies.onboarding);
-    followDescriptionsSetting(*content, dependencies.general);
-    return std::make_unique<ZelWindow>(ZelWindowIdentifier::settings, content);
+    SettingsView* view = addSettingsView(*content, dependencies);
+    auto window = std::make_unique<ZelWindow>(ZelWindowIdentifier::settings, content);
+    window->setToolbar(view->toolbar());
+    UpdateConsentSheet* consent = makeConsentSheet(dependencies);
+    QWidget* tour = makeOnboardingSheet(dependencies);
+    window->holdSheet(consent);
+    window->holdSheet(tour);
+    presentSheets(*window, *consent, *tour, dependencies.onboarding);
+    followDescriptionsSetting(*window, dependencies.general);
+    followAppearance(*window, dependencies.host);
+    return window;
 }
 
 }  // namespace vell

@@ -32,13 +32,14 @@ struct SettingsWindowDependencies {
     SettingsPaneMakers panes = {};
 };
 
-// The settings window, "SettingsWindow": 950 by 650 points at first, never smaller than 850 by 600, showing the
-// settings view (Settings/SettingsView.h) under the notice of settings that cannot be saved
-// (SettingsWriteFailureNotice.h). Two sheets cover it: the update consent (Settings/UpdateConsentSheet.h)
-// while `updateConsentPresented` is true, answered as Settings/UpdateConsentActions.h tells; and the onboarding
-// tour ("onboardingSheet", 608 by 480 points) while `onboardingPresented` is true, whose completion stores
-// "hasSeenOnboarding", then clears that flag. Everything it shows sees the settings' descriptions value
-// (SettingsDescriptionsVisible.h) follow the person's "ShowSettingDescriptions" at once.
+// The settings window, "SettingsWindow": 950 by 650 points at first, never smaller than 850 by 600, a titled window
+// whose unified toolbar is the settings view's (Settings/SettingsView.h), showing that view under the notice of
+// settings that cannot be saved (SettingsWriteFailureNotice.h). Two sheets stand on it, the view drawn beneath: the
+// update consent (Settings/UpdateConsentSheet.h) while `updateConsentPresented` is true, answered as
+// Settings/UpdateConsentActions.h tells; and the onboarding tour ("onboardingSheet", 608 by 480 points) while
+// `onboardingPresented` is true, whose completion stores "hasSeenOnboarding", then clears that flag. Everything it
+// shows sees the settings' descriptions value (SettingsDescriptionsVisible.h) follow the person's
+// "ShowSettingDescriptions" at once, and draws in the colours of the system's appearance (WindowPalette.h).
 std::unique_ptr<ZelWindow> makeSettingsWindow(const SettingsWindowDependencies& dependencies);
 
 }  // namespace vell

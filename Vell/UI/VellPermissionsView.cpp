@@ -13,6 +13,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -26,6 +27,8 @@ constexpr int kDetailBulletSide = 3;
 constexpr int kStatusHeight = 30;
 constexpr int kButtonHeight = 36;
 constexpr int kHeaderMaximumWidth = 460;
+constexpr int kCardCornerRadius = 16;
+constexpr QColor kCardGlass{255, 255, 255, 40};
 // The header grows in and fades in once, with a little spring; a grant cross-fades its card.
 const AppearTransition kHeaderAppearance{.milliseconds = 600, .curve = QEasingCurve::OutBack, .fromScale = 0.96};
 const AppearTransition kGrantAppearance{.milliseconds = 300, .curve = QEasingCurve::OutCubic};
@@ -50,6 +53,22 @@ QLabel* wrappedLabel(const QString& text, const QFont& font, QWidget* parent) {
 }
 
 void setSecondary(QLabel& label) { label.setForegroundRole(QPalette::PlaceholderText); }
+
+// A card's frosted glass: a faint white in a rounded rectangle, painted rather than styled, so that what stands on it
+// keeps following its window's palette.
+class GlassCard final : public QWidget {
+public:
+    explicit GlassCard(QWidget* parent) : QWidget(parent) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(kCardGlass);
+        painter.drawRoundedRect(rect(), kCardCornerRadius, kCardCornerRadius);
+    }
+};
 
 // A card's status: the green granted label while granted, else the grant button.
 void showStatus(QPushButton& grant, QWidget& granted, bool isGranted) {
@@ -148,10 +167,8 @@ QWidget* VellPermissionsView::makeHeader() {
 }
 
 QWidget* VellPermissionsView::makeCard(Permission& permission, int index) {
-    auto* card = new QWidget(this);
+    auto* card = new GlassCard(this);
     card->setObjectName(QStringLiteral("permissionRow%1").arg(index));
-    card->setAttribute(Qt::WA_StyledBackground);
-    card->setStyleSheet(QStringLiteral("#%1 { background: rgba(255, 255, 255, 40); border-radius: 16px; }").arg(card->objectName()));
     auto* layout = new QVBoxLayout(card);
     layout->setContentsMargins(14, 14, 14, 14);
     layout->setSpacing(12);

@@ -2,6 +2,8 @@
 
 #include "Platform/Concurrency/MainActor.h"
 #include "Platform/Concurrency/RunLoop.h"
+#include "Vell/Windowing/WidgetWindowTraits.h"
+#include "Vell/Windowing/WindowSheet.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -11,12 +13,13 @@ namespace vell {
 
 namespace {
 
-// How much of the window colour the wash keeps, standing in for the blur's frosting.
-constexpr double kWashOpacity = 0.82;
+// How far the window server blurs what lies behind the window, in points.
+constexpr double kBlurRadius = 30;
 
 void makeClear(QWidget& window) {
     window.setAttribute(Qt::WA_TranslucentBackground);
     window.setAutoFillBackground(false);
+    setWindowBackgroundBlurRadius(window, kBlurRadius);
 }
 
 }  // namespace
@@ -38,11 +41,12 @@ void VisualEffectBackground::paintEvent(QPaintEvent*) {
     painter.fillRect(rect(), wash);
 }
 
-// The window as it is when the task runs; a view gone by then is left alone.
+// The window as it is when the task runs; a view gone by then is left alone, and so is the window of a sheet the
+// view stands in, which the sheet's panel covers.
 void VisualEffectBackground::clearWindowLater() {
     requireMainActor();
     RunLoop::main().post([view = QPointer<VisualEffectBackground>(this)] {
-        if (view && view->parentWidget()) makeClear(*view->window());
+        if (view && view->parentWidget() && !isInSheet(*view)) makeClear(*view->window());
     });
 }
 

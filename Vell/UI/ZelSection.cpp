@@ -2,16 +2,39 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QPainter>
 #include <QVBoxLayout>
 
 namespace vell {
 
 namespace {
 
-// The grouped form's row box: a light fill with rounded corners, the rows inset inside it.
+// The grouped form's row box: a faint fill of the text's colour with rounded corners, the rows inset inside it.
 constexpr int kRowBoxRadius = 8;
+constexpr int kRowBoxFillAlpha = 13;
 constexpr int kRowInset = 10;
 constexpr int kHeaderGap = 6;
+
+// The box the rows stand in: filled when bordered, in the colours of its window's palette, which its rows follow.
+class RowBox final : public QWidget {
+public:
+    explicit RowBox(bool isFilled, QWidget* parent) : QWidget(parent), isFilled_(isFilled) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        if (!isFilled_) return;
+        QColor fill = palette().color(QPalette::WindowText);
+        fill.setAlpha(kRowBoxFillAlpha);
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(fill);
+        painter.drawRoundedRect(rect(), kRowBoxRadius, kRowBoxRadius);
+    }
+
+private:
+    const bool isFilled_;
+};
 
 constexpr char kHeadingName[] = "sectionHeader";
 
@@ -34,7 +57,7 @@ QAccessibleInterface* headingAccessibility(const QString& className, QObject* ob
 }  // namespace
 
 ZelSection::ZelSection(bool isBordered, QWidget* header, QWidget* footer, QWidget* parent)
-    : QWidget(parent), isBordered_(isBordered), header_(header), footer_(footer), rows_(new QWidget(this)),
+    : QWidget(parent), isBordered_(isBordered), header_(header), footer_(footer), rows_(new RowBox(isBordered, this)),
       rowsLayout_(new QVBoxLayout(rows_)) {
     [[maybe_unused]] static const bool headingsAnnounced = (QAccessible::installFactory(headingAccessibility), true);
     setObjectName("ZelSection");
@@ -44,11 +67,6 @@ ZelSection::ZelSection(bool isBordered, QWidget* header, QWidget* footer, QWidge
     if (header_) layout->addWidget(headingHolding(header_));
     rows_->setObjectName("sectionRows");
     rowsLayout_->setContentsMargins(kRowInset, kRowInset, kRowInset, kRowInset);
-    if (isBordered_) {
-        rows_->setAttribute(Qt::WA_StyledBackground);
-        rows_->setStyleSheet(QString("#sectionRows { background-color: rgba(0, 0, 0, 13); border-radius: %1px; }")
-                                 .arg(kRowBoxRadius));
-    }
     layout->addWidget(rows_);
     if (footer_) layout->addWidget(footer_);
 }

@@ -74,14 +74,24 @@ void LayerWindow::commit() {
     if (isNew) {
         registered_.emplace(windowServer_, widget_.windowTitle().toStdString(), windowTraitsOf(widget_));
         sentPixels_ = {};
-    } else if (const WindowLevel level = windowTraitsOf(widget_).level; level != registered_->traits().level) {
-        registered_->setLevel(level);
+    } else {
+        takeTraits(windowTraitsOf(widget_));
     }
     if (const double alpha = windowAlphaOf(widget_); alpha != registered_->alphaValue()) registered_->setAlphaValue(alpha);
     registered_->orderFrontAt(bounds());
     setWindowNumberOf(widget_, registered_->windowNumber());
     if (std::exchange(keyOnCommit_, false)) registered_->makeKey();
     if (isNew || backingScale() != sentPixels_.scale) scheduleImage();
+}
+
+// A shown window's level, shadow and blur follow the widget's; the rest of its traits are taken as it is ordered in.
+void LayerWindow::takeTraits(const OwnWindowTraits& traits) {
+    const OwnWindowTraits& shown = registered_->traits();
+    if (traits.level != shown.level) registered_->setLevel(traits.level);
+    if (traits.hasShadow != shown.hasShadow) registered_->setHasShadow(traits.hasShadow);
+    if (traits.backgroundBlurRadius != shown.backgroundBlurRadius) {
+        registered_->setBackgroundBlurRadius(traits.backgroundBlurRadius);
+    }
 }
 
 void LayerWindow::painted() {
@@ -102,6 +112,32 @@ void LayerWindow::madeKey() {
     } else {
         keyOnCommit_ = true;
     }
+}
+
+QRect LayerWindow::largestFrame() const {
+    const QRect current = widget_.geometry();
+    const std::vector<Screen> screens = screens_.screens();
+    const auto screen = screenHolding(screens, Point{bounds().midX(), bounds().midY()});
+    if (!screen) return current;
+    const Rect visible = appKitToWindowServer(screen->visibleFrame, screens.front().frame.height());
+    const QRect area(static_cast<int>(visible.minX()), static_cast<int>(visible.minY()),
+                     static_cast<int>(visible.width()), static_cast<int>(visible.height()));
+    const QSize size = area.size().boundedTo(widget_.maximumSize()).expandedTo(widget_.minimumSize());
+    // A window that cannot fill the area keeps as much of its place as the area leaves it.
+    const int x = std::clamp(current.x(), area.left(), std::max(area.left(), area.right() + 1 - size.width()));
+    const int y = std::clamp(current.y(), area.top(), std::max(area.top(), area.bottom() + 1 - size.height()));
+    return {QPoint(x, y), size};
+}
+
+void LayerWindow::zoom() {
+    requireMainActor();
+    const QRect largest = largestFrame();
+    if (unzoomedFrame_ && widget_.geometry() == largest) {
+        widget_.setGeometry(*std::exchange(unzoomedFrame_, std::nullopt));
+        return;
+    }
+    unzoomedFrame_ = widget_.geometry();
+    widget_.setGeometry(largest);
 }
 
 void LayerWindow::scheduleImage() {

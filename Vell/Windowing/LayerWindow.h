@@ -5,6 +5,8 @@
 #include "Vell/Foundation/RegisteredWindow.h"
 #include "Vell/Windowing/WidgetPixels.h"
 
+#include <QRect>
+
 #include <optional>
 
 class QWidget;
@@ -19,7 +21,7 @@ class WindowServer;
 // hides; gone with it at once. What the widget did in one turn of the main loop reaches the window server at the
 // turn's end, as a Mac's window server commits a transaction: a window shown and hidden again within one turn is
 // never ordered in, one hidden and shown again stays where it is, unless it asked to be ordered out and in again
-// (reorderWindow); a shown window takes a new level or alpha value at the turn's end too. After it paints, what it shows, at the backing
+// (reorderWindow); a shown window takes a new level, shadow, background blur or alpha value at the turn's end too. After it paints, what it shows, at the backing
 // scale of its display among `screens`, becomes its image: only when that changed, and at most once a frame
 // interval. Its timers run on `executor`. Main thread only.
 class LayerWindow {
@@ -39,6 +41,10 @@ public:
     void retitled();
     // The window becomes the window server's key window.
     void madeKey();
+    // The window takes the largest frame it may on the display holding its middle (that display's visible frame,
+    // within the widget's minimum and maximum sizes); when it stands at that frame already, it goes back to the one
+    // it had before zooming.
+    void zoom();
 
     QWidget& widget() const { return widget_; }
     // The window server's number while the window is shown; 0 otherwise.
@@ -48,9 +54,11 @@ public:
 private:
     // The window server takes the widget's visibility and frame as they are now.
     void commit();
+    void takeTraits(const OwnWindowTraits& traits);
     void scheduleImage();
     void sendImage();
     Rect bounds() const;
+    QRect largestFrame() const;
     double backingScale() const;
 
     QWidget& widget_;
@@ -66,6 +74,7 @@ private:
     bool isDrawing_ = false;
     bool keyOnCommit_ = false;  // made key before the window server had it
     std::uint64_t reorderings_ = 0;  // the widget's reorderings the window server has taken
+    std::optional<QRect> unzoomedFrame_;  // the frame before the window zoomed, while it is zoomed
 };
 
 }  // namespace vell

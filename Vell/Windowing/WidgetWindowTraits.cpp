@@ -15,6 +15,7 @@ constexpr char kKeyWhenActivatedProperty[] = "vellKeyWhenActivated";
 constexpr char kAlphaProperty[] = "vellWindowAlpha";
 constexpr char kReorderingsProperty[] = "vellWindowReorderings";
 constexpr char kWindowNumberProperty[] = "vellWindowNumber";
+constexpr char kBackgroundBlurProperty[] = "vellBackgroundBlurRadius";
 
 std::uint64_t collectionBehaviorOf(const QWidget& window) {
     return window.property(kCollectionBehaviorProperty).toULongLong();
@@ -34,7 +35,9 @@ OwnWindowTraits windowTraitsOf(const QWidget& window) {
             .ignoresMouseEvents = type == Qt::ToolTip || flags.testFlag(Qt::WindowTransparentForInput),
             .preventsActivation = isPopUp || flags.testFlag(Qt::WindowDoesNotAcceptFocus) ||
                                   window.testAttribute(Qt::WA_ShowWithoutActivating),
-            .collectionBehavior = collectionBehaviorOf(window)};
+            .collectionBehavior = collectionBehaviorOf(window),
+            .hasShadow = type != Qt::ToolTip && !flags.testFlag(Qt::NoDropShadowWindowHint),
+            .backgroundBlurRadius = window.property(kBackgroundBlurProperty).toDouble()};
 }
 
 bool becomesKeyWhenClicked(const QWidget& window) {
@@ -57,6 +60,10 @@ void addCollectionBehavior(QWidget& window, std::uint64_t behavior) {
     window.setProperty(kCollectionBehaviorProperty, QVariant::fromValue(collectionBehaviorOf(window) | behavior));
 }
 
+void setWindowBackgroundBlurRadius(QWidget& window, double radius) {
+    window.setProperty(kBackgroundBlurProperty, radius);
+}
+
 void setWindowAlpha(QWidget& window, double alpha) { window.setProperty(kAlphaProperty, alpha); }
 
 double windowAlphaOf(const QWidget& window) {
@@ -72,7 +79,7 @@ std::uint64_t reorderingsOf(const QWidget& window) { return window.property(kReo
 
 bool isWindowServerProperty(const char* name) {
     return std::strcmp(name, kLevelProperty) == 0 || std::strcmp(name, kAlphaProperty) == 0 ||
-           std::strcmp(name, kReorderingsProperty) == 0;
+           std::strcmp(name, kReorderingsProperty) == 0 || std::strcmp(name, kBackgroundBlurProperty) == 0;
 }
 
 WindowID windowNumberOf(const QWidget& window) { return window.property(kWindowNumberProperty).value<WindowID>(); }

@@ -13,7 +13,9 @@ namespace vell {
 // set for it with setWindowLevel, else the pop-up menu level for a pop-up (a menu) or a tooltip, the floating level
 // for a window that stays on top (a popover) and the normal level for any other; a tooltip and a window transparent for input let the mouse through; a pop-up, a tooltip
 // and a window that does not take focus or shows without activating (a non-activating panel) leave the active
-// application active when clicked; and the collection behaviour given it with addCollectionBehavior.
+// application active when clicked; the collection behaviour given it with addCollectionBehavior; an edge and shadow
+// for every window but a tooltip and one shown without its shadow (Qt::NoDropShadowWindowHint), as a Mac's windows
+// and panels have theirs; and the blur behind it set with setWindowBackgroundBlurRadius.
 OwnWindowTraits windowTraitsOf(const QWidget& window);
 
 // Whether a click in the window makes it the key window, which takes the keys typed: a window that takes the
@@ -31,6 +33,11 @@ void setWindowLevel(QWidget& window, WindowLevel level);
 // Adds the bits (collectionBehaviors) to how the window goes with the Spaces from its next showing.
 void addCollectionBehavior(QWidget& window, std::uint64_t behavior);
 
+// How far, in points, the window server blurs what lies behind the window (0, not at all, unless set), from the end of
+// this turn of the main loop, also while it is shown: the behind-window blending of a material, which the window's
+// own translucent tint lies over.
+void setWindowBackgroundBlurRadius(QWidget& window, double radius);
+
 // How opaque the window server draws the window, from 0 to 1 (1 unless set): from the end of this turn of the main
 // loop, also while it is shown, as a Mac's window takes its alphaValue.
 void setWindowAlpha(QWidget& window, double alpha);
@@ -40,7 +47,7 @@ double windowAlphaOf(const QWidget& window);
 void reorderWindow(QWidget& window);
 std::uint64_t reorderingsOf(const QWidget& window);
 // Whether a change of the window's property of that name changes what the window server keeps of it: its level,
-// alpha value or a reordering, which a shown window takes at the end of the turn.
+// alpha value, background blur or a reordering, which a shown window takes at the end of the turn.
 bool isWindowServerProperty(const char* name);
 
 // The window server's number of the shown window (its windowNumber); 0 while it is not in.

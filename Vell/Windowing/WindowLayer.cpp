@@ -1,5 +1,6 @@
 #include "Vell/Windowing/WindowLayer.h"
 
+#include "Platform/AppKit/Application.h"
 #include "Platform/AppKit/OffscreenScreens.h"
 #include "Platform/Concurrency/MainActor.h"
 #include "Platform/Events/EventSystem.h"
@@ -7,7 +8,9 @@
 #include "Platform/Screens/Screens.h"
 #include "Platform/WindowServer/WindowServer.h"
 #include "Vell/Windowing/WidgetWindowTraits.h"
+#include "Vell/Windowing/WindowCommands.h"
 #include "Vell/Windowing/WindowEventDelivery.h"
+#include "Vell/Windowing/WindowResponder.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -63,6 +66,10 @@ WindowLayer::~WindowLayer() {
 bool WindowLayer::eventFilter(QObject* watched, QEvent* event) {
     if (!watched->isWidgetType()) return false;
     auto* widget = static_cast<QWidget*>(watched);
+    if (event->type() == WindowCommandEvent::type()) {
+        perform(*widget, static_cast<WindowCommandEvent*>(event)->command());
+        return true;
+    }
     switch (event->type()) {
         case QEvent::Show:
             if (widget->isWindow()) windowShown(*widget);
@@ -113,7 +120,17 @@ void WindowLayer::windowShown(QWidget& widget) {
     // Watching before the pop-up is on screen, so that no press at it goes unseen.
     if (isPopUp(widget) && !pressesElsewhere_) watchPressesElsewhere();
     window->changed();
+    activateIfStillFocused(widget);
     lastShown_ = &widget;
+}
+
+// Qt activates every window it shows, but one it still holds as its focus window since it hid (a minimised window shown
+// again) it leaves inactive, its activation unchanged in Qt's eyes: that one is activated here, and so is key again.
+void WindowLayer::activateIfStillFocused(QWidget& window) {
+    if (window.windowHandle() && QGuiApplication::focusWindow() == window.windowHandle() &&
+        QApplication::activeWindow() != &window && becomesKeyWhenActivated(window)) {
+        QApplication::setActiveWindow(&window);
+    }
 }
 
 // Qt closes its pop-ups at a press in one of the application's windows; a press the window server hands to
@@ -175,6 +192,16 @@ void WindowLayer::windowActivated(QWidget& window) {
         if (!shown || QApplication::activeWindow() != shown || !active_ || !active_->isVisible()) return;
         active_->activateWindow();
     }, Qt::QueuedConnection);
+}
+
+void WindowLayer::perform(QWidget& window, WindowCommand command) {
+    const auto found = windows_.find(&window);
+    if (found == windows_.end() || !window.isVisible()) return;
+    switch (command) {
+        case WindowCommand::close: window.close(); break;
+        case WindowCommand::miniaturize: window.hide(); break;
+        case WindowCommand::zoom: found->second->zoom(); break;
+    }
 }
 
 void WindowLayer::windowGone(QWidget* widget) {
@@ -241,10 +268,12 @@ void WindowLayer::deliverNext() {
     }
 }
 
-// A window that has gone since the window server handed the event on is passed over.
+// A window that has gone since the window server handed the event on is passed over. A key press the application's
+// menu takes (a key equivalent) goes no further, as AppKit's menu takes it before the key window.
 void WindowLayer::deliver(const WindowEvent& event) {
     requireMainActor();
     QWidget* target = event.window == 0 ? keyWindow() : windowNumbered(event.window);
+    if (event.event.type() == EventType::keyDown && performKeyEquivalent(event.event, target)) return;
     if (!target) return;
     if (isPress(event.event.type())) {
         if (target->windowType() != Qt::Popup) target->activateWindow();
@@ -252,6 +281,12 @@ void WindowLayer::deliver(const WindowEvent& event) {
     }
     followPointer(*target, event);
     deliverToWindow(*target, event);
+}
+
+bool WindowLayer::performKeyEquivalent(const Event& keyDown, QWidget* keyWindow) {
+    if (!keyWindow) return Application::shared().performKeyEquivalent(keyDown, nullptr);
+    WindowResponder responder(*keyWindow);
+    return Application::shared().performKeyEquivalent(keyDown, &responder);
 }
 
 }  // namespace vell

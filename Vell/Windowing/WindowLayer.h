@@ -5,6 +5,7 @@
 #include "Platform/Events/EventMonitorPort.h"
 #include "Platform/WindowServer/WindowEvent.h"
 #include "Vell/Windowing/LayerWindow.h"
+#include "Vell/Windowing/WindowCommands.h"
 
 #include <QObject>
 #include <QPointer>
@@ -29,7 +30,9 @@ class Platform;
 // key, the window server's key window, as a click makes a Mac's window key; so does Qt's activation of a window
 // that does not show without activating (WidgetWindowTraits.h). One that shows without activating leaves Qt's active
 // window and its focus widget as they were, as a Mac's does, although Qt's offscreen platform activates it as it
-// shows: a button held down there stays down. A title change reaches the window server. While a
+// shows: a button held down there stays down. A title change reaches the window server. The commands of a window's
+// title bar and of the application's menu (WindowCommands.h) are carried out here: a key press the application's main
+// menu takes as a key equivalent (Application.h) goes no further, the key window first in its action's chain. While a
 // pop-up (a menu) is up, a press the window server hands to another application, or to the application outside
 // these windows (at its status item), closes the pop-ups, as a Mac's menu closes at a click anywhere else; a press
 // of the application's that closes them goes no further. The events the window server hands over are delivered in
@@ -57,6 +60,10 @@ private:
     void windowHidden(QWidget& widget);
     void windowGone(QWidget* widget);
     void windowActivated(QWidget& window);
+    void activateIfStillFocused(QWidget& window);
+    void perform(QWidget& window, WindowCommand command);
+    // Whether the application's menu took the key press, sent to the key window first.
+    static bool performKeyEquivalent(const Event& keyDown, QWidget* keyWindow);
     // Whether a pop-up other than `widget` is shown.
     bool isPopUpShownBeside(const QWidget* widget) const;
     void watchPressesElsewhere();

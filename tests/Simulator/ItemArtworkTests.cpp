@@ -33,6 +33,18 @@ TEST(ItemArtwork, AGlyphIsASixteenPointIconThatDependsOnlyOnItsText) {
     EXPECT_EQ(paintGlyph("W", 1).width, 16);
 }
 
+// An application's icon carries its own light background, as a real one does: its glyph's dark ink stays readable
+// on the dark glass of a panel; around the tile's rounded corners it stays clear.
+TEST(ItemArtwork, AnApplicationsIconIsItsGlyphOnAnOpaqueLightTile) {
+    const ItemImage icon = paintApplicationIcon("Control Center", 2);
+    EXPECT_EQ(icon.pointSize(), (Size{16, 16}));
+    EXPECT_EQ(pixelAt(icon, 3, 16), (std::array<std::uint8_t, 4>{246, 246, 248, 255})) << "inside the outline";
+    EXPECT_EQ(pixelAt(icon, 0, 0)[3], 0) << "beyond the rounded corner";
+    EXPECT_TRUE(hasInk(icon));
+    EXPECT_EQ(icon, paintApplicationIcon("Control Center", 2));
+    EXPECT_NE(icon, paintApplicationIcon("Dropbox", 2));
+}
+
 TEST(ItemArtwork, DefaultGlyphTextIsTheFirstLetterOfTheLastNamePart) {
     EXPECT_EQ(defaultGlyphText("com.apple.menuextra.wifi"), "W");
     EXPECT_EQ(defaultGlyphText("Item-0"), "I");

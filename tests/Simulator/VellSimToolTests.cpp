@@ -272,6 +272,20 @@ TEST_F(VellSimWindowsTest, AWholeSnapshotIsAPngOfTheDisplayWithEveryWindowAsItsO
     EXPECT_EQ(screen.at(1512 * 2 - 1, 982 * 2 - 1), (std::array<std::uint8_t, 4>{46, 92, 150, 255})) << "the desktop";
 }
 
+// The person picks another desktop picture: the whole snapshot shows it behind the windows from then on.
+TEST_F(VellSimWindowsTest, ThePersonsNewDesktopColourShowsBehindTheWindows) {
+    ASSERT_EQ(simulator.run({"wallpaper", "1", "#102030"}).status, 0);
+    const auto file = simulator.directory() / "screen.png";
+    ASSERT_EQ(simulator.run({"snapshot", "--whole", file.string()}).status, 0);
+    const DecodedPng screen = decodePng(file);
+    EXPECT_EQ(screen.at(1512 * 2 - 1, 982 * 2 - 1), (std::array<std::uint8_t, 4>{16, 32, 48, 255}));
+    EXPECT_EQ(screen.at(650, 850), (std::array<std::uint8_t, 4>{200, 30, 40, 255})) << "Vell's window over it";
+    for (const std::vector<std::string>& refused :
+         {std::vector<std::string>{"wallpaper", "9", "#102030"}, {"wallpaper", "1", "blue"}, {"wallpaper", "1", "#1020"}}) {
+        EXPECT_NE(simulator.run(refused).status, 0) << refused.at(1) << " " << refused.at(2);
+    }
+}
+
 TEST_F(VellSimWindowsTest, TypedTextAndKeysReachTheActiveApplicationWithWhatTheyType) {
     std::string typed;
     const auto handler = vell->addPushHandler("windowEvent", [&](const json& push) {

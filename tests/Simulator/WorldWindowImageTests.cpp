@@ -1,3 +1,4 @@
+#include "Simulator/Model/CaptureRenderer.h"
 #include "Simulator/Model/DisplayRenderer.h"
 #include "Simulator/Model/Pixels.h"
 #include "Simulator/Model/WindowListImage.h"
@@ -19,6 +20,7 @@ constexpr Colour kRed{200, 30, 40, 255};
 constexpr Colour kGreen{20, 180, 60, 255};
 constexpr Colour kPanelTitleBar{222, 222, 226, 255};
 constexpr Colour kDesktop{46, 92, 150, 255};
+constexpr Colour kNothing{0, 0, 0, 0};
 
 // Every pixel of the image in one colour.
 ItemImage solidImage(int width, int height, double scale, Colour colour) {
@@ -32,18 +34,40 @@ Colour pixelColourAt(const ItemImage& image, int x, int y) {
     return {pixel[0], pixel[1], pixel[2], pixel[3]};
 }
 
+int brightnessAt(const ItemImage& image, int x, int y) {
+    const Colour colour = pixelColourAt(image, x, y);
+    return colour[0] + colour[1] + colour[2];
+}
+
+// The left half of the image in one colour, the right half in another.
+ItemImage splitImage(int width, int height, double scale, Colour left, Colour right) {
+    ItemImage image{width, height, scale, {}};
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const Colour& colour = x < width / 2 ? left : right;
+            image.rgba.insert(image.rgba.end(), colour.begin(), colour.end());
+        }
+    }
+    return image;
+}
+
 // Windows an application that joined the Mac drew in, on a display of scale 2.
 class WorldWindowImageTest : public ConnectedApplicationTest {
 protected:
     static constexpr Pid kVell = 90001;
     static constexpr Pid kStranger = 90002;
 
-    WindowNumber orderIn(SessionId session, Rect bounds, WindowLevel level = windowLevels::normal) {
-        const Reply opened = service.handle(session, "windowServer.orderInWindow",
-                                            {{"title", "Settings"},
-                                             {"bounds", codec::encode(bounds)},
-                                             {"level", level},
-                                             {"ignoresMouseEvents", false}});
+    // `traits` adds to or replaces what the window is ordered in with.
+    Reply orderInReply(SessionId session, Rect bounds, WindowLevel level = windowLevels::normal,
+                       const json& traits = json::object()) {
+        json arguments = {
+            {"title", "Settings"}, {"bounds", codec::encode(bounds)}, {"level", level}, {"ignoresMouseEvents", false}};
+        arguments.update(traits);
+        return service.handle(session, "windowServer.orderInWindow", arguments);
+    }
+    WindowNumber orderIn(SessionId session, Rect bounds, WindowLevel level = windowLevels::normal,
+                         const json& traits = json::object()) {
+        const Reply opened = orderInReply(session, bounds, level, traits);
         EXPECT_TRUE(opened.ok()) << opened.message;
         return opened.ok() ? opened.result.get<WindowNumber>() : 0;
     }
@@ -204,9 +228,91 @@ TEST_F(WorldWindowImageTest, ANewLevelRestacksTheWindowAtTheFrontOfThatLevel) {
     EXPECT_FALSE(restack(stranger, status, windowLevels::normal).ok());
 }
 
+// A window with a shadow stands out from what lies behind it, as its owner asked: a dark edge just outside its frame,
+// then a shadow fading away, deeper below it than above; its own pixels stay as it drew them.
+TEST_F(WorldWindowImageTest, AShadowedWindowHasADarkEdgeAndAFadingShadowOutsideItsFrameOnly) {
+    ASSERT_TRUE(setImage(vell, window, codec::encode(solidImage(100, 80, 2, kRed))).ok());
+    const auto shade = [&](SessionId caller, bool hasShadow) {
+        return service.handle(caller, "windowServer.setWindowHasShadow", {{"window", window}, {"hasShadow", hasShadow}});
+    };
+    const ItemImage plain = renderDisplay(world, display);
+    const Colour capturedBeside = pixelColourAt(world.screenshot({.display = display}).value(), 199, 440);
+    EXPECT_EQ(pixelColourAt(plain, 199, 440), kDesktop) << "no shadow unless asked";
+
+    ASSERT_TRUE(shade(vell, true).ok());
+    const ItemImage shadowed = renderDisplay(world, display);
+    EXPECT_EQ(pixelColourAt(shadowed, 200, 440), kRed);
+    EXPECT_EQ(pixelColourAt(shadowed, 299, 479), kRed) << "the window's last pixel";
+    const int desktop = brightnessAt(plain, 199, 440);
+    EXPECT_LT(brightnessAt(shadowed, 199, 440), desktop * 8 / 10) << "the edge";
+    EXPECT_LT(brightnessAt(shadowed, 199, 440), brightnessAt(shadowed, 190, 440)) << "fading outwards";
+    EXPECT_LT(brightnessAt(shadowed, 190, 440), desktop);
+    EXPECT_EQ(pixelColourAt(shadowed, 150, 440), kDesktop) << "25 points out, past its reach";
+    EXPECT_LT(brightnessAt(shadowed, 250, 500), brightnessAt(shadowed, 250, 380)) << "10 points below and above";
+    EXPECT_NE(pixelColourAt(world.screenshot({.display = display}).value(), 199, 440), capturedBeside)
+        << "captures show it too";
+
+    EXPECT_FALSE(shade(stranger, false).ok());
+    ASSERT_TRUE(shade(vell, false).ok());
+    EXPECT_EQ(renderDisplay(world, display), plain);
+    const WindowNumber orderedInWithOne =
+        orderIn(vell, makeRect(500, 500, 10, 10), windowLevels::normal, {{"hasShadow", true}});
+    EXPECT_TRUE(world.windows().find(orderedInWithOne)->hasShadow);
+}
+
+// A window that asks the window server to blur what lies behind it shows, through its clear pixels, the window behind
+// blurred: the sharp boundary of two colours there becomes a blend near it, while each side keeps its colour farther
+// off; behind the window's frame nothing else changes.
+TEST_F(WorldWindowImageTest, ABlurredWindowBlendsWhatLiesBehindItWithinItsFrameOnly) {
+    // 200 by 100 points at (100, 200): red left of x = 200, green right of it.
+    const WindowNumber behind = orderIn(vell, makeRect(100, 200, 200, 100));
+    ASSERT_TRUE(setImage(vell, behind, codec::encode(splitImage(400, 200, 2, kRed, kGreen))).ok());
+    // Over the boundary, from y = 220 to 280.
+    const WindowNumber material =
+        orderIn(vell, makeRect(130, 220, 140, 60), windowLevels::normal, {{"backgroundBlurRadius", 10}});
+    ASSERT_TRUE(setImage(vell, material, codec::encode(solidImage(280, 120, 2, kNothing))).ok());
+
+    const ItemImage whole = renderDisplay(world, display);
+    const Colour beside = pixelColourAt(whole, 398, 500);
+    EXPECT_NE(beside, kRed) << "one point left of the boundary, blended";
+    EXPECT_GT(beside[1], 30) << "with the green beyond it";
+    EXPECT_EQ(pixelColourAt(whole, 280, 500), kRed) << "60 points from the boundary";
+    EXPECT_EQ(pixelColourAt(whole, 500, 500), kGreen);
+    EXPECT_EQ(pixelColourAt(whole, 398, 430), kRed) << "above the blurring window, as sharp as it was";
+
+    const auto blur = [&](SessionId caller, const json& radius) {
+        return service.handle(caller, "windowServer.setWindowBackgroundBlurRadius",
+                              {{"window", material}, {"radius", radius}});
+    };
+    for (const json& refused : {json(-1), json(101), json("far")}) EXPECT_FALSE(blur(vell, refused).ok()) << refused;
+    EXPECT_FALSE(blur(stranger, 0).ok());
+    EXPECT_FALSE(orderInReply(vell, makeRect(0, 0, 10, 10), windowLevels::normal, {{"backgroundBlurRadius", 101}}).ok());
+    ASSERT_TRUE(blur(vell, 0).ok());
+    EXPECT_EQ(pixelColourAt(renderDisplay(world, display), 398, 500), kRed) << "no longer blurred";
+}
+
+// The window server draws the whole display before it cuts out a band of rows or a capture's rectangle, so that what a
+// blur reads past the cut is there: the bands fit together, and a capture is its part of the whole.
+TEST_F(WorldWindowImageTest, ACaptureOfPartOfTheDisplayIsThatPartOfTheWholeBlursIncluded) {
+    const WindowNumber behind = orderIn(vell, makeRect(100, 200, 200, 100));
+    ASSERT_TRUE(setImage(vell, behind, codec::encode(splitImage(400, 200, 2, kRed, kGreen))).ok());
+    const WindowNumber material =
+        orderIn(vell, makeRect(130, 220, 140, 60), windowLevels::normal,
+                {{"backgroundBlurRadius", 10}, {"hasShadow", true}});
+    ASSERT_TRUE(setImage(vell, material, codec::encode(solidImage(280, 120, 2, kNothing))).ok());
+    const ItemImage whole = world.screenshot({.display = display}).value();
+    const ItemImage part = world.screenshot({.display = display, .sourceRect = makeRect(180, 240, 50, 20)}).value();
+    EXPECT_EQ(part, cutOut(whole, 360, 480, 100, 40));
+}
+
 TEST_F(WorldWindowImageTest, AWholeDisplayInBandsOfRowsIsTheWholeDisplayToThePixel) {
     ASSERT_TRUE(setImage(vell, window, codec::encode(solidImage(100, 80, 2, kRed))).ok());
     orderIn(vell, makeRect(120.25, 210.75, 33.5, 17.25));  // a panel whose edges fall between pixels
+    // Over both, a material with a shadow, whose blur reads past every band's edges.
+    const WindowNumber material =
+        orderIn(vell, makeRect(110, 205, 30, 30), windowLevels::normal,
+                {{"backgroundBlurRadius", 8}, {"hasShadow", true}});
+    ASSERT_TRUE(setImage(vell, material, codec::encode(solidImage(60, 60, 2, kNothing))).ok());
     const ItemImage whole = renderDisplay(world, display);
     ItemImage stitched = renderDisplay(world, display, 0, 0);
     EXPECT_EQ(stitched.height, 0);

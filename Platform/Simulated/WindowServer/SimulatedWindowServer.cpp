@@ -132,7 +132,9 @@ WindowID SimulatedWindowServer::orderInWindow(std::string_view title, const Rect
                                                         {"level", traits.level},
                                                         {"ignoresMouseEvents", traits.ignoresMouseEvents},
                                                         {"preventsActivation", traits.preventsActivation},
-                                                        {"collectionBehavior", traits.collectionBehavior}});
+                                                        {"collectionBehavior", traits.collectionBehavior},
+                                                        {"hasShadow", traits.hasShadow},
+                                                        {"backgroundBlurRadius", traits.backgroundBlurRadius}});
     return result && result->is_number_unsigned() ? result->get<WindowID>() : 0;
 }
 
@@ -159,6 +161,16 @@ CGError SimulatedWindowServer::setWindowLevel(WindowID window, WindowLevel level
 
 CGError SimulatedWindowServer::setWindowAlpha(WindowID window, double alpha) {
     return static_cast<CGError>(link_.call(windowServerCalls::setWindowAlpha, {{"window", window}, {"alpha", alpha}}).error);
+}
+
+CGError SimulatedWindowServer::setWindowHasShadow(WindowID window, bool hasShadow) {
+    return static_cast<CGError>(
+        link_.call(windowServerCalls::setWindowHasShadow, {{"window", window}, {"hasShadow", hasShadow}}).error);
+}
+
+CGError SimulatedWindowServer::setWindowBackgroundBlurRadius(WindowID window, double radius) {
+    return static_cast<CGError>(
+        link_.call(windowServerCalls::setWindowBackgroundBlurRadius, {{"window", window}, {"radius", radius}}).error);
 }
 
 CGError SimulatedWindowServer::makeKeyWindow(WindowID window) {

@@ -46,6 +46,8 @@ public:
     CGError setWindowTitle(WindowID window, std::string_view title) override;
     CGError setWindowLevel(WindowID window, WindowLevel level) override;
     CGError setWindowAlpha(WindowID window, double alpha) override;
+    CGError setWindowHasShadow(WindowID window, bool hasShadow) override;
+    CGError setWindowBackgroundBlurRadius(WindowID window, double radius) override;
     CGError makeKeyWindow(WindowID window) override;
     Publisher<WindowEvent> windowEvents() override { return windowEvents_->publisher(); }
 

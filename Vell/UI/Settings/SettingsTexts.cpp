@@ -2,6 +2,7 @@
 
 #include "Vell/Foundation/BundleProperties.h"
 #include "Vell/UI/AnnotationView.h"
+#include "Vell/UI/LabelColour.h"
 
 #include <QLabel>
 
@@ -10,9 +11,7 @@ namespace vell {
 QLabel* makeSettingsText(const QString& text, const QFont& font, QColor colour) {
     auto* label = new QLabel(text);
     label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
+    setLabelColour(*label, colour);
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     return label;

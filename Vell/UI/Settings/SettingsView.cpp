@@ -89,7 +89,9 @@ SettingsView::SettingsView(AppNavigationState& navigation, const GeneralSettings
 QWidget* SettingsView::makeToolbar() {
     auto* toolbar = new QWidget(this);
     toolbar->setObjectName("settingsToolbar");
+    toolbar_ = toolbar;
     auto* layout = new QHBoxLayout(toolbar);
+    layout->setContentsMargins(0, 0, 0, 0);
     back_ = makeSymbolButton("settingsBackButton", "Back", "chevron.left");
     forward_ = makeSymbolButton("settingsForwardButton", "Forward", "chevron.right");
     returnToGeneral_ = makeSymbolButton("settingsReturnButton", "Back", "chevron.left");

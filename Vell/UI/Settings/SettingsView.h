@@ -36,6 +36,8 @@ public:
 
     SettingsViewModel& model() { return model_; }
     SearchModel& searchModel() { return searchModel_; }
+    // The toolbar ("settingsToolbar"): atop the view until a window takes it into its title bar.
+    QWidget* toolbar() const { return toolbar_; }
 
 private:
     QWidget* makeToolbar();
@@ -49,6 +51,7 @@ private:
     SettingsViewModel model_;
     const SettingsPaneMakers panes_;
     SearchModel searchModel_;
+    QWidget* toolbar_ = nullptr;
     QLabel* title_ = nullptr;
     QPushButton* back_ = nullptr;
     QPushButton* forward_ = nullptr;

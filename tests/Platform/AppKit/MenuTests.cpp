@@ -128,6 +128,45 @@ TEST_F(MenuActionTest, ADismissedMenuOrOneWithNoPresenterOrNoOneToAnswerSendsNot
     EXPECT_TRUE(delegate.performed.empty());
 }
 
+// The application's main menu takes the key presses that type an item's key equivalent with exactly its modifiers, in
+// a submenu too, and sends the item's action to its target, else to the first responder (the key window), else to
+// the delegate; any other press is left to the key window.
+TEST_F(MenuActionTest, AKeyPressTypingAnItemsKeyEquivalentChoosesTheMainMenusItem) {
+    RecordingResponder keyWindow{{"performClose:"}};
+    menu.addItem({.title = "Close", .action = "performClose:", .keyEquivalent = "w"});
+    menu.addItem({.title = "Minimise", .action = "performMiniaturize:", .keyEquivalent = "m", .isEnabled = false});
+    auto main = std::make_shared<Menu>();
+    main->addItem({.title = "Vell", .submenu = std::make_shared<Menu>(menu)});
+    Application::shared().setMainMenu(main);
+    const auto press = [&](std::string typed, EventFlags modifiers, EventType type = EventType::keyDown) {
+        Event key(type, {}, modifiers);
+        key.setUnicodeString(std::move(typed));
+        return Application::shared().performKeyEquivalent(key, &keyWindow);
+    };
+    const struct {
+        const char* what;
+        std::string typed;
+        EventFlags modifiers;
+        bool taken;
+    } presses[] = {
+        {"Command-W", "w", EventFlags::command, true},
+        {"Command-Q", "q", EventFlags::command, true},
+        {"Command-Option-Q", "q", EventFlags::command | EventFlags::option, true},
+        {"W alone", "w", {}, false},
+        {"Command-Shift-W", "W", EventFlags::command | EventFlags::shift, false},
+        {"a disabled item's Command-M", "m", EventFlags::command, false},
+        {"Command-Z, no item's", "z", EventFlags::command, false},
+    };
+    for (const auto& [what, typed, modifiers, taken] : presses) EXPECT_EQ(press(typed, modifiers), taken) << what;
+    EXPECT_FALSE(press("w", EventFlags::command, EventType::keyUp)) << "a release";
+    EXPECT_THAT(keyWindow.performed, ElementsAre("performClose:"));
+    EXPECT_THAT(delegate.performed, ElementsAre("terminate:"));
+    EXPECT_THAT(target.performed, ElementsAre("restart"));
+
+    Application::shared().setMainMenu(nullptr);
+    EXPECT_FALSE(press("q", EventFlags::command)) << "no main menu";
+}
+
 TEST_F(MenuActionTest, TheDriverRefusesWhatAPersonCouldNotChoose) {
     for (const std::vector<std::string>& titles :
          std::vector<std::vector<std::string>>{{"Off"}, {"Restart"}, {"Profiles"}, {"Profiles", "Home"}, {"Nothing"}}) {

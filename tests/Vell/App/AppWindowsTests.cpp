@@ -4,12 +4,15 @@
 #include "Vell/Settings/AppSettings.h"
 #include "Vell/UI/AnnotationView.h"
 #include "Vell/UI/VellOnboardingView.h"
+#include "Vell/Windowing/WindowCommands.h"
 #include "Vell/Windowing/WindowLayer.h"
 #include "tests/Vell/App/AppStateFixture.h"
 
 #include <gmock/gmock.h>
 
+#include <QCoreApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -137,6 +140,54 @@ TEST_F(AppWindowsTest, EverythingTheSettingsWindowShowsHidesItsDescriptionsAtOnc
     general.showSettingDescriptions.set(false);
     EXPECT_FALSE(first->isDescriptionShown());
     EXPECT_FALSE(second->isDescriptionShown());
+}
+
+// The person's closing of the settings window (its close button, Command-W) dismisses it as the application's
+// dismissal would: the application object no longer lists it, and opening it again makes a new one. Minimised, it
+// stays listed, not visible, and opening it shows the same window again.
+TEST_F(AppWindowsTest, AWindowThePersonClosesIsDismissedAndOneMinimisedShowsAgainWhenOpened) {
+    const auto listedVisibly = [] {
+        std::vector<std::pair<std::string, bool>> listed;
+        for (const auto& window : Application::shared().windows.get()) {
+            listed.emplace_back(window->identifier(), window->isVisible.get());
+        }
+        return listed;
+    };
+    const std::pair<std::string, bool> shown{"SettingsWindow", true};
+    appState->openWindow(Window::settings);
+    time.advance(100ms);
+    settle();
+    ZelWindow* first = windows.window(Window::settings);
+    ASSERT_NE(first, nullptr);
+
+    performWindowCommand(*first, WindowCommand::miniaturize);
+    settle();
+    EXPECT_FALSE(first->isVisible());
+    EXPECT_THAT(listedVisibly(), ElementsAre(std::pair<std::string, bool>{"SettingsWindow", false}));
+    // The application core follows the hidden window as closed, as its observer of the settings window's visibility
+    // does, and asks for it again.
+    appState->openWindows.set({});
+    appState->openWindow(Window::settings);
+    time.advance(100ms);
+    settle();
+    EXPECT_EQ(windows.window(Window::settings), first) << "the same window";
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_THAT(listedVisibly(), ElementsAre(shown));
+
+    const QPointer<ZelWindow> closed(first);
+    performWindowCommand(*first, WindowCommand::close);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    settle();
+    EXPECT_EQ(windows.window(Window::settings), nullptr);
+    EXPECT_TRUE(closed.isNull()) << "gone once its closing was over";
+    EXPECT_THAT(listedVisibly(), IsEmpty());
+    EXPECT_TRUE(serverWindows(titleOf(Window::settings).toStdString()).empty());
+    appState->openWindows.set({});
+    appState->openWindow(Window::settings);
+    time.advance(100ms);
+    settle();
+    ASSERT_NE(windows.window(Window::settings), nullptr) << "made anew";
+    EXPECT_THAT(listedVisibly(), ElementsAre(shown));
 }
 
 // The owner made as the application makes it, at the launch.

@@ -125,8 +125,10 @@ TEST_P(VellLayoutResetOnSimulatorTest, TheResetOffersTheAlwaysHiddenSectionOnlyW
     ASSERT_TRUE(opened) << simulator.run({"windows"}).out;
     const Rect frame = *opened;
     // The person scrolls the pane to its end, again while its bars still fill and it grows, until its last button
-    // stays where it is.
-    ASSERT_EQ(simulator.run({"move", std::to_string(static_cast<int>(frame.midX())), std::to_string(static_cast<int>(frame.midY()))})
+    // stays where it is: with the pointer in the pane's left margin, away from the bars, which take a scroll
+    // themselves.
+    ASSERT_EQ(simulator.run({"move", std::to_string(static_cast<int>(frame.minX() + 190)),
+                             std::to_string(static_cast<int>(frame.midY()))})
                   .status,
               0);
     std::vector<Point> buttons;
@@ -138,9 +140,12 @@ TEST_P(VellLayoutResetOnSimulatorTest, TheResetOffersTheAlwaysHiddenSectionOnlyW
     })) << buttons.size() << " buttons in the lowest row";
 
     ASSERT_TRUE(click(buttons[0]));
+    // The choice opens below the button: the person scrolls down to it.
     const std::size_t offered = GetParam() ? 4 : 3;
-    ASSERT_TRUE(waitFor([&] { return (buttons = lowestButtons(look(), frame)).size() == offered; }))
-        << buttons.size() << " buttons in the lowest row";
+    ASSERT_TRUE(waitFor([&] {
+        EXPECT_EQ(simulator.run({"scroll", "0", "-100"}).status, 0);
+        return (buttons = lowestButtons(look(), frame)).size() == offered;
+    })) << buttons.size() << " buttons in the lowest row";
 
     ASSERT_TRUE(click(buttons.back()));
     EXPECT_TRUE(waitFor([&] { return lowestButtons(look(), frame).size() == 1; })) << "Cancel closes the choice";

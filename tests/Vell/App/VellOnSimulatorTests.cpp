@@ -468,11 +468,15 @@ TEST_F(VellSettingsOnSimulatorTest, NeitherWindowShowsAtLaunchAndTheOpenedSettin
     ASSERT_TRUE(waitFor([&] { return settingsWindow().has_value(); })) << simulator.run({"windows"}).out;
     const Rect frame = settingsWindow()->frame;
 
-    const Screenshot before = look();
     const Screenshot::Colour palePanelTitleBar{222, 222, 226};
+    std::optional<Rect> sheet;
+    ASSERT_TRUE(waitFor([&] { return (sheet = test::sheetPanel(look(), frame, 380)).has_value(); }))
+        << "the update consent's sheet on the window";
+    const Screenshot before = look();
     EXPECT_NE(before.at({frame.minX() + 4, frame.minY() + 4}), palePanelTitleBar) << "Vell's pixels, not the pale panel";
-    const auto button = lowestControl(before, frame);
-    ASSERT_TRUE(button) << "the window shows a control";
+    // Its buttons stand at its trailing edge.
+    const auto button = lowestControl(before, makeRect(sheet->maxX() - 60, sheet->minY(), 40, sheet->height() - 2));
+    ASSERT_TRUE(button) << "the sheet shows a control";
     ASSERT_EQ(defaults({"read", kDomain, "hasSeenUpdateConsent"}).status, 1) << "not answered yet";
 
     const auto x = std::to_string(static_cast<int>(button->x));

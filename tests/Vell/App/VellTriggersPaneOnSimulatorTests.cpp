@@ -60,9 +60,9 @@ TEST_F(VellTriggersPaneOnSimulatorTest, AnAddedTriggerNamedInItsRowIsStoredWithT
     press(kTab, kTabsToFirstControl);
     press(kSpace);
     ASSERT_TRUE(waitFor([&] { return storedTriggers().size() == 1; })) << defaults({"read", kDomain, "MenuBarItemTriggers"}).out;
-    // The person goes on once they see the new row, its white name field 240 points below the window's top.
+    // The person goes on once they see the new row, its white name field 263 points below the window's top.
     ASSERT_TRUE(waitFor([&] {
-        const Screenshot::Colour field = look().at({frame->minX() + 400, frame->minY() + 240});
+        const Screenshot::Colour field = look().at({frame->minX() + 400, frame->minY() + 263});
         return field[0] > 250 && field[1] > 250 && field[2] > 250;
     })) << "the new row";
 
@@ -187,15 +187,15 @@ TEST_F(VellTriggersPaneDragOnSimulatorTest, TheFirstRowDraggedByItsHandleOntoThe
     const std::optional<Rect> frame = openSettings();
     ASSERT_TRUE(frame) << simulator.run({"windows"}).out;
     // Expanded, the third row is out of view: the person switches to the compact list, where the rows' handles
-    // stand 229 points from the window's left edge and 238, 315 and 392 below its top, each beside its white name
+    // stand 229 points from the window's left edge and 261, 338 and 415 below its top, each beside its white name
     // field.
-    ASSERT_TRUE(click({frame->minX() + 865, frame->minY() + 182}));
+    ASSERT_TRUE(click({frame->minX() + 865, frame->minY() + 205}));
     ASSERT_TRUE(waitFor([&] {
-        const Screenshot::Colour third = look().at({frame->minX() + 400, frame->minY() + 392});
+        const Screenshot::Colour third = look().at({frame->minX() + 400, frame->minY() + 415});
         return third[0] > 250 && third[1] > 250 && third[2] > 250;
     })) << "the compact list";
-    test::ToolProcess drag("vell-sim", {"drag-pointer", point(frame->minX() + 229), point(frame->minY() + 238),
-                                        point(frame->minX() + 400), point(frame->minY() + 392), "--steps", "20"},
+    test::ToolProcess drag("vell-sim", {"drag-pointer", point(frame->minX() + 229), point(frame->minY() + 261),
+                                        point(frame->minX() + 400), point(frame->minY() + 415), "--steps", "20"},
                            {{"VELL_SIM_SOCKET", simulator.socket().string()}});
     ASSERT_EQ(drag.wait(), 0);
     EXPECT_TRUE(waitFor([&] { return storedNames() == std::vector<std::string>{"Second", "Third", "First"}; }))

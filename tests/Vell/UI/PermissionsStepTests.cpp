@@ -4,15 +4,20 @@
 #include "Vell/UI/PermissionsStepModel.h"
 #include "Vell/UI/VellPermissionsView.h"
 #include "Vell/UI/VisualEffectBackground.h"
+#include "Vell/UI/WindowPalette.h"
+#include "Vell/Windowing/WidgetWindowTraits.h"
+#include "Vell/Windowing/WindowSheet.h"
 #include "tests/Support/OffscreenApplication.h"
 #include "tests/Vell/Settings/PermissionsFixture.h"
 
 #include <QLabel>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -218,6 +223,57 @@ TEST_F(GlassViewsTest, TheBackgroundClearsItsWindowOnTheTurnAfterItIsPlaced) {
     settle();
     EXPECT_TRUE(window.testAttribute(Qt::WA_TranslucentBackground));
     EXPECT_FALSE(window.autoFillBackground());
+    EXPECT_GT(windowTraitsOf(window).backgroundBlurRadius, 0) << "the window server blurs what lies behind";
+}
+
+// In a window's sheet the backdrop stands on the sheet's panel: the window beneath stays opaque, without a blur.
+TEST_F(GlassViewsTest, TheBackgroundInAWindowsSheetLeavesTheWindowOpaque) {
+    QWidget window;
+    auto* content = new QWidget;
+    (new QVBoxLayout(&window))->addWidget(content);
+    WindowSheet sheet(*content);
+    auto* tour = new QWidget;
+    (new QVBoxLayout(tour))->addWidget(new VisualEffectBackground);
+    sheet.hold(tour);
+    settle();
+    sheet.present(tour);
+    settle();
+    EXPECT_FALSE(window.testAttribute(Qt::WA_TranslucentBackground));
+    EXPECT_EQ(windowTraitsOf(window).backgroundBlurRadius, 0);
+}
+
+// On a material every text of the palette keeps a contrast of at least 4.5:1 to the wash, whatever lies behind it:
+// the darkest and the lightest of backdrops, in either appearance.
+TEST(WindowPaletteTest, EveryTextOnAMaterialKeepsItsContrastOverABlackOrAWhiteBackdrop) {
+    test::offscreenApplication();
+    const auto over = [](const QColor& top, const QColor& under) {
+        const double alpha = top.alphaF();
+        return QColor::fromRgbF(static_cast<float>(top.redF() * alpha + under.redF() * (1 - alpha)),
+                                static_cast<float>(top.greenF() * alpha + under.greenF() * (1 - alpha)),
+                                static_cast<float>(top.blueF() * alpha + under.blueF() * (1 - alpha)));
+    };
+    const auto luminance = [](const QColor& colour) {
+        const auto linear = [](double value) {
+            return value <= 0.04045 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) + 0.0722 * linear(colour.blueF());
+    };
+    for (const SystemAppearance appearance : {SystemAppearance::light, SystemAppearance::dark}) {
+        const QPalette palette = windowPalette(appearance, WindowBackground::material);
+        QColor washColour = palette.color(QPalette::Window);
+        washColour.setAlphaF(static_cast<float>(VisualEffectBackground::kWashOpacity));
+        for (const QColor& backdrop : {QColor(Qt::black), QColor(Qt::white)}) {
+            const QColor wash = over(washColour, backdrop);
+            for (const QPalette::ColorRole text : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText,
+                                                   QPalette::PlaceholderText}) {
+                const double shown = luminance(over(palette.color(text), wash));
+                const double under = luminance(wash);
+                const double ratio = (std::max(shown, under) + 0.05) / (std::min(shown, under) + 0.05);
+                EXPECT_GE(ratio, 4.5) << (appearance == SystemAppearance::dark ? "dark" : "light") << ", over "
+                                      << backdrop.name().toStdString() << ", role " << text;
+            }
+        }
+    }
 }
 
 TEST_F(GlassViewsTest, ABubbleDrawsItsTintedSymbolAndItsDiscOnlyWhenAsked) {

@@ -13,7 +13,8 @@ namespace vell {
 void PrintTo(const OwnWindowTraits& traits, std::ostream* out) {
     *out << "level " << traits.level << (traits.ignoresMouseEvents ? ", ignores the mouse" : "")
          << (traits.preventsActivation ? ", prevents activation" : "") << ", collection behaviour "
-         << traits.collectionBehavior;
+         << traits.collectionBehavior << (traits.hasShadow ? ", a shadow" : "") << ", blur "
+         << traits.backgroundBlurRadius;
 }
 
 namespace test {
@@ -26,32 +27,37 @@ TEST(WidgetWindowTraitsTest, AWindowStandsAndTakesTheMouseAsItsKindAndFlagsTell)
         std::function<void(QWidget&)> make;
         OwnWindowTraits traits;
     } cases[] = {
-        {"a plain window", [](QWidget&) {}, {}},
-        {"a dialog", [](QWidget& window) { window.setWindowFlags(Qt::Dialog); }, {}},
+        {"a plain window", [](QWidget&) {}, {.hasShadow = true}},
+        {"a dialog", [](QWidget& window) { window.setWindowFlags(Qt::Dialog); }, {.hasShadow = true}},
         {"a menu", [](QWidget& window) { window.setWindowFlags(Qt::Popup); },
-         {.level = windowLevels::popUpMenu, .preventsActivation = true}},
+         {.level = windowLevels::popUpMenu, .preventsActivation = true, .hasShadow = true}},
+        {"a panel without its shadow",
+         [](QWidget& window) { window.setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint); },
+         {}},
+        {"a material", [](QWidget& window) { setWindowBackgroundBlurRadius(window, 20); },
+         {.hasShadow = true, .backgroundBlurRadius = 20}},
         {"a tooltip", [](QWidget& window) { window.setWindowFlags(Qt::ToolTip); },
          {.level = windowLevels::popUpMenu, .ignoresMouseEvents = true, .preventsActivation = true}},
         {"transparent for input", [](QWidget& window) { window.setWindowFlags(Qt::Window | Qt::WindowTransparentForInput); },
-         {.ignoresMouseEvents = true}},
+         {.ignoresMouseEvents = true, .hasShadow = true}},
         {"taking no focus", [](QWidget& window) { window.setWindowFlags(Qt::Tool | Qt::WindowDoesNotAcceptFocus); },
-         {.preventsActivation = true}},
+         {.preventsActivation = true, .hasShadow = true}},
         {"shown without activating", [](QWidget& window) { window.setAttribute(Qt::WA_ShowWithoutActivating); },
-         {.preventsActivation = true}},
+         {.preventsActivation = true, .hasShadow = true}},
         {"at a level of its own", [](QWidget& window) { setWindowLevel(window, windowLevels::status); },
-         {.level = windowLevels::status}},
+         {.level = windowLevels::status, .hasShadow = true}},
         {"a menu at a level of its own",
          [](QWidget& window) {
              window.setWindowFlags(Qt::Popup);
              setWindowLevel(window, windowLevels::mainMenu);
          },
-         {.level = windowLevels::mainMenu, .preventsActivation = true}},
+         {.level = windowLevels::mainMenu, .preventsActivation = true, .hasShadow = true}},
         {"moving to the active Space, and more",
          [](QWidget& window) {
              addCollectionBehavior(window, collectionBehaviors::moveToActiveSpace);
              addCollectionBehavior(window, 1);
          },
-         {.collectionBehavior = collectionBehaviors::moveToActiveSpace | 1}},
+         {.collectionBehavior = collectionBehaviors::moveToActiveSpace | 1, .hasShadow = true}},
     };
     for (const auto& [what, make, traits] : cases) {
         SCOPED_TRACE(what);

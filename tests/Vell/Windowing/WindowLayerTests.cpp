@@ -1,9 +1,6 @@
-#include "Platform/PlatformBinding.h"
 #include "Simulator/Model/WorldNotification.h"
 #include "Vell/Windowing/WidgetWindowTraits.h"
-#include "Vell/Windowing/WindowLayer.h"
-#include "tests/Simulator/SimulatedMacFixture.h"
-#include "tests/Support/OffscreenApplication.h"
+#include "tests/Vell/Windowing/WindowLayerFixture.h"
 
 #include <gmock/gmock.h>
 
@@ -26,68 +23,6 @@ namespace vell::test {
 namespace {
 
 using namespace std::chrono_literals;
-using Colour = std::array<std::uint8_t, 4>;
-
-// A window that paints itself in one colour.
-class ColourWidget : public QWidget {
-public:
-    explicit ColourWidget(QColor colour) : colour_(colour) { setWindowTitle("Colour"); }
-    void setColour(QColor colour) {
-        colour_ = colour;
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), colour_); }
-
-private:
-    QColor colour_;
-};
-
-// Qt windows of this process on the simulated MacBook (scale 2) through the window layer, in virtual time.
-class WindowLayerTest : public sim::test::SimulatedMacTest {
-protected:
-    // Qt's own events and the loop's work, until both are done.
-    void settleWindows() {
-        for (int round = 0; round < 3; ++round) {
-            QCoreApplication::processEvents();
-            settle();
-        }
-    }
-    // The window server's window of this process with the title; null when there is none.
-    const sim::Window* listed(const std::string& title) const {
-        for (const sim::WindowNumber number : world.windows().frontToBack()) {
-            const sim::Window* window = world.windows().find(number);
-            if (window->owner == vellPid() && window->title == title) return window;
-        }
-        return nullptr;
-    }
-    static Rect boundsOf(const QWidget& widget) {
-        const QRect geometry = widget.geometry();
-        return makeRect(geometry.x(), geometry.y(), geometry.width(), geometry.height());
-    }
-    static Colour colourAt(const sim::ItemImage& image, int x, int y) {
-        const auto offset = (static_cast<std::size_t>(y) * image.width + x) * 4;
-        return {image.rgba[offset], image.rgba[offset + 1], image.rgba[offset + 2], image.rgba[offset + 3]};
-    }
-    void showColour(const std::string& title = "Colour") {
-        colour.setWindowTitle(QString::fromStdString(title));
-        colour.setGeometry(300, 200, 120, 80);
-        colour.show();
-        settleWindows();
-    }
-    // The person clicks the middle of the widget, `count` times.
-    void click(const QWidget& widget, int count = 1, EventFlags modifiers = {}) {
-        const QPoint middle = widget.mapToGlobal(widget.rect().center());
-        world.click({static_cast<double>(middle.x()), static_cast<double>(middle.y())}, MouseButton::left, count, modifiers);
-        settleWindows();
-    }
-
-    QApplication& application = offscreenApplication();
-    PlatformBinding binding{platform};
-    WindowLayer layer{platform, loop};
-    ColourWidget colour{Qt::red};
-};
 
 TEST_F(WindowLayerTest, AShownWindowIsAWindowOfTheWindowServerAtItsFrameUntilItHidesOrGoes) {
     showColour();
@@ -210,6 +145,22 @@ TEST_F(WindowLayerTest, AWindowTheWindowServerHasLostIsForgottenAndOrderedInAnew
     ASSERT_NE(listed("Colour"), nullptr);
     EXPECT_NE(listed("Colour")->number, lost);
     EXPECT_EQ(listed("Colour")->bounds, boundsOf(colour));
+}
+
+// The blur a material asks for behind its window, as the window shows: what the window server keeps of it changes at
+// the turn's end, and the window stays the one it was.
+TEST_F(WindowLayerTest, AShownWindowTakesTheBlurBehindItAtTheTurnsEndAsTheSameWindowWithItsShadow) {
+    showColour();
+    const sim::WindowNumber number = listed("Colour")->number;
+    EXPECT_TRUE(listed("Colour")->hasShadow);
+    EXPECT_EQ(listed("Colour")->backgroundBlurRadius, 0);
+
+    setWindowBackgroundBlurRadius(colour, 24);
+    EXPECT_EQ(listed("Colour")->backgroundBlurRadius, 0) << "not before the turn ends";
+    settleWindows();
+    ASSERT_NE(listed("Colour"), nullptr);
+    EXPECT_EQ(listed("Colour")->number, number);
+    EXPECT_EQ(listed("Colour")->backgroundBlurRadius, 24);
 }
 
 TEST_F(WindowLayerTest, AMenuAToolTipAndAPanelStandAtTheirLevelsAndTakeTheMouseAsTheirKindsDo) {

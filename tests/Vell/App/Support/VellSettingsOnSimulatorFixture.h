@@ -11,6 +11,7 @@
 #include <array>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -132,6 +133,25 @@ inline std::vector<Rect> findSliderBars(const Screenshot& screen, const Rect& fr
     return bars;
 }
 
+// The height of the settings window's title bar, its unified toolbar, along its top edge.
+inline constexpr double kSettingsTitleBarHeight = 52;
+
+// Where a sheet `width` points wide stands on the settings window in the screenshot, as a person sees it: hanging
+// from the title bar, centred, its panel a point wider than the sheet on each side and edged along its left with a
+// line darker than the panel beside it, which is found down to the panel's bottom. None while no such sheet shows.
+inline std::optional<Rect> sheetPanel(const Screenshot& screen, const Rect& window, double width) {
+    const double edge = window.midX() - width / 2 - 1;
+    const auto brightness = [&](double x, double y) {
+        const Screenshot::Colour colour = screen.at({x, y});
+        return colour[0] + colour[1] + colour[2];
+    };
+    const double top = window.minY() + kSettingsTitleBarHeight;
+    double y = top + 1;
+    while (y < window.maxY() && brightness(edge + 0.5, y) + 30 < brightness(edge + 1.5, y)) y += 0.5;
+    if (y - top < 40) return std::nullopt;
+    return makeRect(edge, top, width + 2, y - top);
+}
+
 // Vell launched before, with every permission it needs, so that none of its windows has cause to open at launch:
 // the settings window opens at the person's request, shows on the Mac as Vell draws it, and takes the person's
 // clicks.
@@ -184,6 +204,12 @@ protected:
         const auto file = pictures.path() / ("screen-" + std::to_string(++looks) + ".png");
         EXPECT_EQ(simulator.run({"snapshot", "--whole", file.string()}).status, 0);
         return Screenshot(file);
+    }
+    // The first look that `shows` what is awaited, looking again until a bound; none when it never does.
+    std::optional<Screenshot> lookUntil(const std::function<bool(const Screenshot&)>& shows) {
+        std::optional<Screenshot> seen;
+        if (!waitFor([&] { return shows(*(seen = look())); })) return std::nullopt;
+        return seen;
     }
     // Where the window's lowest control is, as a person finds it: up its middle from the bottom edge, the first
     // point that is not the window's background.

@@ -312,14 +312,15 @@ TEST_F(WatchedItemEditorsTest, ChoosingAnItemOrAModeWritesTheConditionAndTheEdit
     choose(*editor.comparisonPicker(), "Fuzzy");
     EXPECT_THAT(writes, ElementsAre(imageCondition("com.x:X", 7, std::nullopt, Mode::fuzzy)));
     EXPECT_EQ(editor.referenceStatus()->text(), "Reference captured \u2014 recapture to add preview");
-    EXPECT_EQ(editor.referenceStatus()->palette().color(QPalette::WindowText), labelColors::green);
+    const auto drawnIn = [](const QWidget& label) { return label.palette().color(label.foregroundRole()); };
+    EXPECT_EQ(drawnIn(*editor.referenceStatus()), labelColors::green);
     EXPECT_EQ(editor.helpText()->text().toStdString(), comparisonHelpText(Mode::fuzzy));
 
     choose(*editor.watchedItemPicker(), "Beta");
     EXPECT_EQ(condition, imageCondition("com.b:B", std::nullopt, std::nullopt, Mode::fuzzy));
     EXPECT_EQ(editor.watchedItemPicker()->button()->text(), "Beta \u25BE");
     EXPECT_EQ(editor.referenceStatus()->text(), "No reference yet");
-    EXPECT_EQ(editor.referenceStatus()->palette().color(QPalette::WindowText), labelColors::secondary);
+    EXPECT_EQ(drawnIn(*editor.referenceStatus()), labelColors::secondary);
 }
 
 TEST_F(WatchedItemEditorsTest, StoredBytesThatDecodeShowThePreviewWhateverTheHashesAndOthersTheStatus) {
