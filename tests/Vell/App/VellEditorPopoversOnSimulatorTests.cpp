@@ -283,7 +283,7 @@ protected:
 
 // The editor shows the Layout pane below its bars, and a drag in it moves the real item at once, or says why it
 // could not: 1Password puts its item back after every drop, which the move-failure alert tells, and then
-// Dropbox's picture dragged into the visible bar takes Dropbox there.
+// Dropbox's picture dragged into the visible bar takes Dropbox there, the editor open all along.
 TEST_F(VellLayoutEditorDropOnSimulatorTest, TheEditorShowsTheLayoutPaneAndADragInItMovesTheItemOrSaysWhyNot) {
     ASSERT_TRUE(waitUntilReadyAndHidden()) << simulator.run({"layout"}).out;
     ASSERT_EQ(simulator.run({"owner", "com.1password.1password", "refuses-drop"}).status, 0);
@@ -331,14 +331,12 @@ TEST_F(VellLayoutEditorDropOnSimulatorTest, TheEditorShowsTheLayoutPaneAndADragI
     EXPECT_FALSE(onScreen("1Password"));
     ASSERT_EQ(simulator.run({"key", "36"}).status, 0);
 
-    // The editor again, should the move's own press have closed it.
-    if (!popover(680)) {
-        chooseFromMenu(kLayoutRowY);
-        shown = waitForPopover(680, 640);
-        ASSERT_TRUE(shown) << simulator.run({"windows"}).out;
-    }
+    // The Command-drags Vell posted to move the item are no press of the person's: the editor stays open through
+    // the moves it asked for.
+    ASSERT_TRUE(popover(680)) << "open after the failed move\n" << simulator.run({"windows"}).out;
     dragIntoTheVisibleBar(206);
     EXPECT_TRUE(waitFor([&] { return onScreen("Dropbox"); })) << simulator.run({"layout"}).out;
+    EXPECT_TRUE(popover(680)) << "open after the move\n" << simulator.run({"windows"}).out;
 }
 
 // Vell's own icon dragged into the hidden bar brings the sheet that says it stays, and nothing moves; once the
