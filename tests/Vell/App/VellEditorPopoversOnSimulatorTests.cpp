@@ -92,15 +92,7 @@ protected:
     }
     // Vell's window of that width above the normal windows, other than its bars and menus: an editor's popover,
     // answered with the frame of its content under its arrow.
-    std::optional<ListedWindow> popover(double width) {
-        for (ListedWindow window : vellWindows()) {
-            if (!window.title.empty() || window.frame.width() != width || window.level != windowLevels::floating) continue;
-            window.frame = makeRect(window.frame.minX(), window.frame.minY() + Popover::kArrowHeight, window.frame.width(),
-                                    window.frame.height() - Popover::kArrowHeight);
-            return window;
-        }
-        return std::nullopt;
-    }
+    std::optional<ListedWindow> popover(double width) { return test::editorPopover(vellWindows(), width); }
     std::optional<ListedWindow> menu() {
         for (const ListedWindow& window : vellWindows()) {
             if (window.level == 101 && window.frame.height() > 24) return window;

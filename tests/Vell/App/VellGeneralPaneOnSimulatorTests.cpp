@@ -13,8 +13,9 @@
 namespace vell {
 namespace {
 
+using test::paneSwitches;
 using test::runDefaults;
-using test::Screenshot;
+using test::switchesOfAPaneAlone;
 using test::VellSettingsOnSimulatorTest;
 
 // Vell launched before with its sheets answered, its settings window opening on the General pane; a person finds
@@ -31,75 +32,9 @@ protected:
               if (more) more(configHome);
           }) {}
 
-    // The middles of the switches' boxes in the detail beside the pane list, top to bottom.
-    static std::vector<Point> switches(const Screenshot& screen, const Rect& frame) {
-        return switchesBetween(screen, frame, frame.minX() + 190, frame.midX());
-    }
-    // Those of a pane the window shows alone, without the pane list, whose place they take: the Simple mode pane's.
-    static std::vector<Point> switchesOfAPaneAlone(const Screenshot& screen, const Rect& frame) {
-        return switchesBetween(screen, frame, frame.minX() + 10, frame.minX() + 190);
-    }
-    // White squares in the one column between the two lines that holds the most of them, top to bottom.
-    static std::vector<Point> switchesBetween(const Screenshot& screen, const Rect& frame, double fromX, double toX) {
-        const auto white = [&](double x, double y) { return screen.at({x, y}) == Screenshot::Colour{255, 255, 255}; };
-        std::vector<Point> best;
-        for (double x = fromX; x < toX; x += 1) {
-            std::vector<Point> found;
-            for (double y = frame.minY() + 40; y < frame.maxY();) {
-                if (!white(x, y)) {
-                    y += 0.5;
-                    continue;
-                }
-                const double top = y;
-                while (y < frame.maxY() && white(x, y)) y += 0.5;
-                if (y - top >= 5 && y - top <= 16 && !white(x - 9, top + 1) && !white(x + 9, top + 1)) {
-                    found.push_back({x, (top + y) / 2});
-                }
-            }
-            if (found.size() > best.size()) best = std::move(found);
-        }
-        return best;
-    }
     std::string storedSimpleMode() { return defaults({"read", kDomain, "SimpleMode"}).out; }
-    // The person scrolls the pane alone to its end and unticks "Simple Mode", its last switch.
-    void untickSimpleModeOfThePaneAlone(const Rect& frame) {
-        ASSERT_EQ(simulator.run({"move", std::to_string(static_cast<int>(frame.midX())),
-                                 std::to_string(static_cast<int>(frame.midY()))})
-                      .status,
-                  0);
-        ASSERT_EQ(simulator.run({"scroll", "0", "-40"}).status, 0);
-        std::vector<Point> boxes;
-        std::optional<Point> lowest;
-        // Still once scrolled: two looks in a row see its last switch at one place.
-        ASSERT_TRUE(waitFor([&] {
-            boxes = switchesOfAPaneAlone(look(), frame);
-            const bool still = !boxes.empty() && lowest && boxes.back().y == lowest->y;
-            if (!boxes.empty()) lowest = boxes.back();
-            return still;
-        })) << boxes.size() << " switches seen";
-        ASSERT_TRUE(click(*lowest));
-    }
     // Vell still runs, its settings window on screen.
     bool isAlive(test::ToolProcess& process) { return !process.poll() && settingsWindow().has_value(); }
-
-    // The first button from the top of the detail, right of the pane list and below the toolbar, as a person finds
-    // it: a stretch of a button's fill, a light grey brighter than every background of the window and darker than a
-    // switch's box, at least 40 points wide. Answers a point inside it.
-    static std::optional<Point> firstButton(const Screenshot& screen, const Rect& frame) {
-        const auto isFill = [&](double x, double y) {
-            const Screenshot::Colour colour = screen.at({x, y});
-            return colour[0] > 240 && colour[0] < 250 && colour[0] == colour[1] && colour[1] == colour[2];
-        };
-        for (double y = frame.minY() + 40; y < frame.maxY(); y += 0.5) {
-            for (double x = frame.minX() + 200; x < frame.maxX() - 20; x += 0.5) {
-                double across = 0;
-                while (across < 40 && isFill(x + across, y)) across += 0.5;
-                if (across >= 40) return Point{x + 20, y + 3};
-                x += across;
-            }
-        }
-        return std::nullopt;
-    }
 };
 
 TEST_F(VellGeneralPaneOnSimulatorTest, TurningShowOnHoverOnStoresItAtOnceAndBringsInTheHoverDelayRow) {
@@ -108,7 +43,7 @@ TEST_F(VellGeneralPaneOnSimulatorTest, TurningShowOnHoverOnStoresItAtOnceAndBrin
     std::vector<Point> boxes;
     // Launch at Login, Simple Mode, the descriptions, the Dock icon, the icon, click, hover, scroll.
     constexpr std::size_t kShowOnHover = 6;
-    ASSERT_TRUE(waitFor([&] { return (boxes = switches(look(), *frame)).size() > kShowOnHover; }))
+    ASSERT_TRUE(waitFor([&] { return (boxes = paneSwitches(look(), *frame)).size() > kShowOnHover; }))
         << boxes.size() << " switches seen";
     const std::vector<Point> before = boxes;
     ASSERT_EQ(defaults({"read", kDomain, "ShowOnHover"}).status, 1) << "never stored yet";
@@ -116,7 +51,7 @@ TEST_F(VellGeneralPaneOnSimulatorTest, TurningShowOnHoverOnStoresItAtOnceAndBrin
     ASSERT_TRUE(click(before[kShowOnHover]));
     EXPECT_TRUE(waitFor([&] { return defaults({"read", kDomain, "ShowOnHover"}).out == "1\n"; }));
     EXPECT_TRUE(waitFor([&] {
-        const std::vector<Point> after = switches(look(), *frame);
+        const std::vector<Point> after = paneSwitches(look(), *frame);
         // The delay's slider and description push the switch of "Show on scroll" down.
         return after.size() > kShowOnHover + 1 && after[kShowOnHover + 1].y > before[kShowOnHover + 1].y + 20;
     })) << "the hover delay row comes in below the switch";
@@ -128,7 +63,7 @@ TEST_F(VellGeneralPaneOnSimulatorTest, AnIconChosenFromTheVellIconMenuIsStored) 
     const std::optional<Rect> frame = openSettings();
     ASSERT_TRUE(frame) << simulator.run({"windows"}).out;
     std::optional<Point> button;
-    ASSERT_TRUE(waitFor([&] { return (button = firstButton(look(), *frame)).has_value(); }));
+    ASSERT_TRUE(waitFor([&] { return (button = test::firstFilledButton(look(), *frame)).has_value(); }));
     ASSERT_EQ(defaults({"read", kDomain, "ZelIcon"}).status, 1) << "never stored yet";
     const auto storedIconName = [&] {
         const nlohmann::json icon =
@@ -154,7 +89,7 @@ TEST_F(VellGeneralPaneOnSimulatorTest, SimpleModeTickedAndUntickedBothWaysIsStor
     constexpr std::size_t kSimpleMode = 1;
     const auto tickOnTheGeneralPane = [&] {
         std::vector<Point> boxes;
-        ASSERT_TRUE(waitFor([&] { return (boxes = switches(look(), *frame)).size() > kSimpleMode; }))
+        ASSERT_TRUE(waitFor([&] { return (boxes = paneSwitches(look(), *frame)).size() > kSimpleMode; }))
             << boxes.size() << " switches seen";
         ASSERT_TRUE(click(boxes[kSimpleMode]));
         EXPECT_TRUE(waitFor([&] { return storedSimpleMode() == "1\n"; }));
@@ -166,7 +101,7 @@ TEST_F(VellGeneralPaneOnSimulatorTest, SimpleModeTickedAndUntickedBothWaysIsStor
     ASSERT_NO_FATAL_FAILURE(tickOnTheGeneralPane());
     ASSERT_NO_FATAL_FAILURE(untickSimpleModeOfThePaneAlone(*frame));
     EXPECT_TRUE(waitFor([&] { return storedSimpleMode() == "0\n"; }));
-    EXPECT_TRUE(waitFor([&] { return vell.poll() || switches(look(), *frame).size() > kSimpleMode; }))
+    EXPECT_TRUE(waitFor([&] { return vell.poll() || paneSwitches(look(), *frame).size() > kSimpleMode; }))
         << "the General pane again";
     ASSERT_TRUE(isAlive(vell));
 
@@ -179,7 +114,7 @@ TEST_F(VellGeneralPaneOnSimulatorTest, SimpleModeTickedAndUntickedBothWaysIsStor
         << "the Simple mode pane, alone";
     ASSERT_NO_FATAL_FAILURE(untickSimpleModeOfThePaneAlone(*reopened));
     EXPECT_TRUE(waitFor([&] { return storedSimpleMode() == "0\n"; }));
-    EXPECT_TRUE(waitFor([&] { return relaunched.poll() || switches(look(), *reopened).size() > kSimpleMode; }))
+    EXPECT_TRUE(waitFor([&] { return relaunched.poll() || paneSwitches(look(), *reopened).size() > kSimpleMode; }))
         << "the General pane";
     EXPECT_TRUE(isAlive(relaunched));
     EXPECT_EQ(relaunched.stop(), 0);

@@ -50,20 +50,6 @@ protected:
           }) {}
 
     std::filesystem::path profilesFolder() const { return home.path() / "data" / "Vell" / "Profiles"; }
-    // The middle of the first pure white run at least 100 points long right of the pane list, from the top.
-    static std::optional<Point> nameField(const Screenshot& screen, const Rect& frame) {
-        const auto isWhite = [&](double x, double y) { return screen.at({x, y}) == Screenshot::Colour{255, 255, 255}; };
-        for (double y = frame.minY() + 40; y < frame.maxY(); y += 1) {
-            for (double x = frame.minX() + 200; x < frame.maxX() - 100; x += 1) {
-                if (!isWhite(x, y)) continue;
-                double end = x;
-                while (end < frame.maxX() && isWhite(end, y)) end += 1;
-                if (end - x >= 100) return Point{(x + end) / 2, y + 4};
-                x = end;
-            }
-        }
-        return std::nullopt;
-    }
     // The top of the green check mark of the active profile's row; none while no row carries it.
     static std::optional<double> markTop(const Screenshot& screen, const Rect& frame) {
         for (double y = frame.minY() + 40; y < frame.maxY(); y += 0.5) {
@@ -92,7 +78,7 @@ TEST_F(VellProfilesPaneOnSimulatorTest, ApplyOnTheSecondProfileMarksItsRowAndPut
     const std::optional<Rect> frame = openSettings();
     ASSERT_TRUE(frame) << simulator.run({"windows"}).out;
     std::optional<Point> field;
-    ASSERT_TRUE(waitFor([&] { return (field = nameField(look(), *frame)).has_value(); }));
+    ASSERT_TRUE(waitFor([&] { return (field = test::firstTextField(look(), *frame)).has_value(); }));
     EXPECT_FALSE(markTop(look(), *frame)) << "no profile is active yet";
     EXPECT_NE(defaults({"read", kDomain, "ShowOnHover"}).out, "1\n");
 
@@ -114,7 +100,7 @@ TEST_F(VellProfilesPaneOnSimulatorTest, SaveCurrentStoresTheTypedNameAsANewActiv
     const std::optional<Rect> frame = openSettings();
     ASSERT_TRUE(frame) << simulator.run({"windows"}).out;
     std::optional<Point> field;
-    ASSERT_TRUE(waitFor([&] { return (field = nameField(look(), *frame)).has_value(); }));
+    ASSERT_TRUE(waitFor([&] { return (field = test::firstTextField(look(), *frame)).has_value(); }));
     const auto profileFiles = [&] {
         int count = 0;
         for (const auto& entry : std::filesystem::directory_iterator(profilesFolder())) {
@@ -138,7 +124,7 @@ TEST_F(VellProfilesPaneOnSimulatorTest, SaveCurrentStoresTheTypedNameAsANewActiv
     std::optional<double> mark;
     EXPECT_TRUE(waitFor([&] {
         const Screenshot screen = look();
-        movedField = nameField(screen, *frame);
+        movedField = test::firstTextField(screen, *frame);
         mark = markTop(screen, *frame);
         return movedField && mark && marksLastRow(*mark, *movedField);
     })) << "the new last row carries the mark";
@@ -153,7 +139,7 @@ TEST_F(VellProfilesPaneOnSimulatorTest, ThePreviewStandsAtItsEyeButtonAboveTheWi
     const std::optional<Rect> frame = openSettings();
     ASSERT_TRUE(frame) << simulator.run({"windows"}).out;
     std::optional<Point> field;
-    ASSERT_TRUE(waitFor([&] { return (field = nameField(look(), *frame)).has_value(); }));
+    ASSERT_TRUE(waitFor([&] { return (field = test::firstTextField(look(), *frame)).has_value(); }));
     const Screenshot closed = look();
     const auto popover = [&]() -> std::optional<test::ListedWindow> {
         for (const test::ListedWindow& window : test::parseWindows(simulator.run({"windows"}).out)) {
