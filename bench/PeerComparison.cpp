@@ -128,6 +128,7 @@ void PeerComparison::Reporter::ReportRuns(const std::vector<Run>& runs) {
 
 void PeerComparison::Reporter::Finalize() {
     display_.Finalize();
+    if (comparison_.measured_.empty()) return;  // a filter that chose none of the compared operations
     const bool onConsole = dynamic_cast<benchmark::ConsoleReporter*>(&display_) != nullptr;
     comparison_.printTable(onConsole ? GetOutputStream() : GetErrorStream());
 }

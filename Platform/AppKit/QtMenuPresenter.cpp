@@ -1,5 +1,6 @@
 #include "Platform/AppKit/QtMenuPresenter.h"
 
+#include "Platform/AppKit/MacMenuStyle.h"
 #include "Platform/AppKit/Menu.h"
 #include "Platform/AppKit/SystemSymbolImage.h"
 
@@ -12,6 +13,7 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -36,6 +38,29 @@ QKeySequence shortcutOf(const MenuItem& item) {
     return QKeySequence::fromString(text + QString::fromStdString(item.keyEquivalent), QKeySequence::PortableText);
 }
 
+// A Mac menu shows a key equivalent in glyphs, the modifiers in the order ⌃⌥⇧⌘ and then the key: "⌘,", "⌥⌘Q".
+QString keyEquivalentGlyphs(const MenuItem& item) {
+    static constexpr std::array<std::pair<EventFlags, const char*>, 4> kGlyphs = {{
+        {EventFlags::control, "\u2303"},
+        {EventFlags::option, "\u2325"},
+        {EventFlags::shift, "\u21E7"},
+        {EventFlags::command, "\u2318"},
+    }};
+    QString text;
+    for (const auto& [flag, glyph] : kGlyphs) {
+        if (hasAny(item.keyEquivalentModifierMask, flag)) text += QString::fromUtf8(glyph);
+    }
+    return text + QString::fromStdString(item.keyEquivalent).toUpper();
+}
+
+// The item's title and, after a tab, its key equivalent: a menu draws what follows the tab as the shortcut, in
+// place of the shortcut's own text ("Ctrl+Q" on this platform).
+QString titleWithKeyEquivalent(const MenuItem& item) {
+    const QString title = QString::fromStdString(item.title);
+    if (item.keyEquivalent.empty()) return title;
+    return title + '\t' + keyEquivalentGlyphs(item);
+}
+
 // Tells when the Option key (Alt) goes down or up in a widget it watches.
 class OptionKeyWatcher : public QObject {
 public:
@@ -55,7 +80,7 @@ private:
 // The QMenu of one menu and its submenus, and which action stands for which item.
 class MenuWidgets {
 public:
-    explicit MenuWidgets(const Menu& menu) { fill(menu, root_); }
+    MenuWidgets(const Menu& menu, std::optional<QPalette> palette) : palette_(std::move(palette)) { fill(menu, root_); }
 
     QMenu& root() { return root_; }
 
@@ -67,6 +92,8 @@ public:
 private:
     void fill(const Menu& menu, QMenu& widget) {
         widget.setTitle(QString::fromStdString(menu.title));
+        widget.setStyle(&MacMenuStyle::shared());
+        if (palette_) widget.setPalette(*palette_);
         widget.installEventFilter(&optionKey_);
         const std::vector<const MenuItem*> shown = menu.itemsShown(false);
         const std::vector<const MenuItem*> shownWithOption = menu.itemsShown(true);
@@ -81,7 +108,7 @@ private:
 
     QAction* add(const MenuItem& item, QMenu& widget) {
         if (item.isSeparatorItem) return widget.addSeparator();
-        QAction* action = widget.addAction(QString::fromStdString(item.title));
+        QAction* action = widget.addAction(titleWithKeyEquivalent(item));
         if (item.image) {
             const QImage symbol = systemSymbolImage(item.image->systemSymbolName, kSymbolSide, widget.palette().text().color());
             if (!symbol.isNull()) action->setIcon(QIcon(QPixmap::fromImage(symbol)));
@@ -109,6 +136,7 @@ private:
         }
     }
 
+    std::optional<QPalette> palette_;
     OptionKeyWatcher optionKey_{[this](bool held) { showAlternates(held); }};
     // Made after the watcher and gone before it, so that no widget outlives its filter.
     QMenu root_;
@@ -119,7 +147,7 @@ private:
 }  // namespace
 
 const MenuItem* QtMenuPresenter::track(const Menu& menu, Point location) {
-    MenuWidgets widgets(menu);
+    MenuWidgets widgets(menu, palette_ ? std::optional<QPalette>(palette_()) : std::nullopt);
     QAction* chosen = widgets.root().exec(QPoint(static_cast<int>(location.x), static_cast<int>(location.y)));
     return chosen ? widgets.itemOf(chosen) : nullptr;
 }

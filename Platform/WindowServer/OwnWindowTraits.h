@@ -24,6 +24,8 @@ inline constexpr std::uint64_t fullScreenNone = 512;
 
 // The farthest the window server blurs behind a window, in points.
 inline constexpr double kLargestBackgroundBlurRadius = 100;
+// The largest corner radius a window is ordered in with, in points.
+inline constexpr double kLargestCornerRadius = 100;
 
 // What the window server keeps of one of the application's own windows beside its title and frame: the level it
 // stacks at, whether the mouse passes through it to what lies behind, whether a click in it leaves the active
@@ -38,6 +40,9 @@ struct OwnWindowTraits {
     std::uint64_t collectionBehavior = 0;
     bool hasShadow = false;
     double backgroundBlurRadius = 0;
+    // How far in, in points, the window server rounds the window's corners: its pixels, edge and shadow follow the
+    // curve, as a Mac rounds its menus and windows; 0 for square ones.
+    double cornerRadius = 0;
 
     bool operator==(const OwnWindowTraits&) const = default;
 };

@@ -224,14 +224,15 @@ void drawWindow(ItemImage& capture, const CaptureArea& area, const World& world,
     // A window at alpha 0 stays on screen unseen, its shadow and blur too.
     if (window.alpha > 0) {
         const PixelFrame frame{left, top, targetWidth, targetHeight};
-        if (window.hasShadow) drawWindowShadow(capture, frame, area.xScale, area.yScale);
-        blurBehind(capture, frame, window.backgroundBlurRadius, area.xScale, area.yScale);
+        if (window.hasShadow) drawWindowShadow(capture, frame, area.xScale, area.yScale, window.cornerRadius);
+        blurBehind(capture, frame, window.backgroundBlurRadius, area.xScale, area.yScale, window.cornerRadius);
     }
-    if (window.image) {
+    if (window.image && window.cornerRadius <= 0) {
         compositeOver(capture, *window.image, left, top, targetWidth, targetHeight, window.alpha);
         return;
     }
-    compositeOver(capture, contentOf(world, window, area.backingScale), left, top, targetWidth, targetHeight,
+    const ItemImage content = window.image ? *window.image : contentOf(world, window, area.backingScale);
+    compositeOver(capture, withRoundedCorners(content, window.cornerRadius), left, top, targetWidth, targetHeight,
                   window.alpha);
 }
 

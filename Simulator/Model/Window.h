@@ -37,6 +37,8 @@ struct Window {
     bool hasShadow = false;
     // How far, in points, what lies behind it is blurred before it is drawn, as behind a material; 0 not at all.
     double backgroundBlurRadius = 0;
+    // How far in, in points, its corners are rounded: its pixels, edge, shadow and blur end on the curve.
+    double cornerRadius = 0;
     // What its owner last drew in it, at its display's backing scale; none until the owner draws. One image a
     // window, shared by the copies of this record a renderer makes.
     std::shared_ptr<const ItemImage> image;

@@ -37,6 +37,23 @@ double distanceOutside(std::int64_t pixel, std::int64_t start, std::int64_t leng
     return 0;
 }
 
+// How far the pixel's middle lies outside the frame with its corners rounded by `radius` points, in points; 0 or
+// less inside. `top` is the frame's top row, or the one the shadow is cast from.
+double outsideRounded(std::int64_t column, std::int64_t row, const PixelFrame& frame, std::int64_t top, double radius,
+                      double xScale, double yScale) {
+    const auto insetX = static_cast<std::int64_t>(std::lround(radius * xScale));
+    const auto insetY = static_cast<std::int64_t>(std::lround(radius * yScale));
+    const double outsideX = distanceOutside(column, frame.left + insetX, frame.width - 2 * insetX, xScale);
+    const double outsideY = distanceOutside(row, top + insetY, frame.height - 2 * insetY, yScale);
+    if (outsideX == 0 && outsideY == 0) return -radius;
+    return std::hypot(outsideX, outsideY) - radius;
+}
+
+// A radius that fits the frame: at most half its shorter side.
+double fittedRadius(double radius, const PixelFrame& frame, double xScale, double yScale) {
+    return std::clamp(radius, 0.0, std::min(frame.width / xScale, frame.height / yScale) / 2);
+}
+
 // Black at `opacity` over one straight-alpha pixel.
 void darken(std::uint8_t* pixel, double opacity) {
     for (int channel = 0; channel < 3; ++channel) {
@@ -106,9 +123,37 @@ Region premultipliedRegion(const ItemImage& picture, int left, int top, int widt
 // Half a box's width each way, so that the passes spread a pixel about `radius` points.
 int boxReach(double radius, double scale) { return std::max(1, static_cast<int>(std::lround(radius * scale / 2))); }
 
+// The edge and shadow of a frame with rounded corners: the same as a square one's along its sides, following the
+// curve at its corners.
+void drawRoundedWindowShadow(ItemImage& picture, const PixelFrame& frame, double xScale, double yScale, double radius) {
+    const auto reachX = static_cast<std::int64_t>(std::ceil(kShadowReach * xScale));
+    const auto reachY = static_cast<std::int64_t>(std::ceil((kShadowReach + kShadowDrop) * yScale));
+    const Span rows = within(frame.top - reachY, frame.top + frame.height + reachY, picture.height);
+    const Span columns = within(frame.left - reachX, frame.left + frame.width + reachX, picture.width);
+    const auto droppedTop = frame.top + static_cast<std::int64_t>(std::lround(kShadowDrop * yScale));
+    for (std::int64_t row = rows.first; row < rows.last; ++row) {
+        for (std::int64_t column = columns.first; column < columns.last; ++column) {
+            const double outside = outsideRounded(column, row, frame, frame.top, radius, xScale, yScale);
+            if (outside <= 0) continue;
+            const double edge = outside <= kEdgeWidth ? kEdgeOpacity : 0;
+            const double dropped = std::max(0.0, outsideRounded(column, row, frame, droppedTop, radius, xScale, yScale));
+            const double fading = std::max(0.0, 1 - dropped / kShadowReach);
+            const double opacity = 1 - (1 - edge) * (1 - kShadowOpacity * fading * fading);
+            if (opacity > 0) {
+                darken(&picture.rgba[pixelOffset(picture, static_cast<int>(column), static_cast<int>(row))], opacity);
+            }
+        }
+    }
+}
+
 }  // namespace
 
-void drawWindowShadow(ItemImage& picture, const PixelFrame& frame, double xScale, double yScale) {
+void drawWindowShadow(ItemImage& picture, const PixelFrame& frame, double xScale, double yScale, double cornerRadius) {
+    const double radius = fittedRadius(cornerRadius, frame, xScale, yScale);
+    if (radius > 0) {
+        drawRoundedWindowShadow(picture, frame, xScale, yScale, radius);
+        return;
+    }
     const auto reachX = static_cast<std::int64_t>(std::ceil(kShadowReach * xScale));
     const auto reachY = static_cast<std::int64_t>(std::ceil((kShadowReach + kShadowDrop) * yScale));
     const Span rows = within(frame.top - reachY, frame.top + frame.height + reachY, picture.height);
@@ -130,8 +175,10 @@ void drawWindowShadow(ItemImage& picture, const PixelFrame& frame, double xScale
 
 double blurReach(double radius) { return radius <= 0 ? 0 : kBlurPasses * (radius / 2 + 1); }
 
-void blurBehind(ItemImage& picture, const PixelFrame& frame, double radius, double xScale, double yScale) {
+void blurBehind(ItemImage& picture, const PixelFrame& frame, double radius, double xScale, double yScale,
+                double cornerRadius) {
     if (radius <= 0) return;
+    const double corner = fittedRadius(cornerRadius, frame, xScale, yScale);
     const Span rows = within(frame.top, frame.top + frame.height, picture.height);
     const Span columns = within(frame.left, frame.left + frame.width, picture.width);
     if (rows.first >= rows.last || columns.first >= columns.last) return;
@@ -151,6 +198,7 @@ void blurBehind(ItemImage& picture, const PixelFrame& frame, double radius, doub
     }
     for (std::int64_t row = rows.first; row < rows.last; ++row) {
         for (std::int64_t column = columns.first; column < columns.last; ++column) {
+            if (corner > 0 && outsideRounded(column, row, frame, frame.top, corner, xScale, yScale) > 0) continue;
             const std::uint8_t* blurred =
                 region.at(static_cast<int>(column - region.left), static_cast<int>(row - region.top));
             std::uint8_t* pixel = &picture.rgba[pixelOffset(picture, static_cast<int>(column), static_cast<int>(row))];
@@ -162,6 +210,30 @@ void blurBehind(ItemImage& picture, const PixelFrame& frame, double radius, doub
             }
         }
     }
+}
+
+ItemImage withRoundedCorners(const ItemImage& image, double radius) {
+    const PixelFrame frame{0, 0, image.width, image.height};
+    const double fitted = fittedRadius(radius, frame, image.scale, image.scale);
+    if (fitted <= 0) return image;
+    ItemImage rounded = image;
+    const auto inset = static_cast<int>(std::ceil(fitted * image.scale));
+    const auto fade = [&](int column, int row) {
+        // Half a pixel each side of the curve: how much of the pixel lies inside it.
+        const double outside = outsideRounded(column, row, frame, 0, fitted, image.scale, image.scale) * image.scale;
+        const double coverage = std::clamp(0.5 - outside, 0.0, 1.0);
+        std::uint8_t& alpha = rounded.rgba[pixelOffset(rounded, column, row) + 3];
+        alpha = static_cast<std::uint8_t>(std::lround(alpha * coverage));
+    };
+    for (int row = 0; row < std::min(inset, image.height); ++row) {
+        for (int column = 0; column < std::min(inset, image.width); ++column) {
+            fade(column, row);
+            fade(image.width - 1 - column, row);
+            fade(column, image.height - 1 - row);
+            fade(image.width - 1 - column, image.height - 1 - row);
+        }
+    }
+    return rounded;
 }
 
 }  // namespace vell::sim

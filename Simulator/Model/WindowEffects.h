@@ -23,13 +23,20 @@ inline constexpr double kShadowReach = 18;
 
 // Darkens the picture around the frame, never inside it: a one-point edge along the frame, then a shadow fading
 // outwards over kShadowReach points, cast a little downwards. `xScale` and `yScale` are the picture's pixels per
-// point.
-void drawWindowShadow(ItemImage& picture, const PixelFrame& frame, double xScale, double yScale);
+// point. A frame whose corners are rounded by `cornerRadius` points has its edge and shadow along the curve.
+void drawWindowShadow(ItemImage& picture, const PixelFrame& frame, double xScale, double yScale,
+                      double cornerRadius = 0);
 
 // Blurs what the picture shows within the frame as a blur of `radius` points would, reading what lies up to
-// blurReach(radius) beyond the frame too; nothing outside the frame changes. Pixels the picture does not hold count as
-// its edge ones, so a picture cut out of a larger one reaches that far past its cut for the same pixels.
-void blurBehind(ItemImage& picture, const PixelFrame& frame, double radius, double xScale, double yScale);
+// blurReach(radius) beyond the frame too; nothing outside the frame changes, nor outside its corners rounded by
+// `cornerRadius` points. Pixels the picture does not hold count as its edge ones, so a picture cut out of a larger
+// one reaches that far past its cut for the same pixels.
+void blurBehind(ItemImage& picture, const PixelFrame& frame, double radius, double xScale, double yScale,
+                double cornerRadius = 0);
+
+// A window's own picture with its corners rounded by `radius` points (at most half its shorter side): the pixels
+// past the curve clear, those it crosses faded by how much of them lies inside, so the curve is smooth.
+ItemImage withRoundedCorners(const ItemImage& image, double radius);
 
 // How far past a blurred frame, in points, the blur of `radius` points reads (0 for none).
 double blurReach(double radius);

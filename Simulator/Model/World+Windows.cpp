@@ -39,10 +39,16 @@ void requireBlurRadius(double radius) {
                                     std::to_string(static_cast<int>(kLargestBackgroundBlurRadius)));
 }
 
+void requireCornerRadius(double radius) {
+    if (!(radius >= 0 && radius <= kLargestCornerRadius))
+        throw std::invalid_argument("a corner radius lies from 0 to " + std::to_string(static_cast<int>(kLargestCornerRadius)));
+}
+
 }  // namespace
 
 WindowNumber World::openWindow(Pid owner, std::optional<std::string> title, Rect bounds, const OwnWindowTraits& traits) {
     requireBlurRadius(traits.backgroundBlurRadius);
+    requireCornerRadius(traits.cornerRadius);
     const Display* home = displayHolding(bounds);
     return windows_.add(Window{.owner = owner,
                                .title = std::move(title),
@@ -55,7 +61,8 @@ WindowNumber World::openWindow(Pid owner, std::optional<std::string> title, Rect
                                .preventsActivation = traits.preventsActivation,
                                .collectionBehavior = traits.collectionBehavior,
                                .hasShadow = traits.hasShadow,
-                               .backgroundBlurRadius = traits.backgroundBlurRadius});
+                               .backgroundBlurRadius = traits.backgroundBlurRadius,
+                               .cornerRadius = traits.cornerRadius});
 }
 
 void World::closeWindow(WindowNumber number) {

@@ -288,7 +288,8 @@ public:
 
     // Windows (World+Windows.cpp). A process's own window opens at the front of its level, on the display holding
     // its middle (the main display when none does) and that display's current Space. A background blur radius
-    // outside 0 to kLargestBackgroundBlurRadius is refused with std::invalid_argument.
+    // outside 0 to kLargestBackgroundBlurRadius, or a corner radius outside 0 to kLargestCornerRadius, is refused with
+    // std::invalid_argument.
     WindowNumber openWindow(Pid owner, std::optional<std::string> title, Rect bounds, const OwnWindowTraits& traits = {});
     void closeWindow(WindowNumber number);
     // The window goes to `bounds`, and to the display holding its middle; it keeps its number, its place in the

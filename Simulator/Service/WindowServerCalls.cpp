@@ -69,7 +69,8 @@ OwnWindowTraits ownWindowTraits(const json& args) {
             .preventsActivation = args.value("preventsActivation", false),
             .collectionBehavior = requireExactInteger<std::uint64_t>(args.value("collectionBehavior", json(0))),
             .hasShadow = args.value("hasShadow", false),
-            .backgroundBlurRadius = args.value("backgroundBlurRadius", 0.0)};
+            .backgroundBlurRadius = args.value("backgroundBlurRadius", 0.0),
+            .cornerRadius = args.value("cornerRadius", 0.0)};
 }
 
 }  // namespace

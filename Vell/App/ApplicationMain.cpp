@@ -10,6 +10,7 @@
 #include "Platform/Bundle/Bundle.h"
 #include "Platform/Bundle/StringCatalog.h"
 #include "Platform/Concurrency/RunLoop.h"
+#include "Platform/Host/Host.h"
 #include "Platform/Notifications/NotificationCenter.h"
 #include "Platform/Platform.h"
 #include "Platform/PlatformBinding.h"
@@ -28,6 +29,7 @@
 #include "Vell/Foundation/ScreenCapture.h"
 #include "Vell/Foundation/WindowCapture.h"
 #include "Vell/UI/Settings/AppLanguageOverride.h"
+#include "Vell/UI/WindowPalette.h"
 #include "Vell/Windowing/WindowLayer.h"
 
 #include <QApplication>
@@ -88,7 +90,9 @@ int runApplication(int argc, char** argv) {
     const WindowLayer windowLayer(platform, loop);
     // Vell stays in the menu bar when its last window closes; the delegate decides what closing means.
     QApplication::setQuitOnLastWindowClosed(false);
-    QtMenuPresenter menuPresenter;
+    // Menus draw in the colours of the appearance the system has when they open, as the windows do.
+    QtMenuPresenter menuPresenter(
+        [&host = platform.host()] { return windowPalette(systemAppearance(host.effectiveAppearanceName())); });
     MenuPresenter::install(&menuPresenter);
     PointerDragPresenter dragPresenter;
     DragPresenter::install(&dragPresenter);

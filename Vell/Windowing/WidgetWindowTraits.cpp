@@ -17,6 +17,8 @@ constexpr char kReorderingsProperty[] = "vellWindowReorderings";
 constexpr char kWindowNumberProperty[] = "vellWindowNumber";
 constexpr char kBackgroundBlurProperty[] = "vellBackgroundBlurRadius";
 constexpr char kMovableByBackgroundProperty[] = "vellMovableByWindowBackground";
+// A Mac rounds its menus' corners by this many points.
+constexpr double kMenuCornerRadius = 6;
 
 std::uint64_t collectionBehaviorOf(const QWidget& window) {
     return window.property(kCollectionBehaviorProperty).toULongLong();
@@ -38,7 +40,8 @@ OwnWindowTraits windowTraitsOf(const QWidget& window) {
                                   window.testAttribute(Qt::WA_ShowWithoutActivating),
             .collectionBehavior = collectionBehaviorOf(window),
             .hasShadow = type != Qt::ToolTip && !flags.testFlag(Qt::NoDropShadowWindowHint),
-            .backgroundBlurRadius = window.property(kBackgroundBlurProperty).toDouble()};
+            .backgroundBlurRadius = window.property(kBackgroundBlurProperty).toDouble(),
+            .cornerRadius = type == Qt::Popup ? kMenuCornerRadius : 0};
 }
 
 bool becomesKeyWhenClicked(const QWidget& window) {

@@ -260,6 +260,32 @@ TEST_F(WorldWindowImageTest, AShadowedWindowHasADarkEdgeAndAFadingShadowOutsideI
     EXPECT_TRUE(world.windows().find(orderedInWithOne)->hasShadow);
 }
 
+// A window ordered in with rounded corners, as a menu is, shows the desktop past the curve, is blended where the
+// curve crosses a pixel, and has its edge and shadow along the curve; its sides are as it drew them.
+TEST_F(WorldWindowImageTest, ARoundedWindowEndsOnTheCurveWithItsEdgeAndShadowAlongIt) {
+    // 50 by 40 points at (300, 200), corners rounded by 10 points: 20 pixels.
+    const WindowNumber rounded =
+        orderIn(vell, makeRect(300, 200, 50, 40), windowLevels::normal, {{"cornerRadius", 10}, {"hasShadow", true}});
+    ASSERT_TRUE(setImage(vell, rounded, codec::encode(solidImage(100, 80, 2, kRed))).ok());
+    const ItemImage shown = renderDisplay(world, display);
+    const int desktop = brightnessAt(renderDisplay(world, display), 560, 300);
+
+    EXPECT_EQ(pixelColourAt(shown, 600, 440), kRed) << "the middle of its left side";
+    EXPECT_EQ(pixelColourAt(shown, 650, 400), kRed) << "the middle of its top";
+    const Colour corner = pixelColourAt(shown, 600, 400);
+    EXPECT_NE(corner, kRed) << "the frame's corner lies past the curve";
+    EXPECT_LT(brightnessAt(shown, 600, 400), desktop) << "in the shadow";
+    // The curve crosses the top row's pixel about half-way: part red, part what lies behind.
+    const Colour onTheCurve = pixelColourAt(shown, 615, 400);
+    EXPECT_GT(onTheCurve[0], corner[0]);
+    EXPECT_LT(onTheCurve[0], kRed[0]);
+    EXPECT_EQ(pixelColourAt(shown, 606, 406), kRed) << "just inside the curve";
+    EXPECT_LT(brightnessAt(shown, 604, 404), brightnessAt(shown, 600, 400)) << "the edge follows the curve";
+
+    const Reply tooRound = orderInReply(vell, makeRect(500, 500, 10, 10), windowLevels::normal, {{"cornerRadius", 101}});
+    EXPECT_FALSE(tooRound.ok());
+}
+
 // A window that asks the window server to blur what lies behind it shows, through its clear pixels, the window behind
 // blurred: the sharp boundary of two colours there becomes a blend near it, while each side keeps its colour farther
 // off; behind the window's frame nothing else changes.

@@ -6,7 +6,7 @@ namespace vell::test {
 
 QAction* actionTitled(QMenu& menu, const QString& title) {
     for (QAction* action : menu.actions()) {
-        if (action->text() == title) return action;
+        if (action->text().section('\t', 0, 0) == title) return action;
     }
     ADD_FAILURE() << "no action " << title.toStdString();
     return nullptr;

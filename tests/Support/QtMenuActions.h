@@ -5,7 +5,7 @@
 
 namespace vell::test {
 
-// The action of `menu` whose text is `title`; null, after failing the test, when there is none.
+// The action of `menu` whose title is `title` (its text before the tab that sets off a key equivalent); null, after failing the test, when there is none.
 QAction* actionTitled(QMenu& menu, const QString& title);
 
 }  // namespace vell::test

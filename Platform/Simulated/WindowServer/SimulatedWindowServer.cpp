@@ -134,7 +134,8 @@ WindowID SimulatedWindowServer::orderInWindow(std::string_view title, const Rect
                                                         {"preventsActivation", traits.preventsActivation},
                                                         {"collectionBehavior", traits.collectionBehavior},
                                                         {"hasShadow", traits.hasShadow},
-                                                        {"backgroundBlurRadius", traits.backgroundBlurRadius}});
+                                                        {"backgroundBlurRadius", traits.backgroundBlurRadius},
+                                                        {"cornerRadius", traits.cornerRadius}});
     return result && result->is_number_unsigned() ? result->get<WindowID>() : 0;
 }
 

@@ -53,6 +53,7 @@ TEST(QtMenuPresenterTest, ShowsTheModelAndSendsTheChosenAction) {
         EXPECT_EQ(shown->title(), "Vell");
         QAction* search = actionTitled(*shown, "Search");
         EXPECT_EQ(search->shortcut().toString(QKeySequence::PortableText), "Meta+Shift+F");
+        EXPECT_EQ(search->text(), "Search\t\u2303\u21E7F");
         EXPECT_FALSE(search->icon().isNull());
         EXPECT_TRUE(actionTitled(*shown, "Unknown symbol")->icon().isNull());
         EXPECT_FALSE(actionTitled(*shown, "Unknown symbol")->isEnabled());
@@ -65,6 +66,10 @@ TEST(QtMenuPresenterTest, ShowsTheModelAndSendsTheChosenAction) {
         QAction* restart = actionTitled(*shown, "Restart");
         EXPECT_EQ(quit->shortcut().toString(QKeySequence::PortableText), "Ctrl+Q");
         EXPECT_EQ(restart->shortcut().toString(QKeySequence::PortableText), "Ctrl+Alt+Q");
+        // Drawn as a Mac menu draws them, where the platform's own text reads "Ctrl+Q".
+        EXPECT_EQ(quit->text(), "Quit\t\u2318Q");
+        EXPECT_EQ(restart->text(), "Restart\t\u2325\u2318Q");
+        EXPECT_EQ(actionTitled(*profiles, "Work")->text(), "Work");
         EXPECT_TRUE(quit->isVisible());
         EXPECT_FALSE(restart->isVisible());
 

@@ -14,7 +14,7 @@ void PrintTo(const OwnWindowTraits& traits, std::ostream* out) {
     *out << "level " << traits.level << (traits.ignoresMouseEvents ? ", ignores the mouse" : "")
          << (traits.preventsActivation ? ", prevents activation" : "") << ", collection behaviour "
          << traits.collectionBehavior << (traits.hasShadow ? ", a shadow" : "") << ", blur "
-         << traits.backgroundBlurRadius;
+         << traits.backgroundBlurRadius << ", corners " << traits.cornerRadius;
 }
 
 namespace test {
@@ -30,7 +30,7 @@ TEST(WidgetWindowTraitsTest, AWindowStandsAndTakesTheMouseAsItsKindAndFlagsTell)
         {"a plain window", [](QWidget&) {}, {.hasShadow = true}},
         {"a dialog", [](QWidget& window) { window.setWindowFlags(Qt::Dialog); }, {.hasShadow = true}},
         {"a menu", [](QWidget& window) { window.setWindowFlags(Qt::Popup); },
-         {.level = windowLevels::popUpMenu, .preventsActivation = true, .hasShadow = true}},
+         {.level = windowLevels::popUpMenu, .preventsActivation = true, .hasShadow = true, .cornerRadius = 6}},
         {"a panel without its shadow",
          [](QWidget& window) { window.setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint); },
          {}},
@@ -51,7 +51,7 @@ TEST(WidgetWindowTraitsTest, AWindowStandsAndTakesTheMouseAsItsKindAndFlagsTell)
              window.setWindowFlags(Qt::Popup);
              setWindowLevel(window, windowLevels::mainMenu);
          },
-         {.level = windowLevels::mainMenu, .preventsActivation = true, .hasShadow = true}},
+         {.level = windowLevels::mainMenu, .preventsActivation = true, .hasShadow = true, .cornerRadius = 6}},
         {"moving to the active Space, and more",
          [](QWidget& window) {
              addCollectionBehavior(window, collectionBehaviors::moveToActiveSpace);
