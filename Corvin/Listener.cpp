@@ -44,7 +44,7 @@ void Listener::activate() {
         diagLog_.warning("Capture listener: this build has no team identifier, so every peer will be refused");
     try {
         xpcListener_ = std::make_unique<XPCListener>(
-            kServiceName, XPCPeerRequirement::isFromSameTeam(),
+            kServiceName, XPCPeerRequirement::isFromSameTeam().runningOnlySystemAndBundleCode(),
             [this](const XPCIncomingSessionRequest& request) {
                 return request.accept([this](const XPCMessage& message) { return handle(message); });
             });

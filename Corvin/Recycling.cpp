@@ -1,6 +1,7 @@
 #include "Corvin/Recycling.h"
 
 #include "Platform/Concurrency/MainActor.h"
+#include "Platform/XPC/EndpointFiles.h"
 #include "Platform/XPC/XPCIncomingSessionRequest.h"
 
 #include <cstdlib>
@@ -14,6 +15,8 @@ void recycleAfterAnswer(std::shared_ptr<DiagnosticLogger> logger) {
 void endProcess(DiagnosticLogger& logger) {
     requireMainActor();
     logger.flush();
+    // The next instance makes its own; nothing of this one stays in the runtime directory.
+    xpc::endpointFiles::removeAll();
     std::_Exit(0);
 }
 

@@ -11,8 +11,8 @@ namespace vell::Corvin {
 // message handler.
 void recycleAfterAnswer(std::shared_ptr<DiagnosticLogger> logger);
 
-// The end itself, on the main loop: the queued log lines written, then exit status 0. Static objects are left as
-// they are, since handlers of other sessions may still be using them.
+// The end itself, on the main loop: the queued log lines written, the endpoint's files removed, then exit status 0.
+// Static objects are left as they are, since handlers of other sessions may still be using them.
 [[noreturn]] void endProcess(DiagnosticLogger& logger);
 
 }  // namespace vell::Corvin

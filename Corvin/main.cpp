@@ -8,6 +8,7 @@
 #include "Platform/Concurrency/RunLoop.h"
 #include "Platform/Platform.h"
 #include "Platform/PlatformBinding.h"
+#include "Platform/XPC/EndpointFiles.h"
 #include "Shared/Diagnostics/DiagnosticLogger.h"
 
 #include <cstdio>
@@ -22,8 +23,10 @@ using namespace vell;
 using namespace vell::Corvin;
 
 // The service is assembled here, in this order, and lives as long as the process: the main run loop, the platform
-// and its binding, then the private framework and its image function, the batch capture and the listener.
+// and its binding, then the private framework and its image function, the batch capture and the listener. The
+// signal that ends it takes its endpoint's files with it.
 [[noreturn]] void serve() {
+    xpc::endpointFiles::removeOnEndingSignals();
     RunLoop mainLoop;
     mainLoop.makeMain();
     const auto platform = connectPlatform(ProcessRole::service);

@@ -38,7 +38,8 @@ void Listener::activate() {
     if (!teamIdentifier()) diagLog_.warning("Listener: this build has no team identifier; every peer will be refused");
     try {
         xpcListener_ = std::make_unique<XPCListener>(
-            name_, XPCPeerRequirement::isFromSameTeam(), [this](const XPCIncomingSessionRequest& request) {
+            name_, XPCPeerRequirement::isFromSameTeam().runningOnlySystemAndBundleCode(),
+            [this](const XPCIncomingSessionRequest& request) {
                 return request.accept([this](const XPCMessage& message) { return handle(message); });
             });
     } catch (const XPCError& error) {

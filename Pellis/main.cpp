@@ -9,6 +9,7 @@
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Platform.h"
 #include "Platform/PlatformBinding.h"
+#include "Platform/XPC/EndpointFiles.h"
 #include "Shared/Diagnostics/DiagnosticLogger.h"
 #include "Shared/Lorvick/UIElement.h"
 #include "Shared/WindowServer/Bridging.h"
@@ -25,8 +26,9 @@ constexpr float kMessagingTimeoutSeconds = 1.0F;
 }  // namespace
 
 // The service is assembled here, in this order: the main run loop, the platform and its binding, the cache and
-// its listener; then the loop runs for good.
+// its listener; then the loop runs for good. The signal that ends it takes its endpoint's files with it.
 int main() {
+    xpc::endpointFiles::removeOnEndingSignals();
     RunLoop loop;
     loop.makeMain();
     std::unique_ptr<Platform> platform;

@@ -1,6 +1,7 @@
-// One keystroke's full search of the menu-bar item names, by the fuzzy matcher with the search list's settings and,
-// in the same run, by edlib's infix edit distance over the same names and queries, keeping the names within half
-// the query's length in edits as the matcher's threshold does.
+// One keystroke's full search of the menu-bar item names, by the fuzzy matcher with the search list's settings over
+// the names decoded and folded once, as the search list keeps them, ranked best first; and, in the same run, by
+// edlib's infix edit distance over the same names and queries, keeping the names within half the query's length in
+// edits as the matcher's threshold does.
 
 #include "Vell/Foundation/FuzzyMatcher.h"
 
@@ -52,6 +53,15 @@ std::vector<std::string> generatedItemNames(int count) {
     return names;
 }
 
+const std::vector<vell::FuzzyText>& foldedItemNames(int count) {
+    static std::map<int, std::vector<vell::FuzzyText>> byCount;
+    auto [found, inserted] = byCount.try_emplace(count);
+    if (inserted) {
+        for (const std::string& name : generatedItemNames(count)) found->second.emplace_back(name, false);
+    }
+    return found->second;
+}
+
 const std::vector<std::string>& itemNames(int count) {
     static std::map<int, std::vector<std::string>> byCount;
     auto [found, inserted] = byCount.try_emplace(count);
@@ -71,12 +81,11 @@ std::string_view query(int length) {
 }
 
 void BM_FuzzyKeystrokeVell(benchmark::State& state, int count, int queryLength) {
-    const std::vector<std::string>& names = itemNames(count);
+    const std::vector<vell::FuzzyText>& names = foldedItemNames(count);
     const vell::FuzzyMatcher matcher({.location = 0, .distance = 100, .threshold = 0.5, .isCaseSensitive = false});
     std::size_t matches = 0;
     for (auto _ : state) {
-        const auto found = matcher.search(query(queryLength), names,
-                                          [](const std::string& name) { return std::array{std::string_view(name)}; });
+        const auto found = matcher.rankedSearch(query(queryLength), names);
         matches = found.size();
         benchmark::DoNotOptimize(found.data());
     }
@@ -111,7 +120,7 @@ void BM_FuzzyKeystrokeEdlib(benchmark::State& state, int count, int queryLength)
 // Named "BM_FuzzyKeystroke/query<length>/<names>/<matcher>", so that each matcher's figure sits beside its peer's.
 const bool kRegistered = [] {
     for (const int queryLength : {1, 3, 5, 8, 40}) {
-        for (const int count : {1'000, 10'000}) {
+        for (const int count : {1'000, 10'000, 100'000}) {
             const std::string name =
                 "BM_FuzzyKeystroke/query" + std::to_string(queryLength) + "/" + std::to_string(count) + "/";
             benchmark::RegisterBenchmark((name + "vell").c_str(), BM_FuzzyKeystrokeVell, count, queryLength)

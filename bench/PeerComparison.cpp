@@ -112,14 +112,24 @@ void PeerComparison::printTable(std::ostream& out) const {
     }
 }
 
+PeerComparison::Reporter::Reporter(PeerComparison& comparison)
+    : comparison_(comparison), display_(*benchmark::CreateDefaultDisplayReporter()) {}
+
+bool PeerComparison::Reporter::ReportContext(const Context& context) {
+    display_.SetOutputStream(&GetOutputStream());
+    display_.SetErrorStream(&GetErrorStream());
+    return display_.ReportContext(context);
+}
+
 void PeerComparison::Reporter::ReportRuns(const std::vector<Run>& runs) {
-    ConsoleReporter::ReportRuns(runs);
+    display_.ReportRuns(runs);
     for (const auto& run : runs) comparison_.record(run);
 }
 
 void PeerComparison::Reporter::Finalize() {
-    ConsoleReporter::Finalize();
-    comparison_.printTable(GetOutputStream());
+    display_.Finalize();
+    const bool onConsole = dynamic_cast<benchmark::ConsoleReporter*>(&display_) != nullptr;
+    comparison_.printTable(onConsole ? GetOutputStream() : GetErrorStream());
 }
 
 }  // namespace vell::bench

@@ -22,15 +22,20 @@ public:
 
     void registerBenchmarks();
 
-    // Prints each run as the console does and, once all have run, the comparison table.
-    class Reporter final : public benchmark::ConsoleReporter {
+    // Reports each run as the reporter the standard flags ask for (--benchmark_format) and, once all have run,
+    // prints the comparison table: after the runs on the console, or on the error stream when the runs go out in
+    // another format, so that they stay readable as it.
+    class Reporter final : public benchmark::BenchmarkReporter {
     public:
-        explicit Reporter(PeerComparison& comparison) : comparison_(comparison) {}
+        explicit Reporter(PeerComparison& comparison);
+        bool ReportContext(const Context& context) override;
         void ReportRuns(const std::vector<Run>& runs) override;
         void Finalize() override;
 
     private:
         PeerComparison& comparison_;
+        // The library's own, which it keeps for the process.
+        benchmark::BenchmarkReporter& display_;
     };
 
 private:

@@ -4,14 +4,29 @@ function(vell_target_defaults target)
   # warns of every member left out that way.
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
   target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}")
+  # UndefinedBehaviorSanitizer's alignment check, at every use of a pointer, takes a quarter of a sanitized batch's
+  # compile time. A misaligned pointer comes only from bytes read as a typed value, and the system holds no packed
+  # record: the check stays in the code that reads raw bytes (vell_alignment_checked) and nowhere else.
+  if(CMAKE_CXX_FLAGS MATCHES "-fsanitize=[^ ]*undefined")
+    target_compile_options(${target} PRIVATE
+      "$<$<NOT:$<BOOL:$<TARGET_PROPERTY:VELL_ALIGNMENT_CHECKED>>>:-fno-sanitize=alignment>")
+  endif()
 endfunction()
 
 # A library's sources share most of their headers (those of the item manager all read MenuBarItemManager.h and
-# AppState.h, say), so they compile in batches.
+# AppState.h, say), so they compile in batches, in the pool that keeps their memory within the machine's.
 function(vell_library target)
   add_library(${target} STATIC ${ARGN})
   vell_target_defaults(${target})
   vell_compile_in_batches(${target})
+  set_property(TARGET ${target} PROPERTY JOB_POOL_COMPILE library_batches)
+endfunction()
+
+# vell_alignment_checked(<library> ...)
+# The libraries that read typed values out of raw bytes (a kernel's event records, an image's scan lines): their
+# code keeps UndefinedBehaviorSanitizer's alignment check in the sanitized build.
+function(vell_alignment_checked)
+  set_target_properties(${ARGN} PROPERTIES VELL_ALIGNMENT_CHECKED ON)
 endfunction()
 
 # A library of headers only: the interface of a platform facility whose implementations live elsewhere.

@@ -5,7 +5,9 @@
 # absolute path). A batch is written only when its text changes, so a re-configure rebuilds nothing. The sources
 # stay on the target as headers, for IDEs; the batch's dependency file tells the build when one of them changes.
 # A source marked SKIP_UNITY_BUILD_INCLUSION compiles by itself.
-set(VELL_UNITY_BATCH_SIZE 8)
+# Sixteen: two batches of eight made one took four fifths of their time, the headers being read once instead of
+# twice (an item manager batch: 16 s against 20 s optimised).
+set(VELL_UNITY_BATCH_SIZE 16)
 
 # vell_compile_in_batches(<target> [SIZE <n>])
 # Compiles the sources of `target` in batches of `n` (VELL_UNITY_BATCH_SIZE unless told) once its folder has added

@@ -5,16 +5,10 @@
 // passes writes at most the key it names, in that key's kind, and announces it once. A get writes nothing, opens
 // no callback it refuses, and every reply it sends, by callback or broadcast, reads as JSON.
 #include "Platform/Coding/BoundedCbor.h"
-#include "Platform/Concurrency/RunLoop.h"
 #include "Platform/Concurrency/SubscriptionSet.h"
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Notifications/NotificationCenter.h"
-#include "Platform/Simulated/SimulatedPlatform.h"
-#include "Shared/WindowServer/Bridging.h"
-#include "Simulator/Model/World.h"
 #include "Simulator/Protocol/AppleEventWire.h"
-#include "Simulator/Service/LocalLink.h"
-#include "Simulator/Service/WorldService.h"
 #include "Vell/Foundation/NotificationNames.h"
 #include "Vell/Foundation/URL.h"
 #include "Vell/URLScheme/SettingsURIKeys.h"
@@ -22,6 +16,8 @@
 #include "Vell/URLScheme/SettingsURIRoutes.h"
 #include "fuzz/Support/FuzzHome.h"
 #include "fuzz/Support/FuzzInput.h"
+#include "fuzz/Support/FuzzMac.h"
+#include "fuzz/Support/FuzzMainLoop.h"
 
 #include <nlohmann/json.hpp>
 
@@ -32,17 +28,10 @@ using namespace vell;
 
 namespace {
 
-// A Mac with one display and an application that takes "myapp" callbacks, made for each request so that what it
-// keeps of opened URLs and posts starts empty.
-struct Mac {
-    RunLoop loop;
-    sim::World world{loop};
-    DisplayID display = world.attachDisplay({});
+// A Mac with an application that takes "myapp" callbacks, made for each request.
+struct Mac : fuzz::FuzzMac {
     sim::Pid callbackTaker =
         world.launch({.bundleIdentifier = "com.example.taker", .name = "Taker", .urlSchemes = {"myapp"}});
-    sim::WorldService service{world};
-    SimulatedPlatform platform{std::make_unique<sim::LocalLink>(service, loop)};
-    Bridging bridging{platform.windowServer()};
 };
 
 bool holdsItsKind(const SettingsURIHandler::GlobalKey& key, const PlistValue& stored) {
@@ -69,7 +58,7 @@ void checkGet(const SettingsURIHandler::RouteContext& context, const SettingsURI
     const std::size_t openedBefore = on.world.openedURLs().size();
     const std::size_t postedBefore = on.world.distributedNotifications().size();
     const bool answered = SettingsURIHandler::handleGet(context, get);
-    on.loop.runUntilIdle();
+    fuzz::mainLoop().runUntilIdle();
     fuzz::require(context.defaults.dictionaryRepresentation().empty(), "a get writes nothing");
     const auto& opened = on.world.openedURLs();
     if (!get.callback || !answered) {
@@ -98,7 +87,7 @@ void checkRoute(const SettingsURIRoute::Route& route) {
     fuzz::clearPreferences();
     Mac on;
     UserDefaults scratch("com.dravik.Vell.fuzz");
-    NotificationCenter center(on.loop);
+    NotificationCenter center(fuzz::mainLoop());
     int notices = 0;
     SubscriptionSet heard;
     for (const std::string_view name :
@@ -114,7 +103,7 @@ void checkRoute(const SettingsURIRoute::Route& route) {
     const std::string& key = set ? set->key : toggle->key;
     const bool passed = set ? SettingsURIHandler::handleSet(context, key, set->value, std::nullopt, set->displayUUID)
                             : SettingsURIHandler::handleToggle(context, key, std::nullopt, toggle->displayUUID);
-    on.loop.runUntilIdle();
+    fuzz::mainLoop().runUntilIdle();
     const PlistDictionary written = scratch.dictionaryRepresentation();
     if (!passed) {
         fuzz::require(written.empty() && notices == 0, "a refused request writes and announces nothing");

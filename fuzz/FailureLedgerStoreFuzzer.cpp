@@ -1,6 +1,5 @@
 // The application's settings file as bytes, as the failure ledger finds it at a launch: whatever it holds, the
 // ledger starts, keeps its marks and forgets them.
-#include "Platform/Concurrency/RunLoop.h"
 #include "Platform/Defaults/UserDefaults.h"
 #include "Vell/Items/MenuBarItemFailureLedger.h"
 #include "fuzz/Support/FuzzHome.h"
@@ -11,9 +10,6 @@
 using namespace vell;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static RunLoop mainLoop;  // the ledger lives on the main actor
-    static const bool isMain = (mainLoop.makeMain(), true);
-    (void)isMain;
     fuzz::clearPreferences();
     std::filesystem::create_directories(fuzz::fuzzPreferences());
     std::ofstream(fuzz::fuzzPreferences() / "com.example.fuzz.ledger.plist", std::ios::binary)

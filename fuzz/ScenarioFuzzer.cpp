@@ -1,16 +1,16 @@
 // A scenario file as `vell-sim serve --scenario` reads it: it loads, or fails with a ScenarioError naming the
 // entry, and the world it builds lays out and draws its menu bars. Its defaults go to the fuzzer's own home.
-#include "Platform/Concurrency/RunLoop.h"
 #include "Simulator/Service/Scenario.h"
 #include "fuzz/Support/FuzzHome.h"
 #include "fuzz/Support/FuzzInput.h"
+#include "fuzz/Support/FuzzMainLoop.h"
 
 using namespace vell;
 using namespace vell::sim;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::clearPreferences();
-    RunLoop loop;
+    RunLoop& loop = fuzz::mainLoop();
     World world(loop);
     try {
         loadScenario(world, parseScenario(fuzz::textOf(data, size)));

@@ -1,6 +1,5 @@
 // A query as the person types it into the settings search: any bytes, of any length, rank the index without
 // stopping, every entry found at most once, and a query found is never blank.
-#include "Platform/Concurrency/RunLoop.h"
 #include "Vell/UI/Settings/SearchModel.h"
 #include "fuzz/Support/FuzzInput.h"
 
@@ -9,13 +8,7 @@
 using namespace vell;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static RunLoop* const loop = [] {
-        auto* made = new RunLoop;
-        made->makeMain();
-        return made;
-    }();
     static SearchModel* const model = new SearchModel;
-    (void)loop;
     const std::string query(fuzz::textOf(data, size));
     std::set<std::string> found;
     for (const SearchEntry& entry : model->rankedEntries(query)) {

@@ -1,12 +1,12 @@
 // Bytes a client sends over vell-sim's socket, against a small world: framing errors are the only failure, and
 // every call gets its answer however malformed, unless its id is 0.
-#include "Platform/Concurrency/RunLoop.h"
 #include "Simulator/Link/Framing.h"
 #include "Simulator/Service/CallMessage.h"
 #include "Simulator/Service/Scenario.h"
 #include "Simulator/Service/WorldService.h"
 #include "fuzz/Support/FuzzHome.h"
 #include "fuzz/Support/FuzzInput.h"
+#include "fuzz/Support/FuzzMainLoop.h"
 
 using namespace vell;
 using namespace vell::sim;
@@ -30,7 +30,7 @@ constexpr std::size_t kCallBytes = 1 << 20;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::clearPreferences();
-    RunLoop loop;
+    RunLoop& loop = fuzz::mainLoop();
     World world(loop);
     loadScenario(world, parseScenario(kWorld));
     WorldService service(world);

@@ -1,12 +1,12 @@
 // A push from the simulated Mac (CBOR, as the link delivers it) reaching every facility of the platform that reads
 // pushes: one of the wrong shape is logged and dropped, and nothing escapes to the loop.
 #include "Platform/Coding/BoundedCbor.h"
-#include "Platform/Concurrency/RunLoop.h"
 #include "Platform/Simulated/SimulatedPlatform.h"
 #include "Platform/System/DynamicStore.h"
 #include "Platform/System/Location.h"
 #include "Simulator/Link/Link.h"
 #include "fuzz/Support/FuzzInput.h"
+#include "fuzz/Support/FuzzMainLoop.h"
 
 #include <memory>
 
@@ -27,7 +27,7 @@ private:
 };
 
 struct PlatformReadingPushes {
-    RunLoop loop;
+    RunLoop& loop = fuzz::mainLoop();
     QuietLink* link = nullptr;
     std::unique_ptr<SimulatedPlatform> platform;
     std::unique_ptr<DynamicStoreConnection> storeConnection;
@@ -36,7 +36,6 @@ struct PlatformReadingPushes {
 
     PlatformReadingPushes() {
         // The location manager, like the application, hands its delegate what it hears on the main loop.
-        loop.makeMain();
         auto quiet = std::make_unique<QuietLink>(loop);
         link = quiet.get();
         platform = std::make_unique<SimulatedPlatform>(std::move(quiet));

@@ -6,7 +6,6 @@
 // lies within its range, and the display draws whatever the calls left (a window resized since its image, a shadow
 // and a blur reaching past the display, too).
 #include "Platform/Coding/BoundedCbor.h"
-#include "Platform/Concurrency/RunLoop.h"
 #include "Platform/WindowServer/WindowBackingImage.h"
 #include "Simulator/Model/DisplayRenderer.h"
 #include "Simulator/Model/Pixels.h"
@@ -14,6 +13,7 @@
 #include "Simulator/Service/WorldService.h"
 #include "fuzz/Support/FuzzHome.h"
 #include "fuzz/Support/FuzzInput.h"
+#include "fuzz/Support/FuzzMainLoop.h"
 
 #include <array>
 #include <optional>
@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto args = decodeBoundedCbor(fuzz::bytesOf(data + 1, size - 1));
     if (!args) return 0;
     fuzz::clearPreferences();
-    RunLoop loop;
+    RunLoop& loop = fuzz::mainLoop();
     World world(loop);
     world.attachDisplay({.size = {200, 100}});
     WorldService service(world);

@@ -22,7 +22,7 @@ enum class AlertStyle { warning, informational, critical };
 // A modal alert: a message, an informative text, buttons from right to left (the first is the default), and
 // optionally a suppression check box ("do not ask again") whose state the caller reads after the alert ends. The
 // view model only; runModal shows it as a Qt dialog (AlertDialog) on the main thread, beginSheetModal as one
-// modal to a window alone. The dialog is named "alert" and its widgets carry object names, so that tests answer
+// modal to a window alone, beginModal as one modal to the application that does not wait. The dialog is named "alert" and its widgets carry object names, so that tests answer
 // it: "alertMessage", "alertInformativeText", "alertButton1", "alertButton2", …, "alertSuppressionButton".
 class Alert {
 public:
@@ -44,6 +44,10 @@ public:
     // Shows the alert on `window`, blocking that window alone, and returns at once; `completion` gets the answer
     // on the main thread. The suppression box's state is not read back.
     void beginSheetModal(QWidget& window, std::function<void(ModalResponse)> completion) const;
+    // Shows the alert modal to the whole application, as runModal does, but returns at once instead of waiting
+    // in a loop of its own, so that the main loop's work goes on meanwhile; `completion` gets the answer on the
+    // main thread. The suppression box's state is not read back.
+    void beginModal(std::function<void(ModalResponse)> completion) const;
 
 private:
     std::vector<std::string> buttonTitles_;

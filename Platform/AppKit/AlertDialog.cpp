@@ -103,13 +103,28 @@ ModalResponse Alert::runModal() {
     return responseOf(result);
 }
 
-void Alert::beginSheetModal(QWidget& window, std::function<void(ModalResponse)> completion) const {
-    auto* dialog = new AlertDialog(*this, &window);
-    dialog->setWindowModality(Qt::WindowModal);
+namespace {
+
+// The dialog goes once answered, and the answer reaches `completion`.
+AlertDialog* answeringDialog(AlertDialog* dialog, std::function<void(ModalResponse)> completion) {
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     QObject::connect(dialog, &QDialog::finished, dialog,
                      [completion = std::move(completion)](int result) { completion(responseOf(result)); });
-    dialog->open();
+    return dialog;
+}
+
+}  // namespace
+
+// Qt's open() makes a dialog modal to its parent alone.
+void Alert::beginSheetModal(QWidget& window, std::function<void(ModalResponse)> completion) const {
+    answeringDialog(new AlertDialog(*this, &window), std::move(completion))->open();
+}
+
+// Shown, not opened, so that it stays modal to the whole application.
+void Alert::beginModal(std::function<void(ModalResponse)> completion) const {
+    AlertDialog* dialog = answeringDialog(new AlertDialog(*this), std::move(completion));
+    dialog->setWindowModality(Qt::ApplicationModal);
+    dialog->show();
 }
 
 }  // namespace vell

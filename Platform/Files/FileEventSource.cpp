@@ -16,7 +16,9 @@ constexpr std::uint32_t kFileEvents = IN_MODIFY | IN_CLOSE_WRITE | IN_ATTRIB | I
 
 std::unique_ptr<FileEventSource> FileEventSource::open(RunLoop& loop, const std::filesystem::path& file,
                                                        std::function<void()> fileChanged) {
-    OwnedFd opened(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+    // Opened as a place only: a source never reads its file, and a FIFO or a device put there must not make the open
+    // wait for a writer or act on the device. The watch still needs leave to read the file.
+    OwnedFd opened(::open(file.c_str(), O_PATH | O_CLOEXEC));
     if (!opened) return nullptr;
     OwnedFd inotify(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
     if (!inotify || ::inotify_add_watch(inotify.get(), file.c_str(), kFileEvents) < 0) return nullptr;

@@ -15,14 +15,14 @@ namespace vell {
 // source hears nothing of the new one. Create and destroy it on the loop's thread, from its own handler too.
 class FileEventSource {
 public:
-    // None when the file cannot be opened or watched.
+    // None when the file cannot be opened or watched. Whatever lies at the path, the open never waits.
     static std::unique_ptr<FileEventSource> open(RunLoop& loop, const std::filesystem::path& file,
                                                  std::function<void()> fileChanged);
     ~FileEventSource();
     FileEventSource(const FileEventSource&) = delete;
     FileEventSource& operator=(const FileEventSource&) = delete;
 
-    // The descriptor of the opened file.
+    // The descriptor of the opened file, which names it without giving leave to read it.
     int fileDescriptor() const { return file_.get(); }
     // Whether the path no longer names the opened file.
     bool isReplaced() const;

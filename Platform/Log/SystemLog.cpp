@@ -1,6 +1,7 @@
 #include "Platform/Log/SystemLog.h"
 
 #include "Platform/Log/Journal.h"
+#include "Platform/Log/LogText.h"
 
 #include <mutex>
 #include <utility>
@@ -32,7 +33,8 @@ std::string_view logLevelName(LogLevel level) {
     return "INFO";
 }
 
-void writeToSystemLog(const SystemLogRecord& record) {
+void writeToSystemLog(const SystemLogRecord& given) {
+    const SystemLogRecord record{given.level, given.subsystem, given.category, loggableText(given.message)};
     SystemLogSink sink;
     {
         std::lock_guard lock(sinkMutex());

@@ -19,7 +19,8 @@ struct SystemLogRecord {
 };
 
 // The stand-in for the unified system log. Records go to the systemd journal when this machine has one, with
-// the subsystem and category as fields of their own; without a journal they go nowhere.
+// the subsystem and category as fields of their own; without a journal they go nowhere. Each message goes as a
+// loggable text (LogText.h): escaped and bounded, as every log line of the system is.
 void writeToSystemLog(const SystemLogRecord& record);
 
 // Replaces where records go (nullptr restores the default); returns the previous sink. Tests capture records

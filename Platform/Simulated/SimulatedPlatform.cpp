@@ -6,6 +6,7 @@
 #include "Platform/Simulated/AppKit/SimulatedPasteboard.h"
 #include "Platform/Simulated/AppKit/SimulatedSystemSound.h"
 #include "Platform/Simulated/Events/SimulatedCursor.h"
+#include "Platform/Simulated/FactCachingLink.h"
 #include "Platform/Simulated/Events/SimulatedEventSystem.h"
 #include "Platform/Simulated/Events/SimulatedHotKeys.h"
 #include "Platform/Simulated/Events/SimulatedKeyboard.h"
@@ -93,7 +94,7 @@ sim::ProcessIdentity identityFor(ProcessRole role) {
 }  // namespace
 
 SimulatedPlatform::SimulatedPlatform(std::unique_ptr<sim::Link> link)
-    : link_(std::move(link)), facilities_(std::make_unique<Facilities>()) {}
+    : link_(std::make_unique<FactCachingLink>(std::move(link))), facilities_(std::make_unique<Facilities>()) {}
 
 SimulatedPlatform::~SimulatedPlatform() = default;
 

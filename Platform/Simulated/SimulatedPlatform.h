@@ -11,7 +11,8 @@ namespace sim {
 class Link;
 }  // namespace sim
 
-// The simulated Mac as the platform: every facility talks to it through one link, which the platform owns.
+// The simulated Mac as the platform: every facility talks to it through one link, which the platform owns and
+// which keeps the facts that stay until the simulated Mac says they changed (FactCachingLink.h).
 // Each facility is made on first use (some subscribe to the simulator's notifications as they are made), so
 // making the platform asks the simulator nothing. Tests make one over a link to a world in their own process;
 // executables get one from connectPlatform, over the socket of vell-sim.

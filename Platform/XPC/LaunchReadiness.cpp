@@ -39,9 +39,10 @@ void reportLaunchReadiness(bool listening) {
     std::call_once(once, [listening] {
         const auto pipe = takeReadinessPipe();
         if (!pipe || !listening) return;
-        // The system ends an application's services with it. Asked for before the word goes out: a launcher gone
-        // already has closed the pipe, and the write ends this process.
-        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        // The system ends an application's services with it: by SIGTERM, which ends a service at once and lets it
+        // remove its endpoint's files as it goes (endpointFiles::removeOnEndingSignals). Asked for before the word
+        // goes out: a launcher gone already has closed the pipe, and the write ends this process.
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
         const char ready = 1;
         [[maybe_unused]] const auto written = ::write(pipe.get(), &ready, 1);
     });

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "Platform/Files/OwnedFd.h"
+#include "Platform/XPC/EndpointFiles.h"
+#include "Platform/XPC/ServiceEndpoint.h"
 
 #include <filesystem>
 #include <string_view>
@@ -18,15 +20,17 @@ public:
 
     ListeningEndpoint(ListeningEndpoint&&) noexcept = default;
     ListeningEndpoint& operator=(ListeningEndpoint&&) = delete;
-    // Removes the socket file while still holding the lock, so it never removes another instance's socket.
+    // Removes the socket and lock files while still holding the lock, so it never removes another instance's, and
+    // the runtime directory when that leaves it empty.
     ~ListeningEndpoint();
 
     int socket() const { return socket_.get(); }
 
 private:
-    ListeningEndpoint(std::filesystem::path socketPath, OwnedFd lock, OwnedFd socket);
+    ListeningEndpoint(ServiceEndpoint endpoint, OwnedFd lock, OwnedFd socket);
 
-    std::filesystem::path socketPath_;
+    ServiceEndpoint endpoint_;
+    endpointFiles::Id files_;
     OwnedFd lock_;  // declared before the socket: released last
     OwnedFd socket_;
 };

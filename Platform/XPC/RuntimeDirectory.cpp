@@ -1,6 +1,6 @@
 #include "Platform/XPC/RuntimeDirectory.h"
 
-#include "Platform/Files/UserFolders.h"
+#include "Platform/Files/RuntimeFolder.h"
 #include "Platform/XPC/XPCError.h"
 
 #include <sys/stat.h>
@@ -16,9 +16,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The platform's runtime folder is every program's; its stand-in is the user's own for Vell already.
 fs::path chosenDirectory() {
-    if (auto runtime = absoluteEnvironmentPath("XDG_RUNTIME_DIR")) return *runtime / "vell";
-    return fs::path("/tmp") / ("vell-" + std::to_string(::geteuid()));
+    const fs::path runtime = userRuntimeDirectory();
+    return isStandInRuntimeDirectory(runtime) ? runtime : runtime / "vell";
 }
 
 [[noreturn]] void refuse(const fs::path& directory, const std::string& why) {

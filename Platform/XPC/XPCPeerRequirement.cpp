@@ -2,6 +2,7 @@
 
 #include "Platform/Security/CodeLocation.h"
 #include "Platform/Security/ExecutableTeamIdentifier.h"
+#include "Platform/Security/LoadedCode.h"
 #include "Platform/Security/ProcessExecutable.h"
 #include "Platform/Security/TeamIdentifier.h"
 #include "Platform/XPC/PeerProcess.h"
@@ -14,6 +15,12 @@ XPCPeerRequirement XPCPeerRequirement::isFromSameTeam() { return XPCPeerRequirem
 
 XPCPeerRequirement XPCPeerRequirement::sameTeamAs(std::optional<std::string> teamIdentifier) {
     return XPCPeerRequirement(std::move(teamIdentifier));
+}
+
+XPCPeerRequirement XPCPeerRequirement::runningOnlySystemAndBundleCode() const {
+    XPCPeerRequirement requirement = *this;
+    requirement.checksLoadedCode_ = true;
+    return requirement;
 }
 
 std::optional<std::string> XPCPeerRequirement::refusal(int connectedSocket) const {
@@ -37,6 +44,20 @@ std::optional<std::string> XPCPeerRequirement::refusal(const std::optional<xpc::
     }
     if (teamIdentifierOfExecutable(executable->file.get()) != teamIdentifier_) {
         return "process " + std::to_string(peer->pid) + " is not signed by this team";
+    }
+    if (checksLoadedCode_) return loadedCodeRefusal(*peer, *ownBundle);
+    return std::nullopt;
+}
+
+// The map is read through the pid; the peer's holding its pid afterwards proves the map was its own.
+std::optional<std::string> XPCPeerRequirement::loadedCodeRefusal(const xpc::PeerProcess& peer,
+                                                                  const std::filesystem::path& bundle) {
+    const auto memoryMap = readProcessMemoryMap(peer.pid);
+    if (!memoryMap || !peer.holdsItsPid()) {
+        return "the code process " + std::to_string(peer.pid) + " loaded cannot be read";
+    }
+    if (const auto file = codeFromOutside(*memoryMap, bundle)) {
+        return "process " + std::to_string(peer.pid) + " runs code from outside the system and this bundle: " + *file;
     }
     return std::nullopt;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -10,8 +11,10 @@ struct PeerProcess;
 }
 
 // Which peers a session or listener talks to: a process of this user, running an executable that lies inside
-// this process's application bundle and carries the required team identifier in its own file. Every check fails
-// closed: a peer that cannot be identified is refused.
+// this process's application bundle and carries the required team identifier in its own file; for a service's
+// clients, also running no code from outside the system's library folders and the bundle (LoadedCode.h), so that
+// a genuine executable another hand put code into is no client. Every check fails closed: a peer that cannot be
+// identified is refused.
 class XPCPeerRequirement {
 public:
     // Peers of this process's own team (teamIdentifier()). In a build without one nobody meets it: a session
@@ -20,6 +23,10 @@ public:
 
     // Peers of the given team; absent stands for a build without a team identifier, which nobody meets.
     static XPCPeerRequirement sameTeamAs(std::optional<std::string> teamIdentifier);
+
+    // This requirement, and the peer runs no code from outside the system's library folders and this process's
+    // application bundle, as read from its memory map when it is checked: what a service asks of its clients.
+    XPCPeerRequirement runningOnlySystemAndBundleCode() const;
 
     const std::optional<std::string>& teamIdentifier() const { return teamIdentifier_; }
 
@@ -32,8 +39,11 @@ public:
 private:
     explicit XPCPeerRequirement(std::optional<std::string> teamIdentifier)
         : teamIdentifier_(std::move(teamIdentifier)) {}
+    static std::optional<std::string> loadedCodeRefusal(const xpc::PeerProcess& peer,
+                                                        const std::filesystem::path& bundle);
 
     std::optional<std::string> teamIdentifier_;
+    bool checksLoadedCode_ = false;
 };
 
 }  // namespace vell

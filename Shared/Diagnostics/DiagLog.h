@@ -12,8 +12,9 @@ class DiagnosticLogger;
 
 // The logger of one category: every type or file that logs keeps one ("Bridging", "Listener", …). Each call
 // writes the finished message, unredacted, to the system log under the process's subsystem and this category,
-// and hands it to the process's diagnostic log file, which keeps it only while file logging is on. A call never
-// fails and never waits for the disk.
+// and hands it to the process's diagnostic log file, which keeps it only while file logging is on. Both keep it
+// with its control characters escaped and cut to a bounded length (Platform/Log/LogText.h), so that no text from
+// outside breaks a line or floods the log. A call never fails and never waits for the disk.
 class DiagLog {
 public:
     // A logger for the process's shared diagnostic log.

@@ -1,6 +1,7 @@
 #include "Shared/Diagnostics/DiagnosticLogger.h"
 
 #include "Platform/Concurrency/Continuation.h"
+#include "Platform/Log/LogText.h"
 #include "Shared/Diagnostics/LogDateFormat.h"
 #include "Shared/Diagnostics/LogFileListing.h"
 #include "Shared/Diagnostics/LogTail.h"
@@ -78,7 +79,8 @@ void DiagnosticLogger::setRotationPolicy(RotationPolicy policy) {
 void DiagnosticLogger::log(Level level, std::string_view category, std::string message) {
     if (!isEnabled()) return;
     const auto timestamp = WallClock::now();  // when it was said, not when it is written
-    post([timestamp, level, category = std::string(category), message = std::move(message)](DiagnosticLogger& self) {
+    // Made loggable before it is queued, so that a flood of long messages queues no more than their lines.
+    post([timestamp, level, category = std::string(category), message = loggableText(message)](DiagnosticLogger& self) {
         self.writeEntry(timestamp, level, category, message);
     });
 }

@@ -70,7 +70,8 @@ public:
     // Stores the policy, clamped, and re-arms the maintenance timer.
     void setRotationPolicy(RotationPolicy policy);
 
-    // Queues one entry line while file logging is on; does nothing otherwise. Never waits for the disk.
+    // Queues one entry line while file logging is on; does nothing otherwise. Never waits for the disk. The line
+    // holds the message as a loggable text (Platform/Log/LogText.h): escaped and bounded.
     void log(Level level, std::string_view category, std::string message);
 
     // Waits until every line queued before the call has been written: a service does so before it ends itself.

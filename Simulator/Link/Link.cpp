@@ -14,16 +14,34 @@ ProcessIdentity ProcessIdentity::current(std::string bundleIdentifier, std::stri
     return {getpid(), std::move(bundleIdentifier), std::move(name), {}, activationPolicy, {}};
 }
 
-Link::PushHandlerId Link::addPushHandler(std::string kind, PushHandler handler) {
-    std::lock_guard lock(handlers_->mutex);
-    const PushHandlerId id = handlers_->next++;
-    handlers_->entries.emplace(id, std::pair{std::move(kind), std::move(handler)});
+std::vector<Link::PushHandler> Link::Handlers::ofKind(Table Handlers::*table, const std::string& kind) {
+    std::lock_guard lock(mutex);
+    std::vector<PushHandler> matching;
+    for (const auto& [id, entry] : this->*table) {
+        if (entry.first == kind) matching.push_back(entry.second);
+    }
+    return matching;
+}
+
+Link::PushHandlerId Link::Handlers::add(Table Handlers::*table, std::string kind, PushHandler handler) {
+    std::lock_guard lock(mutex);
+    const PushHandlerId id = next++;
+    (this->*table).emplace(id, std::pair{std::move(kind), std::move(handler)});
     return id;
+}
+
+Link::PushHandlerId Link::addPushHandler(std::string kind, PushHandler handler) {
+    return handlers_->add(&Handlers::entries, std::move(kind), std::move(handler));
+}
+
+Link::PushHandlerId Link::addArrivalObserver(std::string kind, PushHandler observer) {
+    return handlers_->add(&Handlers::arrivalObservers, std::move(kind), std::move(observer));
 }
 
 void Link::removePushHandler(PushHandlerId id) {
     std::lock_guard lock(handlers_->mutex);
     handlers_->entries.erase(id);
+    handlers_->arrivalObservers.erase(id);
 }
 
 void Link::introduce(const std::optional<ProcessIdentity>& identity) {
@@ -43,17 +61,12 @@ void Link::introduce(const std::optional<ProcessIdentity>& identity) {
 void Link::deliverPush(Executor& executor, nlohmann::json push) {
     const auto kind = push.is_object() ? push.find("push") : push.end();
     if (kind == push.end() || !kind->is_string()) return logMisshapenPush(push, "it names no kind");
-    executor.post([handlers = std::weak_ptr(handlers_), kind = kind->get<std::string>(), push = std::move(push)] {
+    const std::string& named = kind->get_ref<const std::string&>();
+    for (const auto& observer : handlers_->ofKind(&Handlers::arrivalObservers, named)) observer(push);
+    executor.post([handlers = std::weak_ptr(handlers_), kind = named, push = std::move(push)] {
         const auto alive = handlers.lock();
         if (!alive) return;
-        std::vector<PushHandler> matching;
-        {
-            std::lock_guard lock(alive->mutex);
-            for (const auto& [id, entry] : alive->entries) {
-                if (kind == entry.first) matching.push_back(entry.second);
-            }
-        }
-        for (const auto& handler : matching) handler(push);
+        for (const auto& handler : alive->ofKind(&Handlers::entries, kind)) handler(push);
     });
 }
 

@@ -15,6 +15,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vell::sim {
 
@@ -47,19 +48,33 @@ public:
     // shape; `handle` gets what was read. A push of the wrong shape is logged and dropped, never handled in part.
     template <class Read, class Handle>
     PushHandlerId addPushReader(std::string kind, Read read, Handle handle);
+    // Runs `observer` for every push of the kind as soon as it arrives, on the thread that reads it (in a world of
+    // this process: within the change that pushes it), before any handler hears it: for state that must not
+    // outlive the fact the push ends. It runs on any thread, so it only takes a lock of its own, briefly.
+    PushHandlerId addArrivalObserver(std::string kind, PushHandler observer);
     void removePushHandler(PushHandlerId id);
 
 protected:
     // Sends the introduction; throws LinkError when the simulator refuses it.
     void introduce(const std::optional<ProcessIdentity>& identity);
-    // Hands the push to its handlers on the executor, unless the link is gone by then.
+    // Tells the arrival observers at once and hands the push to its handlers on the executor, unless the link is
+    // gone by then.
     void deliverPush(Executor& executor, nlohmann::json push);
+    // A link that passes another's calls on hands its pushes to the same handlers and observers.
+    void shareHandlersOf(Link& other) { handlers_ = other.handlers_; }
 
 private:
     struct Handlers {
+        using Table = std::map<PushHandlerId, std::pair<std::string, PushHandler>>;
+
         std::mutex mutex;
-        std::map<PushHandlerId, std::pair<std::string, PushHandler>> entries;
+        Table entries;
+        Table arrivalObservers;
         PushHandlerId next = 1;
+
+        PushHandlerId add(Table Handlers::*table, std::string kind, PushHandler handler);
+        // The table's handlers of the kind, copied under the lock so that none runs while it is held.
+        std::vector<PushHandler> ofKind(Table Handlers::*table, const std::string& kind);
     };
 
     std::shared_ptr<Handlers> handlers_ = std::make_shared<Handlers>();

@@ -1,6 +1,7 @@
 #include "Simulator/Link/SocketPath.h"
 
 #include "Platform/Files/LastError.h"
+#include "Platform/Files/RuntimeFolder.h"
 
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -18,16 +19,11 @@ namespace {
 
 constexpr const char* kSocketName = "vell-sim.sock";
 
-std::filesystem::path runtimeDirectory() {
-    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime) return runtime;
-    return "/tmp/vell-" + std::to_string(getuid());
-}
-
 }  // namespace
 
 std::filesystem::path simulatorSocketPath() {
     if (const char* path = std::getenv("VELL_SIM_SOCKET"); path && *path) return path;
-    return runtimeDirectory() / kSocketName;
+    return userRuntimeDirectory() / kSocketName;
 }
 
 void prepareSocketDirectory(const std::filesystem::path& socket) {
@@ -35,7 +31,7 @@ void prepareSocketDirectory(const std::filesystem::path& socket) {
     if (mkdir(directory.c_str(), 0700) != 0 && errno != EEXIST) {
         throwLastError("cannot make " + directory.string());
     }
-    if (directory != runtimeDirectory()) return;
+    if (directory != userRuntimeDirectory()) return;
     struct stat status {};
     if (stat(directory.c_str(), &status) != 0) {
         throwLastError("cannot examine " + directory.string());

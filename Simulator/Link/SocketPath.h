@@ -8,7 +8,7 @@
 namespace vell::sim {
 
 // Where vell-sim listens: $VELL_SIM_SOCKET when set, else vell-sim.sock in the user's runtime directory
-// ($XDG_RUNTIME_DIR, or /tmp/vell-<uid> when that is unset).
+// ($XDG_RUNTIME_DIR, or /tmp/vell-<uid> when that is unset or relative: userRuntimeDirectory).
 std::filesystem::path simulatorSocketPath();
 
 // Makes the socket's directory (mode 0700) when it is missing. The user's runtime directory must belong to the

@@ -11,12 +11,13 @@ WindowNumber WindowStack::add(Window window) {
     const WindowLevel level = window.level;
     windows_.emplace(number, std::move(window));
     insertAtFrontOfLevel(number, level);
+    tellOrderChanged();
     return number;
 }
 
 void WindowStack::remove(WindowNumber number) {
     windows_.erase(number);
-    std::erase(order_, number);
+    if (std::erase(order_, number) > 0) tellOrderChanged();
 }
 
 Window* WindowStack::find(WindowNumber number) {
@@ -32,16 +33,26 @@ const Window* WindowStack::find(WindowNumber number) const {
 void WindowStack::raise(WindowNumber number) {
     const Window* window = find(number);
     if (!window) return;
+    const std::vector<WindowNumber> before = order_;
     std::erase(order_, number);
     insertAtFrontOfLevel(number, window->level);
+    if (order_ != before) tellOrderChanged();
 }
 
 void WindowStack::restack(const std::vector<WindowNumber>& frontFirst) {
     const std::set<WindowNumber> moving(frontFirst.begin(), frontFirst.end());
     auto next = frontFirst.begin();
+    bool changed = false;
     for (auto& number : order_) {
-        if (moving.contains(number) && next != frontFirst.end()) number = *next++;
+        if (!moving.contains(number) || next == frontFirst.end()) continue;
+        changed = changed || number != *next;
+        number = *next++;
     }
+    if (changed) tellOrderChanged();
+}
+
+void WindowStack::tellOrderChanged() const {
+    if (orderChanged_) orderChanged_();
 }
 
 const Window* WindowStack::windowAt(Point point) const {

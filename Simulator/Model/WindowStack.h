@@ -2,6 +2,7 @@
 
 #include "Simulator/Model/Window.h"
 
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -11,6 +12,11 @@ namespace vell::sim {
 // or raised window goes to the front of its level.
 class WindowStack {
 public:
+    // Told after every change of the stack's order: a window added, removed, raised or restacked.
+    using OrderChanged = std::function<void()>;
+
+    explicit WindowStack(OrderChanged orderChanged = {}) : orderChanged_(std::move(orderChanged)) {}
+
     // Gives the window the next free number and stacks it; returns the number.
     WindowNumber add(Window window);
     void remove(WindowNumber number);
@@ -31,7 +37,9 @@ public:
 
 private:
     void insertAtFrontOfLevel(WindowNumber number, WindowLevel level);
+    void tellOrderChanged() const;
 
+    OrderChanged orderChanged_;
     std::map<WindowNumber, Window> windows_;
     std::vector<WindowNumber> order_;
     WindowNumber nextNumber_ = 100;

@@ -59,6 +59,7 @@ void World::detachDisplay(DisplayID id) {
     if (activeMenuBarDisplay_ == id) activeMenuBarDisplay_ = fallback;
     syncWindowsWithDisplays();
     relayout();
+    notify(notifications::windowSpacesDidChange);
     notify(notifications::screenParametersDidChange);
     if (activeSpace() != activeBefore) notify(notifications::activeSpaceDidChange);
 }
@@ -121,6 +122,7 @@ SpaceID World::addSpace(DisplayID id, SpaceKind kind) {
     if (!target->spaces.empty()) added.uuid = deterministicUUID(0x5350414345ull * 1000 + added.id);
     target->spaces.push_back(added);
     if (target->currentSpace == 0) target->currentSpace = added.id;
+    notify(notifications::windowSpacesDidChange);
     return added.id;
 }
 
@@ -189,12 +191,15 @@ void World::removeDisplayWindows(DisplayID id) {
         const bool belongsToDisplay = window->role == WindowRole::menuBar || window->role == WindowRole::wallpaper;
         if (belongsToDisplay && window->display == id) doomed.push_back(number);
     }
-    for (const WindowNumber number : doomed) windows_.remove(number);
+    for (const WindowNumber number : doomed) removeWindow(number);
 }
 
 std::string World::makeDisplayUUID(DisplayID id) const { return deterministicUUID(0x444953504C4159ull * 1000 + id); }
 
 void World::syncWindowsWithDisplays() {
+    // Mission Control presents only the windows on screen, so which those are moves them.
+    if (missionControlActive_) notify(notifications::windowBoundsDidChange);
+    const auto onScreenBefore = onScreenWindows();
     for (const WindowNumber number : windows_.frontToBack()) {
         Window* window = windows_.find(number);
         const Display* home = display(window->display);
@@ -210,6 +215,7 @@ void World::syncWindowsWithDisplays() {
             case WindowRole::menu: break;
         }
     }
+    if (onScreenWindows() != onScreenBefore) notify(notifications::windowListDidChange);
 }
 
 }  // namespace vell::sim

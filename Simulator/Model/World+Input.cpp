@@ -161,6 +161,12 @@ void World::pressKey(std::uint32_t keyCode, EventFlags modifiers, const std::str
     }
 }
 
+void World::placePointer(Point location) {
+    if (location == pointer_) return;
+    pointer_ = location;
+    notify(notifications::pointerDidMove);
+}
+
 void World::click(Point location, MouseButton button, int count, EventFlags modifiers) {
     const bool left = button == MouseButton::left;
     const ContinuousInstant now = ContinuousClock::now();
@@ -170,7 +176,7 @@ void World::click(Point location, MouseButton button, int count, EventFlags modi
     const int firstState = continues ? lastClick_->clickState + 1 : 1;
     lastClick_ = LastClick{location, button, now, firstState + count - 1};
     // The hand moves the pointer before it clicks: every tap already finds the pointer where the click is.
-    pointer_ = location;
+    placePointer(location);
     for (int clickState = firstState; clickState < firstState + count; ++clickState) {
         for (const EventType type : {left ? EventType::leftMouseDown : EventType::rightMouseDown,
                                      left ? EventType::leftMouseUp : EventType::rightMouseUp}) {
@@ -222,7 +228,7 @@ void World::handAt(EventType type, Point location, EventFlags flags, std::option
     Event event = Event::mouse(type, location, MouseButton::left);
     event.setFlags(flags);
     if (window) event.setIntegerField(EventField::windowServerWindowNumber, *window);
-    pointer_ = location;
+    placePointer(location);
     post(std::move(event), TapLocation::hid(), InputOrigin::user);
 }
 
@@ -236,7 +242,7 @@ void World::handLater(int moments, EventType type, Point location, EventFlags fl
 }
 
 void World::moveMouse(Point location) {
-    pointer_ = location;
+    placePointer(location);
     post(Event(EventType::mouseMoved, location, heldModifiers_), TapLocation::hid(), InputOrigin::user);
 }
 
@@ -293,7 +299,7 @@ std::optional<Pid> World::route(Event& event) {
         return key ? std::optional(key->owner) : frontmost_;
     }
     if (!isMouseEvent(event.type()) && event.type() != EventType::scrollWheel) return std::nullopt;
-    pointer_ = event.location();
+    placePointer(event.location());
     const Window* target = grabbedWindow(event);
     if (isMouseUp(event.type())) mouseGrab_.reset();
     if (!target) target = targetWindow(event);
@@ -474,7 +480,7 @@ void World::openMenu(const StatusItem& item) {
 
 void World::closeMenu() {
     if (!openMenu_) return;
-    windows_.remove(openMenu_->window);
+    removeWindow(openMenu_->window);
     openMenu_.reset();
 }
 

@@ -135,7 +135,7 @@ void World::quit(Pid pid) {
         if (windows_.find(number)->owner == pid) windows.push_back(number);
     }
     if (openMenu_ && std::find(windows.begin(), windows.end(), openMenu_->window) != windows.end()) openMenu_.reset();
-    for (const WindowNumber number : windows) windows_.remove(number);
+    for (const WindowNumber number : windows) removeWindow(number);
     events_.processGone(pid);
     hotKeys_.removeAll(pid);
     windowEventReceivers_.erase(pid);
@@ -211,7 +211,10 @@ void World::setMainMenuHidden(Pid pid, bool hidden) {
 }
 
 void World::setActivationPolicy(Pid pid, ActivationPolicy policy) {
-    if (Process* target = mutableProcess(pid)) target->activationPolicy = policy;
+    Process* target = mutableProcess(pid);
+    if (!target || target->activationPolicy == policy) return;
+    target->activationPolicy = policy;
+    notify(notifications::runningApplicationDidChange, {{"pid", pid}});
 }
 
 void World::setUnresponsive(Pid pid, bool unresponsive) {
@@ -222,7 +225,10 @@ void World::setUnresponsive(Pid pid, bool unresponsive) {
 }
 
 void World::setFinishedLaunching(Pid pid, bool finished) {
-    if (Process* target = mutableProcess(pid)) target->finishedLaunching = finished;
+    Process* target = mutableProcess(pid);
+    if (!target || target->finishedLaunching == finished) return;
+    target->finishedLaunching = finished;
+    notify(notifications::runningApplicationDidChange, {{"pid", pid}});
 }
 
 void World::setExtrasMenuBar(Pid pid, bool present) {

@@ -57,7 +57,7 @@ void World::dropStatusItem(StatusItemID id) {
     if (!item) return;
     if (openMenuItem() == id) closeMenu();
     if (heldItem_ == id) heldItem_.reset();
-    windows_.remove(item->window);
+    removeWindow(item->window);
     std::erase_if(statusItems_, [&](const StatusItem& other) { return other.id == id; });
     relayout();
 }
@@ -242,10 +242,13 @@ std::vector<StatusItem*> World::barOrder() {
 void World::relayout() {
     std::map<WindowNumber, std::pair<Rect, bool>> before;
     std::map<WindowNumber, bool> drawnBefore;
+    std::map<WindowNumber, DisplayID> displayBefore;
+    const auto onScreenBefore = onScreenWindows();
     for (const StatusItem& item : statusItems_) {
         const Window* window = windows_.find(item.window);
         before[item.window] = {window->bounds, window->onScreen};
         drawnBefore[item.window] = isItemDrawn(item);
+        displayBefore[item.window] = window->display;
     }
     const Display* bar = display(activeMenuBarDisplay_);
     const auto order = barOrder();
@@ -268,6 +271,12 @@ void World::relayout() {
         const Window* window = windows_.find(item.window);
         return before[item.window] != std::pair{window->bounds, window->onScreen};
     });
+    // An item's window is on the Spaces of its display.
+    const bool changedDisplay = std::any_of(statusItems_.begin(), statusItems_.end(), [&](const StatusItem& item) {
+        return displayBefore[item.window] != windows_.find(item.window)->display;
+    });
+    if (changedDisplay) notify(notifications::windowSpacesDidChange);
+    if (onScreenWindows() != onScreenBefore) notify(notifications::windowListDidChange);
     if (changed) notify(notifications::menuBarLayoutDidChange);
     for (const StatusItem& item : statusItems_) {
         if (isItemDrawn(item) != drawnBefore[item.window]) {

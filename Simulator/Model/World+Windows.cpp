@@ -69,17 +69,38 @@ void World::closeWindow(WindowNumber number) {
     for (std::optional<WindowNumber>* follows : {&mouseGrab_, &keyWindow_, &pointerWindow_}) {
         if (*follows == number) follows->reset();
     }
+    removeWindow(number);
+}
+
+std::vector<WindowNumber> World::onScreenWindows() const {
+    std::vector<WindowNumber> numbers;
+    for (const WindowNumber number : windows_.frontToBack()) {
+        if (windows_.find(number)->onScreen) numbers.push_back(number);
+    }
+    return numbers;
+}
+
+void World::removeWindow(WindowNumber number) {
     windows_.remove(number);
+    notify(notifications::windowDidClose, {{"window", number}});
+}
+
+void World::setMissionControl(bool active) {
+    if (missionControlActive_ == active) return;
+    missionControlActive_ = active;
+    notify(notifications::windowBoundsDidChange);
 }
 
 void World::moveWindow(WindowNumber number, Rect bounds) {
     Window* window = windows_.find(number);
     if (!window) throw std::invalid_argument("no such window");
+    if (window->bounds != bounds) notify(notifications::windowBoundsDidChange, {{"window", number}});
     window->bounds = bounds;
     const Display* home = displayHolding(bounds);
     if (home && home->id != window->display) {
         window->display = home->id;
         window->space = home->currentSpace;
+        notify(notifications::windowSpacesDidChange);
     }
 }
 
@@ -106,8 +127,10 @@ void World::setWindowTitle(WindowNumber number, std::string title) {
 void World::setWindowLevel(WindowNumber number, WindowLevel level) {
     Window* window = windows_.find(number);
     if (!window) throw std::invalid_argument("no such window");
+    const bool changed = window->level != level;
     window->level = level;
     windows_.raise(number);
+    if (changed) notify(notifications::windowLevelDidChange, {{"window", number}});
 }
 
 void World::setWindowAlpha(WindowNumber number, double alpha) {
@@ -178,11 +201,16 @@ void World::leavePointerWindowUnlessUnder(const Window* under) {
 }
 
 void World::bringWindowsToActiveSpace(Pid pid) {
+    bool moved = false;
     for (const WindowNumber number : windows_.frontToBack()) {
         Window* window = windows_.find(number);
         if (window->owner != pid || !(window->collectionBehavior & collectionBehaviors::moveToActiveSpace)) continue;
-        if (const Display* home = display(window->display)) window->space = home->currentSpace;
+        const Display* home = display(window->display);
+        if (!home || window->space == home->currentSpace) continue;
+        window->space = home->currentSpace;
+        moved = true;
     }
+    if (moved) notify(notifications::windowSpacesDidChange);
 }
 
 void World::pressOwnWindow(const Window& window) {

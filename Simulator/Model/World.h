@@ -183,8 +183,9 @@ public:
     bool reduceTransparency() const { return reduceTransparency_; }
     // Mission Control, off at first. While it is on, every on-screen ordinary window that is neither stationary
     // nor on all Spaces (collectionBehaviors) is shown at half its size, halfway toward its display's bottom-right
-    // corner (`presentedBounds`). Nothing is announced, as on a Mac.
-    void setMissionControl(bool active) { missionControlActive_ = active; }
+    // corner (`presentedBounds`). No application is told of Mission Control, as on a Mac; the window server
+    // posts the windows' new bounds (windowBoundsDidChange) to the links that keep them.
+    void setMissionControl(bool active);
     bool isMissionControlActive() const { return missionControlActive_; }
     // Where the window server shows the window now: its bounds, or where Mission Control has put it.
     Rect presentedBounds(const Window& window) const;
@@ -320,6 +321,8 @@ public:
     // that does not exist is refused with std::invalid_argument.
     void makeKeyWindow(WindowNumber number);
     std::optional<WindowNumber> keyWindow() const { return keyWindow_; }
+    // The windows on screen, front to back.
+    std::vector<WindowNumber> onScreenWindows() const;
     const WindowStack& windows() const { return windows_; }
     // Windows of the status bar and the menu bars, in the window server's order (front to back).
     std::vector<WindowNumber> menuBarWindows() const;
@@ -390,7 +393,7 @@ public:
     };
     std::vector<TapDescription> taps() const;
     Point pointer() const { return pointer_; }
-    void warpPointer(Point location) { pointer_ = location; }
+    void warpPointer(Point location) { placePointer(location); }
     void hideCursor() { ++cursorHideCount_; }
     void showCursor();
     bool isCursorVisible() const { return cursorHideCount_ == 0; }
@@ -526,6 +529,10 @@ private:
 
     // World+Displays.cpp
     void addDisplayWindows(const Display& display);
+    // The pointer is now there, told as pointerDidMove when it moved.
+    void placePointer(Point location);
+    // Takes the window out of the window server, told as windowDidClose.
+    void removeWindow(WindowNumber number);
     void removeDisplayWindows(DisplayID id);
     void addWallpaperWindows(Pid dock);
     void addWallpaperWindow(Pid dock, const Display& target);
@@ -644,7 +651,7 @@ private:
     std::optional<Pid> frontmost_;
     std::vector<Pid> activationOrder_;  // the running applications that were ever active, the latest last
     std::optional<double> unresponsiveNotificationTimeout_;
-    WindowStack windows_;
+    WindowStack windows_{[this] { notify(notifications::windowListDidChange); }};
 
     std::vector<StatusItem> statusItems_;
     StatusItemID nextItemId_ = 1;
@@ -733,7 +740,9 @@ private:
 
     AccessibilityState accessibility_;
 
-    FaultPlan faults_;
+    FaultPlan faults_{[this](const std::vector<std::string>& calls) {
+        notify(notifications::faultedCallsDidChange, {{"calls", calls}});
+    }};
     std::map<ObserverId, std::function<void(const WorldNotification&)>> observers_;
     ObserverId nextObserver_ = 1;
 };

@@ -52,6 +52,25 @@ inline constexpr std::string_view storeKeysDidChange = "storeKeysDidChange";
 inline constexpr std::string_view screensDidSleep = "screensDidSleep";
 inline constexpr std::string_view screensDidWake = "screensDidWake";
 inline constexpr std::string_view menuBarLayoutDidChange = "menuBarLayoutDidChange";
+// "window": where the window server presents the window changed (none: any window's may have, as Mission Control
+// came or went). The items' windows are told by menuBarLayoutDidChange, the displays' own by
+// screenParametersDidChange.
+inline constexpr std::string_view windowBoundsDidChange = "windowBoundsDidChange";
+// The window lists changed: a window came, went, moved in the stack or came on or off screen.
+inline constexpr std::string_view windowListDidChange = "windowListDidChange";
+// The pointer moved, by the person's hand, a warp or an event the window server routed.
+inline constexpr std::string_view pointerDidMove = "pointerDidMove";
+// "window": the window is gone; its number is never given again.
+inline constexpr std::string_view windowDidClose = "windowDidClose";
+// "window": the window now stacks at another level.
+inline constexpr std::string_view windowLevelDidChange = "windowLevelDidChange";
+// The Spaces some window is on may have changed: a Space came, or a window went to another display or Space.
+inline constexpr std::string_view windowSpacesDidChange = "windowSpacesDidChange";
+// "pid": the application's record changed in a way no other notification tells (its activation policy, whether
+// it has finished launching).
+inline constexpr std::string_view runningApplicationDidChange = "runningApplicationDidChange";
+// "calls": the calls that have a fault armed now, so that no caller answers one of them from what it kept.
+inline constexpr std::string_view faultedCallsDidChange = "faultedCallsDidChange";
 inline constexpr std::string_view windowOcclusionDidChange = "windowOcclusionDidChange";
 inline constexpr std::string_view statusItemPressed = "statusItemPressed";
 inline constexpr std::string_view statusItemReleased = "statusItemReleased";

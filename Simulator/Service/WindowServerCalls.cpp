@@ -53,14 +53,6 @@ const Window* namedWindow(const CallContext& call) {
 
 json windowNumbers(const std::vector<WindowNumber>& numbers) { return numbers; }
 
-std::vector<WindowNumber> onScreenWindows(const World& world) {
-    std::vector<WindowNumber> numbers;
-    for (const WindowNumber number : world.windows().frontToBack()) {
-        if (world.windows().find(number)->onScreen) numbers.push_back(number);
-    }
-    return numbers;
-}
-
 Reply windowFailure() { return Reply::failure(static_cast<std::int32_t>(CGError::illegalArgument), "no such window"); }
 
 // The window the call names, which must be one of the caller's own.
@@ -196,10 +188,10 @@ void addWindowServerCalls(CallTable& table) {
     };
     table[windowServerCalls::windowCount] = [](CallContext& call) { return Reply::success(call.world.windows().count()); };
     table[windowServerCalls::onScreenWindowCount] = [](CallContext& call) {
-        return Reply::success(onScreenWindows(call.world).size());
+        return Reply::success(call.world.onScreenWindows().size());
     };
     table[windowServerCalls::onScreenWindowList] = [](CallContext& call) {
-        return Reply::success(windowNumbers(onScreenWindows(call.world)));
+        return Reply::success(windowNumbers(call.world.onScreenWindows()));
     };
     table[windowServerCalls::processMenuBarWindowList] = [](CallContext& call) {
         return Reply::success(windowNumbers(call.world.menuBarWindows()));

@@ -1,6 +1,7 @@
 #include "Simulator/Tool/SimulatorServer.h"
 
 #include "Platform/Files/LastError.h"
+#include "Platform/Files/RuntimeFolder.h"
 #include "Simulator/Link/SocketPath.h"
 #include "Simulator/Service/CallMessage.h"
 
@@ -51,12 +52,10 @@ std::optional<Pid> peerProcess(int fd) {
 SimulatorServer::SimulatorServer(RunLoop& loop, WorldService& service, std::filesystem::path socketPath,
                                  ServerLimits limits)
     : loop_(loop), service_(service), socketPath_(std::move(socketPath)), limits_(limits) {
-    prepareSocketDirectory(socketPath_);
-    if (std::filesystem::exists(std::filesystem::symlink_status(socketPath_))) {
-        if (someoneAnswersAt(socketPath_)) throw std::runtime_error("vell-sim is already running at " + socketPath_.string());
-        std::filesystem::remove(socketPath_);
-    }
-    listen();
+    // The user's runtime folder, when it is the stand-in, goes as soon as the services there leave it empty: it is
+    // made again when it went between making it and binding the socket.
+    inSharedFolder(socketDirectory(), [this] { prepareSocketDirectory(socketPath_); }, [this] { listen(); });
+    watchListener();
 }
 
 SimulatorServer::~SimulatorServer() {
@@ -66,16 +65,28 @@ SimulatorServer::~SimulatorServer() {
     close(listener_);
     std::error_code ignored;
     std::filesystem::remove(socketPath_, ignored);
+    if (isStandInRuntimeDirectory(socketDirectory())) removeFolderIfEmpty(socketDirectory());
 }
 
+std::filesystem::path SimulatorServer::socketDirectory() const { return socketPath_.parent_path(); }
+
 void SimulatorServer::listen() {
+    if (std::filesystem::exists(std::filesystem::symlink_status(socketPath_))) {
+        if (someoneAnswersAt(socketPath_)) throw std::runtime_error("vell-sim is already running at " + socketPath_.string());
+        std::filesystem::remove(socketPath_);
+    }
     const sockaddr_un address = addressOf(socketPath_);
-    listener_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    check(listener_, "socket");
-    check(bind(listener_, reinterpret_cast<const sockaddr*>(&address), sizeof address), "bind " + socketPath_.string());
+    const int listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    check(listener, "socket");
+    if (bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        const int error = errno;
+        close(listener);
+        errno = error;
+        throwLastError("bind " + socketPath_.string());
+    }
+    listener_ = listener;
     check(chmod(socketPath_.c_str(), 0600), "chmod " + socketPath_.string());
     check(::listen(listener_, 16), "listen");
-    watchListener();
 }
 
 void SimulatorServer::watchListener() {

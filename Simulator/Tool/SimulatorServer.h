@@ -22,7 +22,8 @@ struct ServerLimits {
 };
 
 // Serves one world on a Unix-domain socket: every connection is a session of the service. Runs on the loop it
-// is given; the socket file goes away with the server. It never waits for a client: what a client does not
+// is given; the socket file goes away with the server, and with it the user's runtime folder when that is the
+// stand-in the server leaves empty. It never waits for a client: what a client does not
 // read yet waits in that client's own buffer, and a malformed call gets an error answer (CallMessage.h).
 class SimulatorServer {
 public:
@@ -45,6 +46,8 @@ private:
         std::size_t sent = 0;               // of `pending`
     };
 
+    std::filesystem::path socketDirectory() const;
+    // Binds and listens at the socket path, replacing a socket file nobody answers at.
     void listen();
     void acceptConnection();
     // Out of descriptors, the listener stays readable: it is left alone until a descriptor may have freed, so the

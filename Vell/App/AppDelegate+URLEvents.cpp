@@ -1,11 +1,8 @@
 #include "Vell/App/AppDelegate.h"
 
 #include "Platform/Concurrency/MainActor.h"
-#include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Workspace/Workspace.h"
-#include "Vell/Foundation/Defaults.h"
 #include "Vell/URLScheme/SettingsURIAuthorization.h"
-#include "Vell/URLScheme/SettingsURIRoutes.h"
 
 #include <algorithm>
 #include <cstring>
@@ -60,85 +57,18 @@ std::optional<SettingsURISender> AppDelegate::senderOf(const AppleEvent& event) 
 
 void AppDelegate::handleSettingsURL(const URL& url, const std::optional<SettingsURISender>& sender) {
     requireMainActor();
-    namespace route = SettingsURIRoute;
-    const SettingsURIRequest request(url);
-    if (const auto* action = std::get_if<route::Action>(&request.route)) {
-        if (senderPasses(url, sender)) performSettingsURIAction(action->action);
-    } else if (const auto* malformed = std::get_if<route::Malformed>(&request.route)) {
-        diagLog_.warning("Settings URI " + malformed->host + ": missing required parameters in " + url.absoluteString());
-    } else if (std::holds_alternative<route::Unrecognized>(request.route)) {
-        diagLog_.warning("Received unrecognized vell:// URL: " + url.absoluteString());
-    } else {
-        handleSettingsURIRequest(url, request, sender);
-    }
+    settingsURIEntry_.handle(url, sender);
 }
 
-// Whitelisted with the signing it had when allowed, or allowed by the person now.
-bool AppDelegate::senderPasses(const URL& url, const std::optional<SettingsURISender>& sender) {
-    if (!sender) {
-        diagLog_.debug("Settings URI: Cannot determine sender bundle ID, ignoring: " + url.absoluteString());
-        return false;
-    }
-    return SettingsURIHandler::isAuthorized(*sender, workspace_, defaults_) ||
-           SettingsURIHandler::requestAuthorization(*sender, workspace_, notifications_, defaults_);
-}
-
-void AppDelegate::handleSettingsURIRequest(const URL& url, const SettingsURIRequest& request,
-                                           const std::optional<SettingsURISender>& sender) {
-    namespace route = SettingsURIRoute;
-    if (!Defaults::isOn(Defaults::Key::settingsURIEnabled, defaults_)) {
-        diagLog_.debug("Settings URI is disabled, ignoring: " + url.absoluteString());
-        return;
-    }
-    const auto* get = std::get_if<route::Get>(&request.route);
-    if (get && get->key == "version") {
-        handleSettingsURIGet(*get, sender);
-        return;
-    }
-    if (!sender) {
-        diagLog_.debug("Settings URI: Cannot determine sender bundle ID, ignoring: " + url.absoluteString());
-        return;
-    }
-    if (std::holds_alternative<route::Authorize>(request.route)) {
-        if (!SettingsURIHandler::isAuthorized(*sender, workspace_, defaults_)) {
-            SettingsURIHandler::requestAuthorization(*sender, workspace_, notifications_, defaults_);
-        }
-        return;
-    }
-    if (!senderPasses(url, sender)) return;
-    if (get) {
-        handleSettingsURIGet(*get, sender);
-    } else if (const auto* toggle = std::get_if<route::Toggle>(&request.route)) {
-        if (!SettingsURIHandler::handleToggle(settingsRoutes(), toggle->key, sender->bundleIdentifier, toggle->displayUUID)) {
-            diagLog_.warning("Settings URI toggle: failed to toggle " + toggle->key);
-        }
-    } else if (const auto* set = std::get_if<route::Set>(&request.route)) {
-        if (!SettingsURIHandler::handleSet(settingsRoutes(), set->key, set->value, sender->bundleIdentifier, set->displayUUID)) {
-            diagLog_.warning("Settings URI set: failed to set " + set->key + " = " + set->value);
-        }
-    }
-}
-
-// A callback is opened only in a scheme the sending application registers itself, so that a request cannot make
-// Vell open an arbitrary URL of another application; a version get, which needs no sender, then has none.
-void AppDelegate::handleSettingsURIGet(const SettingsURIRoute::Get& get, const std::optional<SettingsURISender>& sender) {
-    SettingsURIRoute::Get answered = get;
-    if (const auto callback = get.callback ? URL::parse(*get.callback) : std::nullopt; get.callback) {
-        const auto schemes = sender ? workspace_.registeredURLSchemes(sender->processIdentifier) : std::vector<std::string>();
-        const std::string scheme = callback ? callback->scheme() : std::string();
-        if (!callback || std::find(schemes.begin(), schemes.end(), scheme) == schemes.end()) {
-            diagLog_.warning("Settings URI get: not opening callback " + *get.callback + ": its scheme is not one " +
-                             (sender ? sender->bundleIdentifier : std::string("the unknown sender")) + " registers");
-            answered.callback.reset();
-        }
-    }
-    if (!SettingsURIHandler::handleGet(settingsRoutes(), answered)) {
-        diagLog_.warning("Settings URI get: failed to get " + get.key.value_or("unknown"));
-    }
-}
-
-SettingsURIHandler::RouteContext AppDelegate::settingsRoutes() {
-    return {defaults_, notifications_, screens_, bridging_, workspace_, distributedNotifications_};
+SettingsURIEntry::Dependencies AppDelegate::settingsURIEntryDependencies() {
+    return {.routes = {defaults_, notifications_, screens_, bridging_, workspace_, distributedNotifications_},
+            .consent = appState_->settingsURIConsent(),
+            .prompt =
+                [this](const SettingsURISender& sender, SettingsURIConsent::Answered answered) {
+                    SettingsURIHandler::requestAuthorization(sender, workspace_, notifications_, defaults_,
+                                                             std::move(answered));
+                },
+            .performAction = [this](SettingsURIAction action) { performSettingsURIAction(action); }};
 }
 
 }  // namespace vell

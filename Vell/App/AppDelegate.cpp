@@ -76,7 +76,8 @@ AppDelegate::AppDelegate(std::shared_ptr<AppState> appState, const Facilities& f
     }
 }
 
-AppDelegate::~AppDelegate() = default;
+// The prompts it asked for may still be open; what the person answers then runs none of its requests.
+AppDelegate::~AppDelegate() { appState_->settingsURIConsent().withdrawRequests(); }
 
 // The per-display settings read their map when the application state was made, before the migration could
 // write it; they read it again before anything else can write it.

@@ -10,8 +10,8 @@
 #include "Shared/WindowServer/Bridging.h"
 #include "Shared/WindowServer/UUID.h"
 #include "Vell/Foundation/URL.h"
+#include "Vell/URLScheme/SettingsURIEntry.h"
 #include "Vell/URLScheme/SettingsURIRequest.h"
-#include "Vell/URLScheme/SettingsURIRouteContext.h"
 #include "Vell/URLScheme/SettingsURISender.h"
 
 #include <functional>
@@ -126,6 +126,8 @@ public:
     // The sending application of an event: the running application whose process the sender attribute ('spid')
     // names, when it has a bundle identifier.
     std::optional<SettingsURISender> senderOf(const AppleEvent& event);
+    // Hands the URL to the URL scheme's entry (SettingsURIEntry.h), which asks the person about a sender that is not
+    // whitelisted through the application state's consent.
     void handleSettingsURL(const URL& url, const std::optional<SettingsURISender>& sender);
     void performSettingsURIAction(SettingsURIAction action);
 
@@ -137,11 +139,8 @@ private:
     static Task<void> watchTermination(AppDelegate& delegate, UUID attempt);
     void finishTermination();
     void handleAllWindowsClosed();
-    bool senderPasses(const URL& url, const std::optional<SettingsURISender>& sender);
-    void handleSettingsURIRequest(const URL& url, const SettingsURIRequest& request,
-                                  const std::optional<SettingsURISender>& sender);
-    void handleSettingsURIGet(const SettingsURIRoute::Get& get, const std::optional<SettingsURISender>& sender);
-    SettingsURIHandler::RouteContext settingsRoutes();
+    // The routes over the application's settings and displays, the state's consent, the alert and the actions.
+    SettingsURIEntry::Dependencies settingsURIEntryDependencies();
 
     const DiagLog diagLog_{"AppState"};
     std::shared_ptr<AppState> appState_;
@@ -154,6 +153,7 @@ private:
     UserDefaults& defaults_;
     NotificationCenter& notifications_;
     Termination termination_;
+    SettingsURIEntry settingsURIEntry_{settingsURIEntryDependencies()};
     TaskSet launchTasks_;
     // The pending openings of the settings window; those left when the delegate goes are cancelled.
     TaskSet settingsOpenings_;

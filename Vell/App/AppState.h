@@ -32,6 +32,7 @@
 #include "Vell/UI/LayoutEditorMoveHost.h"
 #include "Vell/UI/ZelWindowIdentifier.h"
 #include "Vell/Search/SearchPanelHost.h"
+#include "Vell/URLScheme/SettingsURIConsent.h"
 #include "Vell/ZelBar/ZelBarHost.h"
 #include "Platform/Workspace/ActivationPolicy.h"
 
@@ -161,6 +162,9 @@ public:
     MenuBarAppearanceManager& appearanceManager() { return appearanceManager_; }
     AppNavigationState& navigationState() { return navigationState_; }
     UserNotificationManager& userNotificationManager() { return userNotificationManager_; }
+    // The person's answers about senders of settings commands, kept for the life of the process: the URL entry
+    // asks through it, the Automation pane shows and forgets its denials.
+    SettingsURIConsent& settingsURIConsent() { return settingsURIConsent_; }
     // The application's own handling of the person's clicks and scrolling in the menu bar, which synthetic
     // clicks and moves turn off around themselves.
     HIDEventManager& hidEventManager() { return hidEventManager_; }
@@ -381,6 +385,7 @@ private:
     MenuBarAppearanceManager appearanceManager_;
     MenuBarItemGroupManager itemGroupManager_;
     AppNavigationState navigationState_;
+    SettingsURIConsent settingsURIConsent_;
     const DiagLog diagLog_{"AppState"};
     PassthroughSubject<HotkeyAction> hotkeyActions_;
     PassthroughSubject<ZelWindowIdentifier> windowRequests_;

@@ -189,7 +189,8 @@ SettingsPaneMakers AppWindows::settingsPanes() {
              return new AutomationSettingsPane({.workspace = workspace_,
                                                 .notificationCenter = appState_.settings().advanced().notificationCenter(),
                                                 .defaults = defaults_,
-                                                .profiles = appState_.profileManager()});
+                                                .profiles = appState_.profileManager(),
+                                                .consent = appState_.settingsURIConsent()});
          }},
     };
     panes.emplace(SettingsNavigationIdentifier::profiles, [this] {

@@ -1,6 +1,7 @@
 #include "Vell/App/ApplicationMain.h"
 
 #include "Platform/AppKit/Application.h"
+#include "Platform/AppKit/OffscreenPlatformNotices.h"
 #include "Platform/AppKit/OffscreenScreens.h"
 #include "Platform/AppKit/PointerDragPresenter.h"
 #include "Platform/AppKit/QtMainLoop.h"
@@ -19,6 +20,7 @@
 #include "Vell/App/ApplicationMainMenu.h"
 #include "Vell/App/AppState.h"
 #include "Vell/App/AppWindows.h"
+#include "Vell/App/LaunchEnvironment.h"
 #include "Vell/App/Relaunch.h"
 #include "Vell/Foundation/BundleProperties.h"
 #include "Vell/Foundation/Constants.h"
@@ -46,14 +48,16 @@ void exitProcess(int status) { QCoreApplication::exit(status); }
 
 }  // namespace
 
-// The application is assembled here, in this order: the main run loop and the quit signals (before any other
-// thread starts, so every thread leaves them to the loop), the platform and its binding, the language the person chose for the application, Qt and the window layer
-// that shows its windows on the window server, the facilities the managers share, the application state with every manager, its delegate and windows; then it launches and runs
-// until it quits.
+// The application is assembled here, in this order: Qt's plug-in arguments and variables set aside, the main run loop
+// and the quit signals (before any other thread starts, so every thread leaves them to the loop), the platform and its
+// binding, the language the person chose for the application, Qt and the window layer that shows its windows on the
+// window server, the facilities the managers share, the application state with every manager, its delegate and windows;
+// then it launches and runs until it quits.
 int runApplication(int argc, char** argv) {
     // Kept for the life of the process and never ended: the standard defaults domains, made on first use and
     // kept until the process ends, watch their files through it, and work still waiting on it when the
     // application quits stays there.
+    ignoreQtPluginOverrides(argc, argv);
     static RunLoop& loop = *new RunLoop;
     loop.makeMain();
     AppDelegate* quitHandler = nullptr;
@@ -77,6 +81,7 @@ int runApplication(int argc, char** argv) {
     // Before any of its texts is made: the language the person chose for the application, ahead of the system's.
     AppLanguageOverride(defaults, StringCatalog::main().languages()).applyAtLaunch();
     // The application draws with Qt, on no display unless one is asked for: the window server shows its windows.
+    quietOffscreenPlatformNotices();
     auto offscreenScreens = std::make_unique<OffscreenScreens>(platform.screens().screens());
     QApplication application(argc, argv);
     offscreenScreens.reset();

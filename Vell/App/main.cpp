@@ -1,5 +1,6 @@
 #include "Platform/StatusBar/StoredStatusItemDefaults.h"
 #include "Vell/App/ApplicationMain.h"
+#include "Vell/App/LaunchEnvironment.h"
 #include "Vell/App/LayoutReset.h"
 #include "Vell/Foundation/Defaults.h"
 
@@ -19,8 +20,10 @@ int resetLayoutAndExit() {
 
 }  // namespace
 
-// The arguments are scanned before anything else sees them.
+// A process another hand put code into starts again clean first; the arguments are scanned before anything else
+// sees them.
 int main(int argc, char** argv) {
+    vell::startWithoutLoaderVariables(argv);
     if (vell::asksForLayoutReset(std::span<const char* const>(argv, static_cast<std::size_t>(argc)))) {
         return resetLayoutAndExit();
     }

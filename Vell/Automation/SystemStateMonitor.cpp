@@ -13,7 +13,7 @@ namespace vell {
 namespace {
 
 constexpr auto kAppRefreshInterval = std::chrono::seconds(1);
-constexpr auto kPollInterval = std::chrono::seconds(5);
+constexpr auto kPolledSampleInterval = std::chrono::seconds(5);
 
 }  // namespace
 
@@ -71,7 +71,7 @@ void SystemStateMonitor::applyFeatureFlags() {
              isAnyEnabled({TriggerFeature::audioOutput, TriggerFeature::bluetooth, TriggerFeature::vpn,
                            TriggerFeature::wifiSSID, TriggerFeature::focusMode, TriggerFeature::location,
                            TriggerFeature::recordingDevices}),
-             kPollInterval, &SystemStateMonitor::refreshPolledSample);
+             kPolledSampleInterval, &SystemStateMonitor::refreshPolledSample);
     // Also with no polled feature on: what was switched off is cleared at once.
     refreshPolledSample();
 }

@@ -1,11 +1,9 @@
 #include "Vell/Foundation/FuzzyMatcher.h"
 
-#include <unicode/uchar.h>
-#include <unicode/utf8.h>
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <tuple>
 
 namespace vell {
 
@@ -13,12 +11,6 @@ namespace {
 
 constexpr std::size_t kBlockBits = 64;
 constexpr std::size_t kAsciiCount = 128;
-constexpr char32_t kReplacementCharacter = 0xFFFD;
-
-char32_t foldedCharacter(char32_t character) {
-    if (character < kAsciiCount) return character >= 'A' && character <= 'Z' ? character + ('a' - 'A') : character;
-    return static_cast<char32_t>(u_foldCase(static_cast<UChar32>(character), U_FOLD_CASE_DEFAULT));
-}
 
 // One step of the bit-parallel edit-distance recurrence (Myers, in Hyyrö's blocked form) for one block of 64 query
 // positions and one text character: `positive` and `negative` hold the block's vertical differences, `carry` is the
@@ -41,12 +33,37 @@ int advanceBlock(std::uint64_t& positive, std::uint64_t& negative, std::uint64_t
     return out;
 }
 
+// The most edits of a query of `length` characters whose share of the length stays within the threshold.
+double mostEditsWithin(double threshold, std::size_t length) {
+    const auto share = [length](double edits) { return edits / static_cast<double>(length); };
+    if (length == 0 || threshold < 0) return 0;
+    double edits = std::min(std::floor(threshold * static_cast<double>(length)), static_cast<double>(length));
+    while (edits < static_cast<double>(length) && share(edits + 1) <= threshold) ++edits;
+    while (edits > 0 && share(edits) > threshold) --edits;
+    return edits;
+}
+
 }  // namespace
 
 FuzzyPattern::FuzzyPattern(std::string_view query, const FuzzyMatchSettings& settings) : settings_(settings) {
-    std::vector<char32_t> characters;
-    decode(query, characters);
+    std::u32string characters;
+    FuzzyText::decode(query, settings.isCaseSensitive, characters);
     length_ = characters.size();
+    editsPerOffset_ = settings.distance > 0 ? static_cast<double>(length_) / settings.distance
+                                            : std::numeric_limits<double>::max();
+    // A match has at most threshold × length edits (counted as the score divides them) and starts at most
+    // threshold × distance from the location.
+    const double mostEdits = mostEditsWithin(settings.threshold, length_);
+    const double latestStart =
+        settings.location + std::max(settings.threshold, 0.0) * std::max(settings.distance, 0.0);
+    const double prefix = std::floor(std::max(latestStart, 0.0)) + static_cast<double>(length_) + mostEdits + 2;
+    matchingPrefix_ = prefix < static_cast<double>(std::numeric_limits<std::uint32_t>::max())
+                          ? static_cast<std::size_t>(prefix)
+                          : std::numeric_limits<std::size_t>::max();
+    // Every query character not edited away stands in the text as itself.
+    fewestSameCharacters_ =
+        mostEdits < static_cast<double>(length_) ? length_ - static_cast<std::size_t>(mostEdits) : 0;
+    for (const char32_t character : characters) queryCharacterBits_.push_back(FuzzyText::characterBit(character));
     blocks_ = (length_ + kBlockBits - 1) / kBlockBits;
     for (const char32_t character : characters) {
         if (character >= kAsciiCount) otherCharacters_.push_back(character);
@@ -69,19 +86,6 @@ std::size_t FuzzyPattern::maskOffset(char32_t character) const {
     return (kAsciiCount + other) * blocks_;
 }
 
-void FuzzyPattern::decode(std::string_view text, std::vector<char32_t>& characters) const {
-    characters.clear();
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
-    const auto size = static_cast<std::int64_t>(text.size());
-    std::int64_t offset = 0;
-    while (offset < size) {
-        UChar32 decoded = 0;
-        U8_NEXT(bytes, offset, size, decoded);
-        const char32_t character = decoded < 0 ? kReplacementCharacter : static_cast<char32_t>(decoded);
-        characters.push_back(settings_.isCaseSensitive ? character : foldedCharacter(character));
-    }
-}
-
 double FuzzyPattern::startPenalty(std::size_t start) const {
     const double offset = std::abs(static_cast<double>(start) - settings_.location);
     if (settings_.distance > 0) return offset / settings_.distance;
@@ -95,29 +99,69 @@ std::optional<double> FuzzyPattern::score(std::string_view text) const {
 
 std::optional<double> FuzzyPattern::score(std::string_view text, Scratch& scratch) const {
     if (length_ == 0) return std::nullopt;
-    decode(text, scratch.characters);
-    // Column 0 of the recurrence: the query against nothing costs one edit per character.
-    scratch.positive.assign(blocks_, ~std::uint64_t{0});
-    scratch.negative.assign(blocks_, 0);
-    const std::size_t lastBlock = blocks_ - 1;
-    const auto lastBit = static_cast<unsigned>((length_ - 1) % kBlockBits);
-    const double length = static_cast<double>(length_);
+    FuzzyText::decode(text, settings_.isCaseSensitive, scratch.characters);
+    return scoreCharacters(scratch.characters, scratch);
+}
 
-    // Reading the text backwards, the edits after a character are the fewest of any occurrence starting there.
-    auto edits = static_cast<std::int64_t>(length_);
-    double best = std::numeric_limits<double>::infinity();
-    for (std::size_t start = scratch.characters.size(); start-- > 0;) {
-        const std::uint64_t* matches = masks_.data() + maskOffset(scratch.characters[start]);
-        int carry = 0;
-        for (std::size_t block = 0; block < blocks_; ++block) {
-            carry = advanceBlock(scratch.positive[block], scratch.negative[block], matches[block], carry,
-                                 block == lastBlock ? lastBit : kBlockBits - 1);
-        }
-        edits += carry;
-        best = std::min(best, static_cast<double>(edits) / length + startPenalty(start));
+std::optional<double> FuzzyPattern::score(const FuzzyText& text, Scratch& scratch) const {
+    if (length_ == 0 || !mayMatch(text)) return std::nullopt;
+    return scoreCharacters(text.characters(), scratch);
+}
+
+bool FuzzyPattern::mayMatch(const FuzzyText& text) const {
+    std::size_t present = 0;
+    for (const std::uint64_t bit : queryCharacterBits_) present += (text.characterSet() & bit) != 0 ? 1 : 0;
+    return present >= fewestSameCharacters_;
+}
+
+std::optional<double> FuzzyPattern::scoreCharacters(std::u32string_view characters, Scratch& scratch) const {
+    // Past the matching prefix no occurrence the threshold keeps can end, so the edits there change no result.
+    characters = characters.substr(0, matchingPrefix_);
+    const auto lastBit = static_cast<unsigned>((length_ - 1) % kBlockBits);
+    std::optional<BestStart> best;
+    if (blocks_ == 1) {
+        // Column 0 of the recurrence: the query against nothing costs one edit per character.
+        std::uint64_t positive = ~std::uint64_t{0};
+        std::uint64_t negative = 0;
+        best = bestStart(characters, [&](const std::uint64_t* matches) {
+            return advanceBlock(positive, negative, *matches, 0, lastBit);
+        });
+    } else {
+        scratch.positive.assign(blocks_, ~std::uint64_t{0});
+        scratch.negative.assign(blocks_, 0);
+        const std::size_t lastBlock = blocks_ - 1;
+        best = bestStart(characters, [&](const std::uint64_t* matches) {
+            int carry = 0;
+            for (std::size_t block = 0; block < blocks_; ++block) {
+                carry = advanceBlock(scratch.positive[block], scratch.negative[block], matches[block], carry,
+                                     block == lastBlock ? lastBit : kBlockBits - 1);
+            }
+            return carry;
+        });
     }
-    if (best > settings_.threshold) return std::nullopt;
-    return best;
+    const double score = best ? static_cast<double>(best->edits) / static_cast<double>(length_) +
+                                    startPenalty(best->start)
+                              : std::numeric_limits<double>::infinity();
+    if (score > settings_.threshold) return std::nullopt;
+    return score;
+}
+
+std::vector<FuzzyMatch> FuzzyMatcher::rankedSearch(std::string_view query, std::span<const FuzzyText> texts) const {
+    const std::vector<FuzzyMatch> matches =
+        search(query, texts, [](const FuzzyText& text) { return std::span<const FuzzyText>(&text, 1); });
+    // The keys side by side, read from the texts in their order, so that the sort compares without reaching back.
+    using RankKey = std::tuple<double, std::size_t, std::size_t, std::size_t>;
+    std::vector<RankKey> keys;
+    keys.reserve(matches.size());
+    for (const FuzzyMatch& match : matches) {
+        const FuzzyText& text = texts[match.index];
+        keys.emplace_back(match.score, text.characters().size(), text.wordCount(), match.index);
+    }
+    std::ranges::sort(keys);
+    std::vector<FuzzyMatch> ranked;
+    ranked.reserve(keys.size());
+    for (const auto& [score, length, words, index] : keys) ranked.push_back({.index = index, .score = score});
+    return ranked;
 }
 
 }  // namespace vell

@@ -1,9 +1,15 @@
 #pragma once
 
+#include "Vell/Foundation/FuzzyText.h"
+
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <ranges>
+#include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -37,7 +43,7 @@ public:
 
     // Room for scoring one text, which a caller scoring many keeps to save allocations.
     struct Scratch {
-        std::vector<char32_t> characters;
+        std::u32string characters;
         std::vector<std::uint64_t> positive;
         std::vector<std::uint64_t> negative;
     };
@@ -45,14 +51,55 @@ public:
     // The text's score when it matches; none when it does not, and for an empty query, which matches nothing.
     std::optional<double> score(std::string_view text) const;
     std::optional<double> score(std::string_view text, Scratch& scratch) const;
+    // The same for a text decoded and folded already, with this pattern's case rule.
+    std::optional<double> score(const FuzzyText& text, Scratch& scratch) const;
 
 private:
-    void decode(std::string_view text, std::vector<char32_t>& characters) const;
+    // The start of a text's best occurrence and its edits.
+    struct BestStart {
+        std::int64_t edits = 0;
+        std::size_t start = 0;
+    };
+
+    std::optional<double> scoreCharacters(std::u32string_view characters, Scratch& scratch) const;
+    // Reads the text backwards, `advance(masks)` taking the recurrence over one character (its masks given) and
+    // returning the change of the fewest edits, so that after a character they are the fewest of any occurrence
+    // starting there. The best start is the one of the fewest edits plus the start penalty in edits: the score
+    // times the length, which divides nothing per character. None for an empty text.
+    template <class Advance>
+    std::optional<BestStart> bestStart(std::u32string_view characters, Advance advance) const {
+        if (characters.empty()) return std::nullopt;
+        auto edits = static_cast<std::int64_t>(length_);
+        double bestCost = std::numeric_limits<double>::infinity();
+        BestStart best;
+        for (std::size_t start = characters.size(); start-- > 0;) {
+            edits += advance(masks_.data() + maskOffset(characters[start]));
+            const double cost =
+                static_cast<double>(edits) + std::abs(static_cast<double>(start) - settings_.location) * editsPerOffset_;
+            // Chosen without a branch: which start wins is as good as random to a predictor.
+            const bool isBetter = cost <= bestCost;
+            bestCost = isBetter ? cost : bestCost;
+            best.edits = isBetter ? edits : best.edits;
+            best.start = isBetter ? start : best.start;
+        }
+        return best;
+    }
+    // Whether the text can hold a match at all: one needs at least `fewestSameCharacters_` of the query's
+    // characters in the text.
+    bool mayMatch(const FuzzyText& text) const;
     double startPenalty(std::size_t start) const;
     // Where the character's match mask starts in `masks_`.
     std::size_t maskOffset(char32_t character) const;
 
     FuzzyMatchSettings settings_;
+    // The start penalty in edits per character of offset (length ÷ distance; without a distance, the largest
+    // number, as every offset but none is out of reach).
+    double editsPerOffset_ = 0;
+    // How far into a text a matching occurrence can end: the latest start the threshold allows, plus the query's
+    // length and the most edits it allows. The scan starts there.
+    std::size_t matchingPrefix_ = 0;
+    std::size_t fewestSameCharacters_ = 0;
+    std::vector<std::uint64_t> queryCharacterBits_;  // by query position, as FuzzyText::characterBit
     std::size_t length_ = 0;
     std::size_t blocks_ = 0;
     // One mask of `blocks_` words per ASCII character, then one per other character of the query, then one of
@@ -70,7 +117,8 @@ public:
     const FuzzyMatchSettings& settings() const { return settings_; }
 
     // The candidates that match the query, in candidate order. `textsOf(candidate)` gives a candidate's searchable
-    // texts, a range of anything that converts to std::string_view.
+    // texts, a range of FuzzyTexts made with the settings' case rule or of anything that converts to
+    // std::string_view.
     template <std::ranges::input_range Candidates, class TextsOf>
     std::vector<FuzzyMatch> search(std::string_view query, const Candidates& candidates, TextsOf textsOf) const {
         const FuzzyPattern pattern(query, settings_);
@@ -80,7 +128,7 @@ public:
         for (const auto& candidate : candidates) {
             std::optional<double> best;
             for (const auto& text : textsOf(candidate)) {
-                const auto score = pattern.score(std::string_view(text), scratch);
+                const auto score = pattern.score(text, scratch);
                 if (score && (!best || *score < *best)) best = score;
             }
             if (best) matches.push_back({.index = index, .score = *best});
@@ -88,6 +136,11 @@ public:
         }
         return matches;
     }
+
+    // The texts that match the query, best first: by score, and of equal scores the shorter text (in characters),
+    // then the one of fewer words, so that an item's own name comes before longer texts that mention it; then in
+    // their order.
+    std::vector<FuzzyMatch> rankedSearch(std::string_view query, std::span<const FuzzyText> texts) const;
 
 private:
     FuzzyMatchSettings settings_;

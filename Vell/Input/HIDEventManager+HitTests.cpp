@@ -83,14 +83,16 @@ bool HIDEventManager::isCursorOverForeignUIElement() const {
     return isForeignRole(*element);
 }
 
+// What the pointer is over is asked from the cheapest answer on: the frames kept of the items and the application's
+// icon before the application menus' accessibility elements and the window list, which only a pointer over none of
+// them needs.
 bool HIDEventManager::isMouseInsideEmptyMenuBarSpace(const Screen& screen) const {
     if (!MenuBarHitTests::isMouseInsideMenuBar(screen)) return false;
     if (MenuBarHitTests::isMouseInsideNotch(screen)) return false;
+    if (isMouseOverMenuBarItemWindow() || isMouseInsideVisibleControlItem()) return false;
     if (isOnApplicationMenus(screen)) return false;
-    if (const auto pointer = MenuBarHitTests::pointerLocation()) {
-        if (isMouseOverMenuBarItemWindow() || isOverLiveItemWindow(*pointer)) return false;
-    }
-    return !isMouseInsideVisibleControlItem();
+    const auto pointer = MenuBarHitTests::pointerLocation();
+    return !pointer || !isOverLiveItemWindow(*pointer);
 }
 
 }  // namespace vell

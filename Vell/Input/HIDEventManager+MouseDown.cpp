@@ -137,6 +137,8 @@ void HIDEventManager::applyEverySectionsDesiredState(const std::optional<Screen>
 
 bool HIDEventManager::forwardApplicationMenuClick(const Screen& screen) {
     if (!MenuBarHitTests::isMouseInsideMenuBar(screen)) return false;
+    // An item's window, or the application's icon, is in front of any menu it overlaps: the click is the item's.
+    if (isMouseOverMenuBarItemWindow() || isMouseInsideVisibleControlItem()) return false;
     const auto pointer = MenuBarHitTests::pointerLocation();
     const auto menuFrame = pointer ? MenuBarHitTests::applicationMenuItemFrame(*pointer) : std::nullopt;
     if (!menuFrame) return false;

@@ -2,6 +2,7 @@
 
 #include "Vell/Items/MenuBarItem.h"
 
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -21,10 +22,16 @@ public:
     // The stored name of the item's tag; else the names of the listable items among the running applications of
     // `workspace` are worked out and stored, or, for an item that is not listable, its display name alone.
     std::string cachedDisplayName(const MenuBarItem& item, Workspace& workspace);
-    void removeAll() { names_.clear(); }
+    void removeAll() {
+        names_.clear();
+        ++generation_;
+    }
+    // Counts the emptyings, so that what a reader built from the names can tell when to build it again.
+    std::uint64_t generation() const { return generation_; }
 
 private:
     std::unordered_map<MenuBarItemTag, std::string> names_;
+    std::uint64_t generation_ = 0;
     std::vector<MenuBarItem> listable_;
 };
 

@@ -14,7 +14,6 @@
 #include "Vell/Settings/AdvancedSettings.h"
 
 #include <algorithm>
-#include <array>
 
 namespace vell {
 
@@ -65,11 +64,13 @@ void MenuBarSearchContentModel::followChanges() {
     }));
     observers_.add(dependencies_.host.observeItemCache([this] {
         renewNames();
+        sectionEntries_.reset();
         updateDisplayedItems();
         if (!model().selection.get()) selectFirstItem();
     }));
     AdvancedSettings& settings = dependencies_.host.advancedSettings();
     const auto settingChanged = [this](const auto&) {
+        sectionEntries_.reset();
         updateDisplayedItems();
         const std::optional<ItemID> selection = model().selection.get();
         if (!selection || !isDisplayed(*selection)) selectFirstItem();
@@ -92,45 +93,44 @@ bool MenuBarSearchContentModel::isLoading() const { return dependencies_.host.it
 
 void MenuBarSearchContentModel::updateDisplayedItems() {
     requireMainActor();
-    std::vector<Entry> entries = sectionEntries();
-    std::vector<ListItem> rows;
-    if (model().searchText.get().empty()) {
-        for (Entry& entry : entries) rows.push_back(std::move(entry.row));
-    } else {
-        rows = matchingRows(std::move(entries));
-    }
-    model().displayedItems.set(std::move(rows));
+    const SectionEntries& entries = sectionEntries();
+    model().displayedItems.set(model().searchText.get().empty() ? entries.rows : matchingRows(entries));
 }
 
-std::vector<MenuBarSearchContentModel::Entry> MenuBarSearchContentModel::sectionEntries() {
+const MenuBarSearchContentModel::SectionEntries& MenuBarSearchContentModel::sectionEntries() {
+    if (!sectionEntries_ || sectionEntries_->nameGeneration != DisplayNameCache::shared().generation()) {
+        sectionEntries_ = builtSectionEntries();
+    }
+    return *sectionEntries_;
+}
+
+MenuBarSearchContentModel::SectionEntries MenuBarSearchContentModel::builtSectionEntries() {
     SearchPanelHost& host = dependencies_.host;
     AdvancedSettings& settings = host.advancedSettings();
-    std::vector<Entry> entries;
+    SectionEntries entries{.nameGeneration = DisplayNameCache::shared().generation()};
+    const bool isCaseSensitive = model().fuzzyMatcher.settings().isCaseSensitive;
     for (const MenuBarSectionName section : settings.searchSectionOrder.get()) {
         if (!isSearchSectionIncluded(settings, section) || host.isSectionEnabled(section) == false) continue;
-        entries.push_back({headerRow(section), std::string()});
+        entries.rows.push_back(headerRow(section));
         const std::vector<MenuBarItem>& items = host.itemCache().items(section);
         for (auto item = items.rbegin(); item != items.rend(); ++item) {
             if (item->tag.isControlItem()) continue;
-            entries.push_back({itemRow(*item), DisplayNameCache::shared().cachedDisplayName(*item, dependencies_.workspace)});
+            entries.itemRowIndices.push_back(entries.rows.size());
+            entries.rows.push_back(itemRow(*item));
+            entries.itemTitles.emplace_back(
+                DisplayNameCache::shared().cachedDisplayName(*item, dependencies_.workspace), isCaseSensitive);
         }
     }
     return entries;
 }
 
-// Item rows only, by 1 − the matcher's score, higher first; equal ones keep the matcher's order.
+// Item rows only, best first (of equal scores the shorter name, then the one of fewer words, then list order).
 std::vector<MenuBarSearchContentModel::ListItem> MenuBarSearchContentModel::matchingRows(
-    std::vector<Entry> entries) const {
-    std::erase_if(entries, [](const Entry& entry) { return !entry.row.isSelectable; });
-    const std::vector<FuzzyMatch> matches =
-        model().fuzzyMatcher.search(model().searchText.get(), entries, [](const Entry& entry) {
-            return std::array<std::string_view, 1>{entry.title};
-        });
-    std::vector<std::pair<std::size_t, double>> ranked;
-    for (const FuzzyMatch& match : matches) ranked.emplace_back(match.index, 1 - match.score);
-    std::ranges::stable_sort(ranked, std::ranges::greater(), &std::pair<std::size_t, double>::second);
+    const SectionEntries& entries) const {
     std::vector<ListItem> rows;
-    for (const auto& [index, score] : ranked) rows.push_back(std::move(entries[index].row));
+    for (const FuzzyMatch& match : model().fuzzyMatcher.rankedSearch(model().searchText.get(), entries.itemTitles)) {
+        rows.push_back(entries.rows[entries.itemRowIndices[match.index]]);
+    }
     return rows;
 }
 

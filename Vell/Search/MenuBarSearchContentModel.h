@@ -12,6 +12,7 @@
 #include "Vell/Search/MenuBarSearchModel.h"
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -109,13 +110,19 @@ public:
                                                    const MenuBarItem& item);
 
 private:
-    struct Entry {
-        ListItem row;
-        std::string title;
+    // The list without a query: every row by section, and the item rows' indices with their display names as the
+    // matcher compares them, decoded and folded once. Kept until the items, the list's settings or the display
+    // names change, so that a keystroke only searches them.
+    struct SectionEntries {
+        std::vector<ListItem> rows;
+        std::vector<std::size_t> itemRowIndices;
+        std::vector<FuzzyText> itemTitles;  // by item row, as `itemRowIndices`
+        std::uint64_t nameGeneration = 0;   // the display-name cache's when they were read
     };
 
-    std::vector<Entry> sectionEntries();
-    std::vector<ListItem> matchingRows(std::vector<Entry> entries) const;
+    const SectionEntries& sectionEntries();
+    SectionEntries builtSectionEntries();
+    std::vector<ListItem> matchingRows(const SectionEntries& entries) const;
     ListItem headerRow(MenuBarSectionName section) const;
     ListItem itemRow(const MenuBarItem& item);
     bool isDisplayed(const ItemID& id) const;
@@ -125,6 +132,7 @@ private:
 
     Dependencies dependencies_;
     RowViews rowViews_;
+    std::optional<SectionEntries> sectionEntries_;
     SubscriptionSet observers_;
     // The rows outlive the content in the search model until the next show rebuilds them, which may come before
     // the content's deferred deletion, so the content cannot clear them as it goes: theirs do nothing then.

@@ -33,7 +33,7 @@ QLabel* makeTitle() {
     return title;
 }
 
-QLabel* makeFooter() {
+QLabel* makeArrangingFooter() {
     const QString sentences[] = {
         localizedText("Drag to arrange your menu bar items into different sections."),
         localizedText("Move the New Items badge to choose where newly detected items will appear."),
@@ -58,7 +58,7 @@ QLabel* centredText(const QString& text, const char* name) {
 }  // namespace
 
 LayoutBarsSection::LayoutBarsSection(LayoutBarsSectionDependencies dependencies, QWidget* parent)
-    : ZelSection(true, makeTitle(), makeFooter(), parent), makeBar_(std::move(dependencies.makeBar)),
+    : ZelSection(true, makeTitle(), makeArrangingFooter(), parent), makeBar_(std::move(dependencies.makeBar)),
       model_(std::move(dependencies.model)), title_(static_cast<QLabel*>(header())) {
     setObjectName("layoutBarsSection");
     auto* content = new QWidget;

@@ -86,8 +86,9 @@ bool isAuthorized(const SettingsURISender& sender, Workspace& workspace, const U
     return true;
 }
 
-bool requestAuthorization(const SettingsURISender& sender, Workspace& workspace, NotificationCenter& center,
-                          UserDefaults& defaults) {
+void requestAuthorization(const SettingsURISender& sender, Workspace& workspace, NotificationCenter& center,
+                          UserDefaults& defaults, std::function<void(bool allowed)> answered) {
+    requireMainActor();
     const std::string& bundle = sender.bundleIdentifier;
     const std::string name = appInfo(bundle, workspace).value_or(bundle);
     const std::optional<std::string> team = teamOf(teamIdentifier(sender, workspace));
@@ -99,13 +100,17 @@ bool requestAuthorization(const SettingsURISender& sender, Workspace& workspace,
     alert.informativeText = informativeText(applicationName, team, strings);
     alert.addButton(strings.localizedString("Allow"));
     alert.addButton(strings.localizedString("Deny"));
-    if (alert.runModal() != kAlertFirstButtonReturn) {
-        diagLog().info("Settings URI: User denied " + bundle);
-        return false;
-    }
-    diagLog().info("Settings URI: User authorized " + bundle + " (team: " + team.value_or("unsigned") + ")");
-    addToWhitelist(bundle, team, center, defaults);
-    return true;
+    // The centre and the defaults are the application's, which outlive every alert it shows.
+    alert.beginModal([bundle, team, &center, &defaults, answered = std::move(answered)](ModalResponse response) {
+        if (response != kAlertFirstButtonReturn) {
+            diagLog().info("Settings URI: User denied " + bundle);
+            answered(false);
+            return;
+        }
+        diagLog().info("Settings URI: User authorized " + bundle + " (team: " + team.value_or("unsigned") + ")");
+        addToWhitelist(bundle, team, center, defaults);
+        answered(true);
+    });
 }
 
 }  // namespace vell::SettingsURIHandler

@@ -5,6 +5,7 @@
 #include "Vell/Foundation/Defaults.h"
 #include "Vell/URLScheme/SettingsURISender.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <variant>
@@ -43,9 +44,10 @@ bool signingIdentityMatches(const SettingsURISender& sender, const std::optional
 
 bool isAuthorized(const SettingsURISender& sender, Workspace& workspace, const UserDefaults& defaults = Defaults::store());
 
-// Asks the person in a modal alert whether the sender may control the settings; Allow whitelists it with the
-// team it is signed by now and answers true, Deny answers false.
-bool requestAuthorization(const SettingsURISender& sender, Workspace& workspace, NotificationCenter& center,
-                          UserDefaults& defaults = Defaults::store());
+// Asks the person in an alert modal to the application whether the sender may control the settings, and returns
+// at once: the main loop goes on while the alert waits. Allow whitelists the sender with the team it is signed by
+// now and answers true, Deny answers false, through `answered` on the main thread.
+void requestAuthorization(const SettingsURISender& sender, Workspace& workspace, NotificationCenter& center,
+                          UserDefaults& defaults, std::function<void(bool allowed)> answered);
 
 }  // namespace vell::SettingsURIHandler

@@ -73,4 +73,9 @@ std::optional<std::string> SettingsURIRequest::queryValue(std::string_view name,
     return found == items->end() ? std::nullopt : found->value;
 }
 
+std::string unauthorizedURLDescription(const URL& url) {
+    return "vell://" + lowercased(url.host().value_or("")) + " (" + std::to_string(url.absoluteString().size()) +
+           " bytes)";
+}
+
 }  // namespace vell

@@ -76,4 +76,8 @@ struct SettingsURIRequest {
     bool operator==(const SettingsURIRequest&) const = default;
 };
 
+// How the log names a URL whose sender has not been authorized: by its host and its length alone, as anything
+// else in it is whatever any process chose to write ("vell://set (4194330 bytes)").
+std::string unauthorizedURLDescription(const URL& url);
+
 }  // namespace vell

@@ -16,6 +16,7 @@ constexpr char kAlphaProperty[] = "vellWindowAlpha";
 constexpr char kReorderingsProperty[] = "vellWindowReorderings";
 constexpr char kWindowNumberProperty[] = "vellWindowNumber";
 constexpr char kBackgroundBlurProperty[] = "vellBackgroundBlurRadius";
+constexpr char kMovableByBackgroundProperty[] = "vellMovableByWindowBackground";
 
 std::uint64_t collectionBehaviorOf(const QWidget& window) {
     return window.property(kCollectionBehaviorProperty).toULongLong();
@@ -58,6 +59,12 @@ void setWindowLevel(QWidget& window, WindowLevel level) { window.setProperty(kLe
 
 void addCollectionBehavior(QWidget& window, std::uint64_t behavior) {
     window.setProperty(kCollectionBehaviorProperty, QVariant::fromValue(collectionBehaviorOf(window) | behavior));
+}
+
+void setMovableByWindowBackground(QWidget& window) { window.setProperty(kMovableByBackgroundProperty, true); }
+
+bool isMovableByWindowBackground(const QWidget& window) {
+    return window.property(kMovableByBackgroundProperty).toBool();
 }
 
 void setWindowBackgroundBlurRadius(QWidget& window, double radius) {

@@ -33,6 +33,11 @@ void setWindowLevel(QWidget& window, WindowLevel level);
 // Adds the bits (collectionBehaviors) to how the window goes with the Spaces from its next showing.
 void addCollectionBehavior(QWidget& window, std::uint64_t behavior);
 
+// Whether the person moves the window by dragging its background, as a Mac panel that isMovableByWindowBackground:
+// a left press that no widget of the window takes, and the drags that follow it, move the window (WindowLayer.h).
+void setMovableByWindowBackground(QWidget& window);
+bool isMovableByWindowBackground(const QWidget& window);
+
 // How far, in points, the window server blurs what lies behind the window (0, not at all, unless set), from the end of
 // this turn of the main loop, also while it is shown: the behind-window blending of a material, which the window's
 // own translucent tint lies over.

@@ -84,17 +84,18 @@ int qtKey(const Event& event, const QString& text) {
     return static_cast<int>(text.toUpper().toUcs4().front());
 }
 
-void sendKey(QWindow& window, const Event& event) {
+bool sendKey(QWindow& window, const Event& event) {
     const QString text = QString::fromStdString(event.unicodeString());
     const QEvent::Type type = event.type() == EventType::keyDown ? QEvent::KeyPress : QEvent::KeyRelease;
     QKeyEvent key(type, qtKey(event, text), qtModifiers(event.flags()), text);
     QCoreApplication::sendEvent(&window, &key);
+    return key.isAccepted();
 }
 
 // Qt passes a wheel event that did not come from the system no further than the widget it is sent to, so it goes
 // to the widget under the pointer and then to each of its parents in turn until one takes it (a list's row passes it
 // to the list that scrolls), as the system's own would.
-void sendWheel(QWidget& window, const WindowEvent& handed) {
+bool sendWheel(QWidget& window, const WindowEvent& handed) {
     const Event& event = handed.event;
     const QPoint angle(static_cast<int>(event.integerField(EventField::scrollWheelEventDeltaAxis2) * kAngleUnitsPerLine),
                        static_cast<int>(event.integerField(EventField::scrollWheelEventDeltaAxis1) * kAngleUnitsPerLine));
@@ -105,15 +106,17 @@ void sendWheel(QWidget& window, const WindowEvent& handed) {
         QWheelEvent wheel(widget->mapFrom(&window, local), globalPosition(handed), QPoint(), angle, Qt::NoButton,
                           qtModifiers(event.flags()), Qt::NoScrollPhase, false);
         QCoreApplication::sendEvent(widget, &wheel);
-        if (wheel.isAccepted()) return;
+        if (wheel.isAccepted()) return true;
     }
+    return false;
 }
 
-void sendMouse(QWindow& window, const WindowEvent& handed, const MouseAction& action) {
+bool sendMouse(QWindow& window, const WindowEvent& handed, const MouseAction& action) {
     const Event& event = handed.event;
     QMouseEvent mouse(action.type, localPosition(handed), globalPosition(handed), action.button, action.held,
                       qtModifiers(event.flags()));
     QCoreApplication::sendEvent(&window, &mouse);
+    return mouse.isAccepted();
 }
 
 }  // namespace
@@ -125,20 +128,19 @@ void deliverEnteringToWindow(QWidget& window, const WindowEvent& first) {
     QCoreApplication::sendEvent(qtWindow, &enter);
 }
 
-void deliverToWindow(QWidget& window, const WindowEvent& handed) {
+bool deliverToWindow(QWidget& window, const WindowEvent& handed) {
     QWindow* qtWindow = window.windowHandle();
-    if (!qtWindow) return;
+    if (!qtWindow) return false;
     const EventType type = handed.event.type();
     if (type == EventType::mouseExited) {
         QEvent leave(QEvent::Leave);
         QCoreApplication::sendEvent(qtWindow, &leave);
-    } else if (type == EventType::keyDown || type == EventType::keyUp) {
-        sendKey(*qtWindow, handed.event);
-    } else if (type == EventType::scrollWheel) {
-        sendWheel(window, handed);
-    } else if (const auto action = mouseActionOf(handed.event)) {
-        sendMouse(*qtWindow, handed, *action);
+        return leave.isAccepted();
     }
+    if (type == EventType::keyDown || type == EventType::keyUp) return sendKey(*qtWindow, handed.event);
+    if (type == EventType::scrollWheel) return sendWheel(window, handed);
+    if (const auto action = mouseActionOf(handed.event)) return sendMouse(*qtWindow, handed, *action);
+    return false;
 }
 
 }  // namespace vell

@@ -11,8 +11,10 @@ namespace vell {
 // the click count (a second click is a double click) and the modifier keys (Command as Qt's Control, Control as
 // its Meta); the wheel by lines of 15 degrees; the pointer's leaving as Qt's leave event, which its widgets under
 // the pointer take as their leave and hover-leave events; a key to the window's focus widget, with what it types. A window
-// without its Qt window, or an event of no kind Qt takes, is left alone.
-void deliverToWindow(QWidget& window, const WindowEvent& event);
+// without its Qt window, or an event of no kind Qt takes, is left alone. Whether a widget took the event: for the
+// mouse, whether the widget under it or one of its parents up to the window accepted it (a press on the window's
+// bare background is taken by none).
+bool deliverToWindow(QWidget& window, const WindowEvent& event);
 
 // Tells the Qt window the pointer came into it where the event is, as Qt's enter event, which the widget under it
 // takes as its enter and hover-enter events; for the first of the pointer's events in the window.

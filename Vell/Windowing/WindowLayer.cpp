@@ -279,8 +279,12 @@ void WindowLayer::deliver(const WindowEvent& event) {
         if (target->windowType() != Qt::Popup) target->activateWindow();
         if (becomesKeyWhenClicked(*target)) windows_.at(target)->madeKey();
     }
+    if (backgroundDrag_.follow(event)) return;
     followPointer(*target, event);
-    deliverToWindow(*target, event);
+    const bool taken = deliverToWindow(*target, event);
+    if (!taken && event.event.type() == EventType::leftMouseDown && isMovableByWindowBackground(*target)) {
+        backgroundDrag_.begin(*target, event.event.location());
+    }
 }
 
 bool WindowLayer::performKeyEquivalent(const Event& keyDown, QWidget* keyWindow) {

@@ -5,6 +5,7 @@
 #include "Platform/Events/EventMonitorPort.h"
 #include "Platform/WindowServer/WindowEvent.h"
 #include "Vell/Windowing/LayerWindow.h"
+#include "Vell/Windowing/WindowBackgroundDrag.h"
 #include "Vell/Windowing/WindowCommands.h"
 
 #include <QObject>
@@ -30,7 +31,8 @@ class Platform;
 // key, the window server's key window, as a click makes a Mac's window key; so does Qt's activation of a window
 // that does not show without activating (WidgetWindowTraits.h). One that shows without activating leaves Qt's active
 // window and its focus widget as they were, as a Mac's does, although Qt's offscreen platform activates it as it
-// shows: a button held down there stays down. A title change reaches the window server. The commands of a window's
+// shows: a button held down there stays down. A window movable by its background moves with the person's drag of it
+// from a left press none of its widgets took (WindowBackgroundDrag.h). A title change reaches the window server. The commands of a window's
 // title bar and of the application's menu (WindowCommands.h) are carried out here: a key press the application's main
 // menu takes as a key equivalent (Application.h) goes no further, the key window first in its action's chain. While a
 // pop-up (a menu) is up, a press the window server hands to another application, or to the application outside
@@ -89,6 +91,7 @@ private:
     QPointer<QWidget> activatedOnShowing_;
     // The window the pointer is in, as the window server's events tell; null outside the application's windows.
     QWidget* underPointer_ = nullptr;
+    WindowBackgroundDrag backgroundDrag_;
     // The window server's events not yet delivered, oldest first, while the turn that delivers the first is due.
     std::deque<WindowEvent> undelivered_;
     TimerId deliveryTimer_ = 0;

@@ -66,7 +66,11 @@ ZelBarItemClickView::PressRecord* ZelBarItemClickView::recordOf(Qt::MouseButton 
 void ZelBarItemClickView::mousePressEvent(QMouseEvent* event) {
     QWidget::mousePressEvent(event);
     tooltipController().cancel();
-    if (PressRecord* record = recordOf(event->button())) *record = {ContinuousClock::now(), clickViewPointer()};
+    PressRecord* record = recordOf(event->button());
+    if (!record) return;
+    *record = {ContinuousClock::now(), clickViewPointer()};
+    // The picture's own press: a drag from it does not move the bar as one from its background does.
+    event->accept();
 }
 
 void ZelBarItemClickView::mouseReleaseEvent(QMouseEvent* event) {

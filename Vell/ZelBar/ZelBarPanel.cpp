@@ -10,6 +10,7 @@
 #include "Platform/Workspace/Workspace.h"
 #include "Shared/WindowServer/Bridging.h"
 #include "Vell/Foundation/MenuBarHitTests.h"
+#include "Vell/Foundation/MenuText.h"
 #include "Vell/Foundation/ScreenGeometry.h"
 #include "Vell/Items/MenuBarItemTag.h"
 #include "Vell/ZelBar/ZelBarHost.h"
@@ -29,6 +30,11 @@ QRect windowGeometry(const Rect& frame, double primaryScreenHeight) {
     const Rect bounds = appKitToWindowServer(frame, primaryScreenHeight);
     return {static_cast<int>(std::lround(bounds.minX())), static_cast<int>(std::lround(bounds.minY())),
             static_cast<int>(std::lround(bounds.width())), static_cast<int>(std::lround(bounds.height()))};
+}
+
+Rect frameOf(const QRect& geometry, double primaryScreenHeight) {
+    return windowServerToAppKit(makeRect(geometry.x(), geometry.y(), geometry.width(), geometry.height()),
+                                primaryScreenHeight);
 }
 
 }  // namespace
@@ -103,18 +109,28 @@ bool ZelBarPanel::isPointerNear() const {
 // The window tells the panel of its changes; the panel outlives it (see the destructor).
 void ZelBarPanel::makeWindow() {
     window_ = std::make_unique<ZelBarPanelWindow>(
-        dependencies_.displayName + " Bar",
+        MenuText::localized("%@ Bar", dependencies_.displayName),
         ZelBarPanelWindow::Hooks{.contentLaidOut = [this] { fitToContent(); },
                                  .movedOrShown = [this] { followWindow(); }});
 }
 
-void ZelBarPanel::followWindow() { windowState_.isVisible.set(isVisible()); }
+// The person may have moved the shown bar by its background: its frame is where the window went.
+void ZelBarPanel::followWindow() {
+    windowState_.isVisible.set(isVisible());
+    if (!isVisible()) return;
+    const Rect moved = frameOf(window_->geometry(), primaryScreenHeight());
+    if (moved != frame()) windowState_.frame.set(moved);
+}
+
+double ZelBarPanel::primaryScreenHeight() const {
+    const std::vector<Screen> screens = dependencies_.platform.screens().screens();
+    return screens.empty() ? 0 : screens.front().frame.height();
+}
 
 void ZelBarPanel::setFrame(const Rect& frame) {
     windowState_.frame.set(frame);
     if (!window_) return;
-    const std::vector<Screen> screens = dependencies_.platform.screens().screens();
-    const QRect geometry = windowGeometry(frame, screens.empty() ? 0 : screens.front().frame.height());
+    const QRect geometry = windowGeometry(frame, primaryScreenHeight());
     window_->setFixedSize(geometry.size());
     window_->setGeometry(geometry);
 }

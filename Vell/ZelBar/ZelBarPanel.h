@@ -95,6 +95,7 @@ private:
     // Moves the bar's origin to where the display's location puts it on its screen.
     void placeOnScreen();
     void setFrame(const Rect& frame);
+    double primaryScreenHeight() const;
     void startColorTask(const Screen& screen);
     void followWindow();
 

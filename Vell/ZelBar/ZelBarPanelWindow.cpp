@@ -14,6 +14,7 @@ ZelBarPanelWindow::ZelBarPanelWindow(const std::string& title, Hooks hooks)
     setAttribute(Qt::WA_ShowWithoutActivating);
     setWindowLevel(*this, kLevel);
     addCollectionBehavior(*this, kCollectionBehavior);
+    setMovableByWindowBackground(*this);
 }
 
 void ZelBarPanelWindow::setContent(QWidget* content) {

@@ -9,8 +9,9 @@
 namespace vell {
 
 // The Zel bar's Qt window: a clear, shadowed, borderless panel at the main-menu level plus one, on the active
-// Space and beside full-screen windows, out of window cycling, that shows without activating the application and
-// takes a click at once while another application is active (WidgetWindowTraits.h). It holds one content at its
+// Space and beside full-screen windows, out of window cycling, that shows without activating the application,
+// takes a click at once while another application is active and moves with a drag of its background
+// (WidgetWindowTraits.h). It holds one content at its
 // top-left corner and tells its owner after each layout of the content, and whenever it moves, comes or goes.
 // Main thread only.
 class ZelBarPanelWindow final : public QWidget {

@@ -1,5 +1,7 @@
 #include "bench/Items/CachingVell.h"
 
+#include "Vell/ItemManager/Cache/CachePipeline.h"
+
 #include <stdexcept>
 
 namespace vell::bench {

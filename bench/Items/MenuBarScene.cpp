@@ -1,8 +1,9 @@
 #include "bench/Items/MenuBarScene.h"
 
 #include "Platform/Events/EventSystem.h"
-#include "Platform/Workspace/Workspace.h"
+#include "Shared/WindowServer/WindowInfo.h"
 #include "Shared/WindowServer/Bridging.h"
+#include "Simulator/Protocol/CallNames.h"
 #include "Simulator/Service/Scenario.h"
 #include "Vell/Items/PellisConnection.h"
 
@@ -72,13 +73,18 @@ MenuBarScene::MenuBarScene(std::size_t itemCount)
     itemService_ = std::make_unique<ItemService>(world_);
 }
 
+// Asked of the simulated Mac itself, past what the platform keeps, so the minimum is what a reading from nothing
+// takes.
 void MenuBarScene::minimumReads() const {
-    const Bridging bridging = Bridging::bound();
-    const auto windowIDs = bridging.getMenuBarWindowList(MenuBarWindowListOption::itemsOnly |
-                                                         MenuBarWindowListOption::activeSpace);
-    auto windows = WindowInfo::createWindows(bridging, windowIDs);
-    Workspace& workspace = PlatformBinding::platform().workspace();
-    for (const ProcessID pid : processes_) benchmark::DoNotOptimize(workspace.runningApplication(pid));
+    const sim::Reply list = link_->call(sim::callNames::windowServer::processMenuBarWindowList, nlohmann::json::object());
+    const sim::Reply descriptions = link_->call(sim::callNames::windowServer::windowDescriptions, {{"windows", list.result}});
+    std::vector<WindowInfo> windows;
+    for (const auto& description : descriptions.result) {
+        if (auto window = WindowInfo::fromDescription(description)) windows.push_back(std::move(*window));
+    }
+    for (const ProcessID pid : processes_) {
+        benchmark::DoNotOptimize(link_->call(sim::callNames::workspace::application, {{"pid", pid}}));
+    }
     auto answers = finishOnMain(itemServiceClient_->sourcePIDs(std::move(windows)));
     benchmark::DoNotOptimize(answers.data());
 }

@@ -34,9 +34,8 @@ public:
     const std::vector<ProcessID>& processes() const { return processes_; }
     SimulatedPlatform& platform() { return *platform_; }
 
-    // Only the reads a reading of the live items cannot do without: the window list (with the window server's
-    // filters for items on the active Space), the descriptions, one item-service request and one workspace read
-    // per process.
+    // Only the reads a reading of the live items cannot do without: one window list, one description of each
+    // window in it, one item-service request and one workspace read per process.
     void minimumReads() const;
     // Only what a landed move of the item in `moving` beside the one in `target` cannot do without: the two
     // windows' records and one item-service request for them when the move settles its endpoints, the records

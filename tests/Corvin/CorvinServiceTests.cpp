@@ -1,6 +1,9 @@
 #include "Platform/Concurrency/GlobalQueue.h"
 #include "Platform/Graphics/Png.h"
 #include "Platform/Simulated/ScreenCapture/CaptureWire.h"
+#include "Platform/XPC/MessageCoder.h"
+#include "Platform/XPC/ServiceEndpoint.h"
+#include "Platform/XPC/WireFrame.h"
 #include "Platform/XPC/XPCSession.h"
 #include "Shared/Messages/CorvinResponse.h"
 #include "Simulator/Protocol/Codec.h"
@@ -8,6 +11,7 @@
 #include "Vell/Items/ServiceSession.h"
 #include "tests/Shared/Messages/FrameWindows.h"
 #include "tests/Simulator/SimulatorProcess.h"
+#include "tests/Support/CodeProbe.h"
 #include "tests/Support/FileContents.h"
 #include "tests/Vell/Items/Support/ServiceClientFixture.h"
 
@@ -149,6 +153,18 @@ TEST_F(CorvinServiceTest, TheDefaultScenariosItemsComeBackAsTheWindowServerShows
         }
         EXPECT_TRUE(visible) << window;
     }
+}
+
+// This bundle's own executable, with code from outside the system's library folders and the bundle put into it by
+// the dynamic loader, asks for the items' pixels: the service turns it away, and goes on capturing for this
+// process, which loaded no such code.
+TEST_F(CorvinServiceTest, AGenuineExecutableRunningCodePutIntoItFromOutsideIsTurnedAway) {
+    ASSERT_FALSE(capture(onScreenWindows()).empty());
+    const auto request = Request::captureBatch({7, onScreenWindows(), kOption, kDisplayScale}).encoded();
+    const test::CodeProbe probe(xpc::ServiceEndpoint::forService(Corvin::Connection::kServiceName).socketPath,
+                                xpc::encodeFrame({xpc::FrameKind::request, 1, encodeMessage(request)}));
+    EXPECT_THAT(probe.outcomesInThisExecutable(), ::testing::ElementsAre("refused"));
+    EXPECT_EQ(windowsOf(capture(onScreenWindows())), onScreenWindows());
 }
 
 TEST_F(CorvinServiceTest, AScaleOtherThanTheDisplaysGivesNoFramesAndSaysWhy) {

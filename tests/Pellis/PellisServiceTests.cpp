@@ -1,5 +1,8 @@
 #include "Platform/PlatformBinding.h"
 #include "Platform/Simulated/SimulatedPlatform.h"
+#include "Platform/XPC/MessageCoder.h"
+#include "Platform/XPC/ServiceEndpoint.h"
+#include "Platform/XPC/WireFrame.h"
 #include "Platform/XPC/XPCSession.h"
 #include "Shared/Diagnostics/DiagnosticEnvironment.h"
 #include "Shared/Messages/PellisRequest.h"
@@ -10,6 +13,7 @@
 #include "Vell/Items/MenuBarItem.h"
 #include "Vell/Items/PellisConnection.h"
 #include "tests/Simulator/SimulatorProcess.h"
+#include "tests/Support/CodeProbe.h"
 #include "tests/Support/FileContents.h"
 #include "tests/Vell/Items/Support/ItemReaderOver.h"
 #include "tests/Vell/Items/Support/ServiceClientFixture.h"
@@ -20,6 +24,8 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdlib>
+#include <filesystem>
 #include <future>
 
 // The real Pellis, launched on demand through the plumbing from this test's bundle, on a vell-sim of the test's
@@ -201,6 +207,18 @@ TEST_F(PellisServiceTest, AnUndecodableMessageIsLoggedUnansweredAndTheServiceGoe
     EXPECT_TRUE(std::holds_alternative<Pellis::Response::Start>(Pellis::Response::decode(answered.message()).payload));
 }
 
+// This bundle's own executable, with code from outside the system's library folders and the bundle put into it by
+// the dynamic loader, asks for the windows' owners: the service turns it away, while this process, which loaded no
+// such code, is answered.
+TEST_F(PellisServiceTest, AGenuineExecutableRunningCodePutIntoItFromOutsideIsTurnedAway) {
+    finish(connection.start());
+    const auto request = Pellis::Request::sourcePIDs(itemWindows()).encoded();
+    const test::CodeProbe probe(xpc::ServiceEndpoint::forService(Pellis::kServiceName).socketPath,
+                                xpc::encodeFrame({xpc::FrameKind::request, 1, encodeMessage(request)}));
+    EXPECT_THAT(probe.outcomesInThisExecutable(), ::testing::ElementsAre("refused"));
+    EXPECT_EQ(finish(connection.sourcePIDs(itemWindows())).size(), itemWindows().size()) << "the service goes on";
+}
+
 // The next request after the service died starts a new one, which hears the logging configuration again.
 TEST_F(PellisServiceTest, AKilledServiceIsRelaunchedByTheNextRequestAndConfiguredAgain) {
     finish(connection.start());
@@ -223,6 +241,19 @@ TEST_F(PellisServiceTest, AKilledServiceIsRelaunchedByTheNextRequestAndConfigure
     const auto second = servicePID();
     ASSERT_TRUE(second);
     EXPECT_NE(*second, *first);
+}
+
+// SIGTERM, which a launched service gets when its application ends: the service removes its socket and lock as it
+// ends, and the runtime directory it leaves empty.
+TEST_F(PellisServiceTest, AServiceEndedBySigtermLeavesNothingInTheRuntimeDirectory) {
+    finish(connection.start());
+    const auto pid = servicePID();
+    ASSERT_TRUE(pid);
+    const auto directory = std::filesystem::path(std::getenv("XDG_RUNTIME_DIR")) / "vell";
+    ASSERT_TRUE(std::filesystem::exists(directory / "com.dravik.Vell.Pellis.lock"));
+
+    ASSERT_EQ(::kill(*pid, SIGTERM), 0);
+    EXPECT_TRUE(waitUntil([&] { return !std::filesystem::exists(directory); }));
 }
 
 }  // namespace

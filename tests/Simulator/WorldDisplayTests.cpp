@@ -117,7 +117,7 @@ TEST_F(WorldDisplayTest, SpacesDecideWhichWindowsShow) {
     EXPECT_EQ(world.activeSpace(), second);
     EXPECT_FALSE(world.windows().find(document)->onScreen);
     EXPECT_TRUE(windowOf(item).onScreen);
-    EXPECT_THAT(notes, ElementsAre("activeSpaceDidChange"));
+    EXPECT_THAT(notes, ElementsAre("windowListDidChange", "activeSpaceDidChange")) << "the document went off screen";
 
     // A full-screen Space hides the menu bar and its items.
     world.switchSpace(id, fullScreen);

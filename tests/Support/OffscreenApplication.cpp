@@ -1,5 +1,7 @@
 #include "tests/Support/OffscreenApplication.h"
 
+#include "Platform/AppKit/OffscreenPlatformNotices.h"
+
 namespace vell::test {
 
 QApplication& offscreenApplication() {
@@ -8,6 +10,7 @@ QApplication& offscreenApplication() {
     static char* argv[] = {name, nullptr};
     static QApplication* application = [] {
         qputenv("QT_QPA_PLATFORM", "offscreen");
+        quietOffscreenPlatformNotices();
         return new QApplication(argc, argv);  // never deleted: widgets of static lifetime may outlive main
     }();
     return *application;

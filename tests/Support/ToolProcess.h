@@ -39,6 +39,8 @@ public:
     std::optional<int> poll();
     // Sends it SIGTERM and waits for it.
     int stop();
+    // Its process, which stays its own when it starts again in place; -1 once it has been waited for.
+    pid_t pid() const { return pid_; }
 
 private:
     void closeOutputs();

@@ -45,9 +45,13 @@ MenuBarSectionName sectionNamed(const std::string& sectionKey);
 const std::string& sectionKeyOf(const SectionByUID& sectionMap, const std::string& uid);
 
 // The uids of a longest common subsequence of `first` and `second`, among the longest the one keeping the most
-// uids that are not `unestablished`. Orders are expected to hold each uid once.
+// uids that are not `unestablished`. Orders are expected to hold each uid once, which takes O(n log n); where one
+// holds a uid twice, the general table below answers.
 UIDSet longestCommonSubsequence(const std::vector<std::string>& first, const std::vector<std::string>& second,
                                 const UIDSet& unestablished);
+// The same by the (m + 1) × (n + 1) table of best scores, for orders of any uids, repeated ones too.
+UIDSet longestCommonSubsequenceByTable(const std::vector<std::string>& first, const std::vector<std::string>& second,
+                                       const UIDSet& unestablished);
 
 // The moves, in desired order, that bring `current` to `desired` over the uids both hold: the longest common
 // subsequence stays (preferring established uids), every other uid goes beside the nearest uid of its own section

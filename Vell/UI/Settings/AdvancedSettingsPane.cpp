@@ -2,7 +2,6 @@
 
 #include "Platform/AppKit/Alert.h"
 #include "Platform/AppKit/SystemSymbolImage.h"
-#include "Platform/Bundle/LocalizedFormat.h"
 #include "Vell/Settings/AdvancedSettings.h"
 #include "Vell/Settings/AppPermissions.h"
 #include "Vell/UI/AnnotationView.h"
@@ -12,6 +11,7 @@
 #include "Vell/UI/Settings/CaptureInspectorSection.h"
 #include "Vell/UI/Settings/DiagnosticLoggingControls.h"
 #include "Vell/UI/Settings/SearchSectionOrderEditor.h"
+#include "Vell/UI/Settings/SettingsPaneRows.h"
 #include "Vell/UI/Settings/SettingsSwitchRow.h"
 #include "Vell/UI/Settings/SettingsTexts.h"
 #include "Vell/UI/SharedFonts.h"
@@ -33,10 +33,6 @@ namespace {
 
 constexpr int kInsetDescription = 75;
 constexpr int kPermissionRowHeight = 22;
-
-QString appNamedText(std::string_view format) {
-    return QString::fromStdString(formatLocalized(localizedText(format).toStdString(), settingsAppName()));
-}
 
 ZelSection* makeTitledSection(const char* title) {
     auto* header = new QLabel(localizedText(title));

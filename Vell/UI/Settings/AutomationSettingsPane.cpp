@@ -6,6 +6,7 @@
 #include "Platform/Bundle/StringCatalog.h"
 #include "Vell/Diagnostics/UnicodeText.h"
 #include "Vell/Profiles/ProfileManager.h"
+#include "Vell/URLScheme/SettingsURIConsent.h"
 #include "Vell/URLScheme/SettingsURIWhitelist.h"
 #include "Vell/UI/AnnotationView.h"
 #include "Vell/UI/LabelColors.h"
@@ -99,6 +100,7 @@ AutomationSettingsPane::AutomationSettingsPane(AutomationSettingsPaneDependencie
     form->addSection(makeSchemeSection());
     form->addSection(makeWhitelistSection());
     form->addSection(makeAddSection());
+    form->addSection(makeDeniedSection());
     form->addSection(makeHowItWorksSection());
     form->addSection(makeGlobalHooksSection());
     form->addSection(makeProfileHooksSection());
@@ -107,6 +109,7 @@ AutomationSettingsPane::AutomationSettingsPane(AutomationSettingsPaneDependencie
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(form);
     subscriptions_.add(settings_.observeWhitelistedApps([this](const auto&) { whitelistUpdate_.request(); }));
+    subscriptions_.add(dependencies_.consent.deniedSenders().observe([this](const auto&) { showSchemeState(); }));
     subscriptions_.add(dependencies_.profiles.profiles.observe([this](const std::vector<ProfileMetadata>& profiles) {
         selectedHookProfileID_ =
             selectionAfterChange(selectedHookProfileID_, dependencies_.profiles.activeProfileID.get(), profiles);
@@ -288,6 +291,25 @@ void AutomationSettingsPane::addWhitelistedApp() {
     addErrorLabel_->setVisible(isShowingAddError_);
 }
 
+QWidget* AutomationSettingsPane::makeDeniedSection() {
+    ZelSection* section = makeTitledSection("Denied Until Quit", new QLabel(appNamedText("Denied Until %@ Quits")));
+    deniedSendersText_ = selectableText(makeSettingsText({}, sharedFonts::body(), labelColors::primary));
+    deniedSendersText_->setObjectName("deniedSenders");
+    deniedSendersText_->setTextFormat(Qt::PlainText);
+    forgetDenialsButton_ = new QPushButton(localizedText("Ask Again"));
+    forgetDenialsButton_->setObjectName("forgetDenialsButton");
+    forgetDenialsButton_->setAutoDefault(false);
+    SettingsGlassButtonStyle::apply(*forgetDenialsButton_);
+    connect(forgetDenialsButton_, &QPushButton::clicked, this, [this] { dependencies_.consent.forgetDenials(); });
+    auto* line = hBox(8, {deniedSendersText_, forgetDenialsButton_});
+    static_cast<QHBoxLayout*>(line->layout())->setStretch(0, 1);
+    section->addRow(line);
+    section->addRow(captionText(
+        localizedText("Requests from these apps are ignored without asking. Ask Again lets their next request ask you.")));
+    deniedSection_ = section;
+    return section;
+}
+
 QWidget* AutomationSettingsPane::makeHowItWorksSection() {
     ZelSection* section = makeTitledSection("How It Works");
     // A grid, which gives each wrapped step the height its width needs, with the numbers at the steps' tops.
@@ -327,6 +349,11 @@ void AutomationSettingsPane::showSchemeState() {
     whitelistSection_->setVisible(on);
     addSection_->setVisible(on);
     howItWorksSection_->setVisible(on);
+    const std::vector<std::string> denied = dependencies_.consent.deniedSenders().get();
+    QStringList names;
+    for (const std::string& bundle : denied) names << QString::fromStdString(bundle);
+    deniedSendersText_->setText(names.join(", "));
+    deniedSection_->setVisible(on && !denied.empty());
 }
 
 QWidget* AutomationSettingsPane::makeGlobalHooksSection() {

@@ -26,6 +26,7 @@ namespace vell {
 
 class NotificationCenter;
 class ProfileManager;
+class SettingsURIConsent;
 class UserDefaults;
 class Workspace;
 class ZelSection;
@@ -40,13 +41,16 @@ struct AutomationSettingsPaneDependencies {
     UserDefaults& defaults;
     // The saved profiles, whose files hold the per-profile hooks.
     ProfileManager& profiles;
+    // The senders the person denied in this run, which the pane lets them be asked about again.
+    SettingsURIConsent& consent;
     // Logs the failed saves of per-profile hooks; the process's own log by default.
     DiagLog log{"AutomationSettingsPane"};
 };
 
 // The settings pane of the settings URL scheme and the profile hooks: the scheme's switch; while it is on, the
-// whitelisted applications with their remove buttons, the field that adds one by bundle identifier and how the
-// consent works; then the global hooks, the selected profile's hooks and the hooks' environment. Each pane reads
+// whitelisted applications with their remove buttons, the field that adds one by bundle identifier, the senders
+// denied until the application quits (while there are any) with the button that lets them be asked again, and how
+// the consent works; then the global hooks, the selected profile's hooks and the hooks' environment. Each pane reads
 // the stored values afresh into models of its own and hands every change to them, or to the profile's file, at
 // once. Main thread only.
 class AutomationSettingsPane : public QWidget {
@@ -78,6 +82,9 @@ public:
     // The sections shown only while the scheme is on.
     QWidget* whitelistSection() const { return whitelistSection_; }
     QWidget* addSection() const { return addSection_; }
+    QWidget* deniedSection() const { return deniedSection_; }
+    QLabel* deniedSendersText() const { return deniedSendersText_; }
+    QPushButton* forgetDenialsButton() const { return forgetDenialsButton_; }
     QWidget* howItWorksSection() const { return howItWorksSection_; }
     QLabel* whitelistCount() const { return whitelistCount_; }
     QLineEdit* bundleIdentifierField() const { return bundleIdentifierField_; }
@@ -97,6 +104,7 @@ private:
     QWidget* makeSchemeSection();
     QWidget* makeWhitelistSection();
     QWidget* makeAddSection();
+    QWidget* makeDeniedSection();
     QWidget* makeHowItWorksSection();
     QWidget* makeGlobalHooksSection();
     QWidget* makeProfileHooksSection();
@@ -130,6 +138,9 @@ private:
     QLineEdit* bundleIdentifierField_ = nullptr;
     QPushButton* addButton_ = nullptr;
     QLabel* addErrorLabel_ = nullptr;
+    QWidget* deniedSection_ = nullptr;
+    QLabel* deniedSendersText_ = nullptr;
+    QPushButton* forgetDenialsButton_ = nullptr;
     std::vector<HookRow*> globalRows_;
     // The rows of the per-profile content now shown.
     std::vector<HookRow*> profileRows_;

@@ -33,7 +33,7 @@ QLabel* makeHeader() {
     return header;
 }
 
-QLabel* makeFooter() {
+QLabel* makeNothingKeptFooter() {
     return makeSettingsText(
         localizedText("Nothing shown here is saved or sent anywhere; the capture exists only while this page is open."),
         sharedFonts::footnote(), labelColors::secondary);
@@ -61,7 +61,7 @@ QPixmap framePicture(const QImage& image, int width) {
 }  // namespace
 
 CaptureInspectorSection::CaptureInspectorSection(MenuBarCaptureInspection::Dependencies dependencies, QWidget* parent)
-    : ZelSection(true, makeHeader(), makeFooter(), parent), model_(std::move(dependencies)) {
+    : ZelSection(true, makeHeader(), makeNothingKeptFooter(), parent), model_(std::move(dependencies)) {
     setObjectName("captureInspectorSection");
     addRow(makeExplanation());
     addRow(makeControls());

@@ -29,7 +29,7 @@ QLabel* makeCaption(const QString& text, const QFont& font) {
 }
 
 QLabel* makeBadge(std::string_view word) {
-    auto* badge = new QLabel(QString::fromUtf8(word.data(), static_cast<int>(word.size())));
+    auto* badge = new QLabel(localizedText(word));
     badge->setObjectName("triggerSourceBadge");
     badge->setFont(sharedFonts::caption2());
     badge->setContentsMargins(5, 1, 5, 1);

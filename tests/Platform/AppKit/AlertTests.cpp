@@ -4,12 +4,14 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 namespace vell {
 namespace {
@@ -66,6 +68,23 @@ TEST(Alert, ReportsATickedSuppressionBoxAndAClosedDialogAsStop) {
         dialog.close();
     });
     EXPECT_EQ(plain.runModal(), kModalResponseStop);
+}
+
+// The application goes on while the alert waits: it is modal to every window, yet returns at once, answers once and
+// is gone once answered.
+TEST(Alert, AModalAlertThatDoesNotWaitAnswersItsCompletionOnceAndGoes) {
+    Alert alert = twoButtonAlert();
+    std::vector<ModalResponse> answers;
+    alert.beginModal([&answers](ModalResponse response) { answers.push_back(response); });
+    QWidget* dialog = QApplication::activeModalWidget();
+    ASSERT_NE(dialog, nullptr) << "shown at once";
+    EXPECT_EQ(dialog->windowModality(), Qt::ApplicationModal);
+    EXPECT_TRUE(answers.empty());
+    const QPointer<QWidget> shown(dialog);
+    dialog->findChild<QPushButton*>("alertButton1")->click();
+    EXPECT_EQ(answers, std::vector<ModalResponse>{kAlertFirstButtonReturn});
+    EXPECT_TRUE(shown.isNull() || !shown->isVisible()) << "the dialog went once answered";
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 }  // namespace

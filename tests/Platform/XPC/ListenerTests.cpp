@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <stdexcept>
 
@@ -29,6 +31,12 @@ protected:
                 ++sessionsOffered;
                 return request.accept([](const XPCMessage& message) { return XPCMessage{{"handled", message}}; });
             });
+    }
+
+    // A listener that answers nothing, under another service's name.
+    static std::unique_ptr<XPCListener> listenAs(const char* serviceName) {
+        return std::make_unique<XPCListener>(serviceName, XPCPeerRequirement::isFromSameTeam(),
+                                             [](const XPCIncomingSessionRequest& request) { return request.reject("unused"); });
     }
 
     std::atomic<int> sessionsOffered{0};
@@ -150,7 +158,9 @@ TEST_F(XPCListenerTest, OneListenerPerServiceName) {
         EXPECT_EQ(error.code(), Code::serviceAlreadyRunning);
     }
     first->cancel();
-    EXPECT_NO_THROW(listen()) << "the name is free once the first listener is cancelled";
+    std::unique_ptr<XPCListener> second;
+    EXPECT_NO_THROW(second = listen()) << "the name is free once the first listener is cancelled";
+    EXPECT_THROW(listen(), XPCError) << "the second holds the lock of the lock file that stands there now";
 }
 
 TEST_F(XPCListenerTest, CancellingTheListenerEndsItsSessionsAndFreesTheName) {
@@ -163,7 +173,19 @@ TEST_F(XPCListenerTest, CancellingTheListenerEndsItsSessionsAndFreesTheName) {
     listener->cancel();
     ASSERT_TRUE(waitForEndings(client, 1, 1));
     EXPECT_EQ(client.cancellations().front().code(), Code::interrupted);
-    EXPECT_FALSE(std::filesystem::exists(xpc::ServiceEndpoint::forService(kTestServiceName).socketPath));
+    // Nothing of it stays: neither its socket nor its lock, nor the runtime directory it left empty.
+    const auto directory = std::filesystem::path(std::getenv("XDG_RUNTIME_DIR")) / "vell";
+    EXPECT_FALSE(std::filesystem::exists(directory)) << directory;
+}
+
+TEST_F(XPCListenerTest, ACancelledListenerLeavesTheRuntimeDirectoryToTheServicesStillThere) {
+    const auto other = listen();
+    auto listener = listenAs("com.dravik.Vell.OtherService");
+    listener->cancel();
+    const auto endpoint = xpc::ServiceEndpoint::forService("com.dravik.Vell.OtherService");
+    EXPECT_FALSE(std::filesystem::exists(endpoint.socketPath));
+    EXPECT_FALSE(std::filesystem::exists(endpoint.lockPath));
+    EXPECT_TRUE(std::filesystem::exists(xpc::ServiceEndpoint::forService(kTestServiceName).socketPath));
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "Platform/Files/RuntimeFolder.h"
 #include "Platform/XPC/RuntimeDirectory.h"
 #include "Platform/XPC/ServiceEndpoint.h"
 #include "Platform/XPC/ServiceName.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <stdexcept>
 #include <functional>
 #include <string>
 #include <system_error>
@@ -110,6 +112,69 @@ TEST_F(RuntimeDirectoryTest, EndpointsLieInsideIt) {
     EXPECT_EQ(endpoint.socketPath, expected() / "com.dravik.Vell.Corvin.socket");
     EXPECT_EQ(endpoint.lockPath, expected() / "com.dravik.Vell.Corvin.lock");
     EXPECT_THROW(ServiceEndpoint::forService("../../etc/passwd"), XPCError);
+}
+
+TEST_F(RuntimeDirectoryTest, TheStandInIsTheFolderOfTheUsersOwnInTmpAndNoOther) {
+    const auto standIn = fs::path("/tmp") / ("vell-" + std::to_string(::geteuid()));
+    EXPECT_TRUE(isStandInRuntimeDirectory(standIn));
+    EXPECT_FALSE(isStandInRuntimeDirectory(runtime.path()));
+    EXPECT_FALSE(isStandInRuntimeDirectory(standIn / "vell"));
+    EXPECT_EQ(userRuntimeDirectory(), runtime.path()) << "an absolute XDG_RUNTIME_DIR is the runtime folder";
+}
+
+// A folder that others may empty and remove at any moment: the step that puts something into it is tried again
+// while it fails with the folder gone, and only then.
+TEST_F(RuntimeDirectoryTest, WhatGoesIntoASharedFolderIsTriedAgainOnlyWhileTheFolderIsGone) {
+    const auto folder = runtime.path() / "shared";
+    const struct {
+        const char* what;
+        int removals;  // how many tries find the folder removed just after it was made
+        bool succeeds;
+        int tries;
+    } cases[] = {
+        {"never removed", 0, true, 1},
+        {"removed twice in between", 2, true, 3},
+        {"removed every time", 100, false, 5},
+    };
+    for (const auto& [what, removals, succeeds, tries] : cases) {
+        SCOPED_TRACE(what);
+        int made = 0;
+        int tried = 0;
+        const auto make = [&] {
+            fs::create_directory(folder);
+            ++made;
+        };
+        const auto use = [&] {
+            ++tried;
+            if (tried <= removals) fs::remove(folder);
+            std::ofstream file(folder / "socket");
+            if (!file) throw std::runtime_error("cannot make the socket");
+        };
+        if (succeeds) {
+            EXPECT_NO_THROW(inSharedFolder(folder, make, use));
+        } else {
+            EXPECT_THROW(inSharedFolder(folder, make, use), std::runtime_error);
+        }
+        EXPECT_EQ(tried, tries);
+        EXPECT_EQ(made, tries);
+        fs::remove_all(folder);
+    }
+    fs::create_directory(folder);
+    int tried = 0;
+    EXPECT_THROW(inSharedFolder(folder, [] {}, [&] { ++tried, throw std::runtime_error("refused"); }), std::runtime_error);
+    EXPECT_EQ(tried, 1) << "a failure with the folder standing is not tried again";
+}
+
+TEST_F(RuntimeDirectoryTest, AFolderIsRemovedOnlyWhenItIsEmpty) {
+    const auto folder = runtime.path() / "shared";
+    fs::create_directory(folder);
+    std::ofstream(folder / "other.socket") << "";
+    removeFolderIfEmpty(folder);
+    EXPECT_TRUE(fs::exists(folder / "other.socket")) << "another process's file keeps it";
+    fs::remove(folder / "other.socket");
+    removeFolderIfEmpty(folder);
+    EXPECT_FALSE(fs::exists(folder));
+    removeFolderIfEmpty(folder);
 }
 
 TEST(ServiceNameTest, OnlyReverseDNSNamesAreServiceNames) {

@@ -1,4 +1,5 @@
 #include "Platform/Bundle/Bundle.h"
+#include "Platform/Log/LogText.h"
 #include "Shared/Diagnostics/DiagLog.h"
 #include "tests/Shared/Diagnostics/DiagnosticsFixture.h"
 
@@ -54,23 +55,37 @@ TEST_F(DiagLogTest, EachLevelReachesTheSystemLogAndTheFile) {
     }
 }
 
-TEST_F(DiagLogTest, MessagesAreWrittenAsGiven) {
+// Text from outside reaches the log inside messages: each keeps to one line of bounded length in both outputs.
+TEST_F(DiagLogTest, MessagesAreWrittenOnOneLineWithTheirControlCharactersEscaped) {
     const struct {
-        const char* message;
-        const char* line;
+        std::string message;
+        std::string written;
     } cases[] = {
-        {"", "2026-01-01 00:00:00.000 [INFO] [Listener] \n"},
-        {"first\nsecond", "2026-01-01 00:00:00.000 [INFO] [Listener] first\nsecond\n"},
-        {"50% of \"items\" \\ {}", "2026-01-01 00:00:00.000 [INFO] [Listener] 50% of \"items\" \\ {}\n"},
-        {"Größe: 3 ✓", "2026-01-01 00:00:00.000 [INFO] [Listener] Größe: 3 ✓\n"},
+        {"", ""},
+        {"first\nsecond", "first\\nsecond"},
+        {std::string("key=a\0b", 7), "key=a\\x00b"},
+        {"\x1b[31mred\r\t\x7f", "\\x1b[31mred\\r\\t\\x7f"},
+        {"50% of \"items\" \\ {}", "50% of \"items\" \\ {}"},
+        {"Größe: 3 ✓", "Größe: 3 ✓"},
     };
     for (const auto& testCase : cases) {
         const auto logger = startApplicationLogger();
         DiagLog("Listener", logger).info(testCase.message);
-        EXPECT_EQ(entries(*logger), testCase.line) << testCase.message;
-        EXPECT_EQ(systemLog.messages("Listener").back(), testCase.message);
+        EXPECT_EQ(entries(*logger), "2026-01-01 00:00:00.000 [INFO] [Listener] " + testCase.written + "\n")
+            << testCase.message;
+        EXPECT_EQ(systemLog.messages("Listener").back(), testCase.written);
         logger->setEnabled(false);
     }
+}
+
+TEST_F(DiagLogTest, AMessageOfMegabytesIsCutInBothOutputs) {
+    const auto logger = startApplicationLogger();
+    const std::string value(4 * 1024 * 1024, 'v');
+    DiagLog("AppState", logger).warning("Settings URI set: failed to set key = " + value);
+    const std::string line = entries(*logger);
+    EXPECT_LE(line.size(), kMaxLogMessageBytes + 64);
+    EXPECT_THAT(line, ::testing::EndsWith("vvv… (4194342 bytes in all)\n"));
+    EXPECT_LE(systemLog.messages("AppState").back().size(), kMaxLogMessageBytes);
 }
 
 TEST_F(DiagLogTest, CallsWhileFileLoggingIsOffReachOnlyTheSystemLog) {

@@ -54,8 +54,15 @@ protected:
             world.launch({.bundleIdentifier = bundleIdentifier, .name = "Sender", .urlSchemes = std::move(schemes)});
         return {bundleIdentifier, pid};
     }
-    // The URL as `from` sends it, its process in a 32-bit integer.
+    // The URL as `from` sends it, its process in a 32-bit integer; the person answers the alerts it brings up as
+    // the test says.
     void open(const std::string& url, std::optional<SettingsURISender> from) {
+        send(url, from);
+        alerts.answerAll();
+        settle();
+    }
+    // The same, with any alert it brings up left open.
+    void send(const std::string& url, std::optional<SettingsURISender> from) {
         std::optional<AppleEventDescriptor> sender;
         if (from) sender = descriptor("long", static_cast<std::int32_t>(from->processIdentifier));
         delegate.handleURLAppleEvent(urlEvent(text(url), sender));
@@ -107,7 +114,7 @@ TEST_F(AppDelegateURLTest, OnlyAVellURLIsTakenWhateverTheCaseOfItsSchemeAndTheRe
     settle();
     EXPECT_THAT(lines.sinceLastLook(), IsEmpty());
     open("VELL://frobnicate?x=1", std::nullopt);
-    EXPECT_THAT(lines.sinceLastLook(), ElementsAre("ERROR Received unrecognized vell:// URL: VELL://frobnicate?x=1"));
+    EXPECT_THAT(lines.sinceLastLook(), ElementsAre("ERROR Received unrecognized vell:// URL: vell://frobnicate (21 bytes)"));
 }
 
 TEST_F(AppDelegateURLTest, EachRouteAndGateStepLogsItsLine) {
@@ -120,18 +127,16 @@ TEST_F(AppDelegateURLTest, EachRouteAndGateStepLogsItsLine) {
         std::vector<std::string> handlerLines;
     } cases[] = {
         {"missing value", true, "vell://set?key=autoRehide", true,
-         {"ERROR Settings URI set: missing required parameters in vell://set?key=autoRehide"}, {}},
-        {"no host", true, "vell:settings", true, {"ERROR Received unrecognized vell:// URL: vell:settings"}, {}},
+         {"ERROR Settings URI set: missing required parameters in vell://set (25 bytes)"}, {}},
+        {"no host", true, "vell:settings", true, {"ERROR Received unrecognized vell:// URL: vell:// (13 bytes)"}, {}},
         {"switched off", false, "vell://set?key=autoRehide&value=true", true,
-         {"DEBUG Settings URI is disabled, ignoring: vell://set?key=autoRehide&value=true"}, {}},
+         {"DEBUG Settings URI is disabled, ignoring: vell://set (36 bytes)"}, {}},
         {"the version, switched off", false, "vell://get?key=version&broadcast=true", false,
-         {"DEBUG Settings URI is disabled, ignoring: vell://get?key=version&broadcast=true"}, {}},
+         {"DEBUG Settings URI is disabled, ignoring: vell://get (37 bytes)"}, {}},
         {"the version needs no sender", true, "vell://get?key=version&broadcast=true", false, {},
          {"INFO Settings URI Get: Broadcasted response via distributed notification"}},
         {"no sender", true, "vell://set?key=autoRehide&value=true&bundleId=com.example.trusted", false,
-         {"DEBUG Settings URI: Cannot determine sender bundle ID, ignoring: "
-          "vell://set?key=autoRehide&value=true&bundleId=com.example.trusted"},
-         {}},
+         {"DEBUG Settings URI: Cannot determine sender bundle ID, ignoring: vell://set (65 bytes)"}, {}},
         {"set", true, "vell://set?key=autoRehide&value=true", true, {},
          {"DEBUG Settings URI: No team identifier found for com.example.trusted",
           "DEBUG Settings URI: Authorized request from com.example.trusted",
@@ -167,23 +172,45 @@ TEST_F(AppDelegateURLTest, EachRouteAndGateStepLogsItsLine) {
     EXPECT_THAT(alerts.shown, IsEmpty());
 }
 
-TEST_F(AppDelegateURLTest, ASenderNotYetAllowedIsAskedForAndADenialChangesNothing) {
-    alerts.buttons = {"alertButton2", "alertButton1"};
+TEST_F(AppDelegateURLTest, ASenderNotYetAllowedIsAskedForOnceAndADenialHoldsUntilForgotten) {
+    alerts.buttons = {"alertButton2"};
     open("vell://set?key=autoRehide&value=true", stranger);
     EXPECT_THAT(lines.sinceLastLook(), IsEmpty()) << "denied: the set never runs";
     EXPECT_FALSE(defaults.value("AutoRehide"));
     EXPECT_THAT(SettingsURIHandler::loadWhitelist(defaults), ElementsAre(trusted.bundleIdentifier));
 
     open("vell://set?key=autoRehide&value=false", stranger);
-    EXPECT_THAT(lines.sinceLastLook(), IsEmpty()) << "allowed: the set runs";
-    EXPECT_EQ(defaults.value("AutoRehide"), PlistValue(false));
+    open("vell://authorize", stranger);
+    EXPECT_EQ(alerts.shown.size(), 1u) << "not asked again while Vell runs";
+    EXPECT_FALSE(defaults.value("AutoRehide"));
+
+    appState->settingsURIConsent().forgetDenials();
+    alerts.buttons = {"alertButton1"};
+    open("vell://set?key=autoRehide&value=false", stranger);
+    EXPECT_EQ(defaults.value("AutoRehide"), PlistValue(false)) << "allowed: the set runs";
     EXPECT_THAT(SettingsURIHandler::loadWhitelist(defaults),
                 ElementsAre(trusted.bundleIdentifier, stranger.bundleIdentifier));
     EXPECT_EQ(alerts.shown.size(), 2u);
     EXPECT_EQ(alerts.unexpected, 0);
 }
 
-// A callback is opened only in a scheme its sender registers: a version get, which asks no sender, keeps none.
+// One application's flood brings up one prompt, and a whitelisted sender's request is carried out while it is open.
+TEST_F(AppDelegateURLTest, AFloodFromASenderNotAllowedAsksOnceAndHoldsNoWhitelistedSenderBack) {
+    for (int i = 0; i < 30; ++i) send("vell://set?key=rehideInterval&value=" + std::to_string(30 + i), stranger);
+    EXPECT_TRUE(alerts.isShowing());
+    send("vell://set?key=rehideInterval&value=78", trusted);
+    EXPECT_EQ(defaults.value("RehideInterval"), PlistValue(78.0)) << "not behind the prompt";
+    alerts.buttons = {"alertButton2"};
+    EXPECT_EQ(alerts.answerAll(), 1) << "one prompt for the thirty requests";
+    settle();
+    EXPECT_EQ(defaults.value("RehideInterval"), PlistValue(78.0));
+    EXPECT_THAT(handlerLines.sinceLastLook(),
+                ::testing::Contains("INFO Settings URI: Waiting for the answer about com.example.stranger; dropping its "
+                                    "further requests until then"));
+}
+
+// A callback is opened only in a scheme its sender registers: a version get, which asks no sender, keeps none. A
+// version get is never authorized, so the log names its callback by its length alone.
 TEST_F(AppDelegateURLTest, AGetKeepsItsCallbackOnlyInASchemeTheSendingApplicationRegisters) {
     const struct {
         const char* name;
@@ -195,12 +222,12 @@ TEST_F(AppDelegateURLTest, AGetKeepsItsCallbackOnlyInASchemeTheSendingApplicatio
         {"its own scheme", "vell://get?key=version&callback=Trusted%3A%2F%2Freply", true, {},
          "INFO Settings URI Get: Sent callback via scheme: trusted"},
         {"another application's scheme", "vell://get?key=version&callback=other%3A%2F%2Freply", true,
-         {"ERROR Settings URI get: not opening callback other://reply: its scheme is not one com.example.trusted "
+         {"ERROR Settings URI get: not opening callback of 13 bytes: its scheme is not one com.example.trusted "
           "registers",
           "ERROR Settings URI get: failed to get version"},
          "ERROR Settings URI Get: No response mechanism provided - provide callback=<url> or broadcast=true"},
         {"no sender", "vell://get?key=version&callback=trusted%3A%2F%2Freply&broadcast=true", false,
-         {"ERROR Settings URI get: not opening callback trusted://reply: its scheme is not one the unknown sender "
+         {"ERROR Settings URI get: not opening callback of 15 bytes: its scheme is not one the unknown sender "
           "registers"},
          "INFO Settings URI Get: Broadcasted response via distributed notification"},
     };
@@ -220,7 +247,8 @@ TEST_F(AppDelegateURLTest, ActionsNeedASenderThatPassesButNotTheSwitch) {
     MenuBarManager& manager = *appState->menuBarManager();
     manager.searchPanel().setUp(*appState);  // as the set-up does: without the application it opens nothing
     open("vell://search", std::nullopt);
-    EXPECT_THAT(lines.sinceLastLook(), ElementsAre("DEBUG Settings URI: Cannot determine sender bundle ID, ignoring: vell://search"));
+    EXPECT_THAT(lines.sinceLastLook(),
+                ElementsAre("DEBUG Settings URI: Cannot determine sender bundle ID, ignoring: vell://search (13 bytes)"));
     EXPECT_FALSE(manager.searchPanel().isShown.get());
 
     open("vell://search", trusted);

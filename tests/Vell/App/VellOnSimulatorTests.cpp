@@ -19,6 +19,7 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -110,6 +111,16 @@ TEST_F(VellWithDiagnosticLogTest, AfterEachCommandDragTheSectionsGoBackAndTheSav
         EXPECT_TRUE(waitUntilTheSavedOrderFollowsTheBar()) << describeOrders();
     }
     EXPECT_EQ(savedOrder().count("alwaysHidden"), 0u);
+}
+
+// Vell ended by SIGTERM, as Ctrl-C or the system ends it: its services end with it, and nothing of theirs, neither
+// their sockets nor their locks nor the folder that held them, stays in the runtime folder.
+TEST_F(VellOnSimulatorTest, EndedBySigtermVellLeavesNothingOfItsServicesInTheRuntimeFolder) {
+    ASSERT_TRUE(waitUntilReadyAndHidden()) << simulator.run({"layout"}).out;
+    const auto services = std::filesystem::path(std::getenv("XDG_RUNTIME_DIR")) / "vell";
+    ASSERT_TRUE(std::filesystem::exists(services / "com.dravik.Vell.Pellis.socket"));
+    EXPECT_EQ(vell.stop(), 0);
+    EXPECT_TRUE(waitFor([&] { return !std::filesystem::exists(services); }));
 }
 
 // Vell starts again in the same home, with the always-hidden section off, and an item is added: nothing is

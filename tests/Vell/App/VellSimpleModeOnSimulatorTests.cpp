@@ -129,20 +129,24 @@ TEST_F(VellSimpleModeOnSimulatorTest, ResettingTheLayoutToHiddenTakesEveryMovabl
     const double idleBottom = boxBottom(*look(), inset, left.y, frame);
     // The person clicks "Reset Layout…", which takes the focus, and tabs past "Visible" to "Hidden" and presses it.
     ASSERT_TRUE(click({(left.x + right.x) / 2, left.y + 8}));
-    ASSERT_TRUE(waitFor([&] { return boxBottom(*look(), inset, left.y, frame) > idleBottom; })) << "the choice opens";
+    double choosingBottom = 0;
+    ASSERT_TRUE(waitFor([&] { return (choosingBottom = boxBottom(*look(), inset, left.y, frame)) > idleBottom; }))
+        << "the choice opens";
     ASSERT_TRUE(press("48"));
     ASSERT_TRUE(press("48"));
     ASSERT_TRUE(press("49"));
 
     EXPECT_TRUE(waitFor([&] { return movableOthersOnScreen().empty(); }))
         << ::testing::PrintToString(movableOthersOnScreen()) << simulator.run({"layout"}).out;
-    // The status line under the controls: the box stands one line taller than when idle, and nothing in it is red.
+    // The status line under the controls: the box stands one line taller than when idle, not as tall as with the
+    // choice open (still drawn a moment after the choice, on a busy machine), and nothing in it is red.
     double statusBottom = 0;
     EXPECT_TRUE(waitFor([&] {
         const ImageRef screen = look();
         statusBottom = boxBottom(*screen, inset, left.y, frame);
-        return statusBottom > idleBottom + 8 && !hasRedBetween(*screen, frame, left.y, statusBottom);
-    })) << "idle box to " << idleBottom << ", now to " << statusBottom;
+        return statusBottom > idleBottom + 8 && statusBottom < choosingBottom &&
+               !hasRedBetween(*screen, frame, left.y, statusBottom);
+    })) << "idle box to " << idleBottom << ", choosing to " << choosingBottom << ", now to " << statusBottom;
 }
 
 // The row of "Show hidden items on": Click and Scroll on, filled in the accent colour, and Hover off between them,

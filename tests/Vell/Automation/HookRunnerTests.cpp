@@ -109,9 +109,10 @@ TEST_F(HookRunnerTest, PassesTheChangeInSixVariablesOfTheApplicationsEnvironment
     const auto variables = [&](Context context) {
         const std::vector<std::string> logged = runToItsEnd(hook(dump), std::move(context));
         std::vector<std::string> found;
+        // The output's lines stand on one line of the log, each line break written as "\n".
         for (const std::string& line : logged) {
-            for (std::size_t start = 0, end; start < line.size(); start = end + 1) {
-                end = std::min(line.find('\n', start), line.size());
+            for (std::size_t start = 0, end; start < line.size(); start = end + 2) {
+                end = std::min(line.find("\\n", start), line.size());
                 const std::string entry = line.substr(start, end - start);
                 const std::size_t name = entry.find("VELL_");
                 if (name == std::string::npos || entry.find("VELL_BUILD_DIR=") != std::string::npos) continue;
@@ -138,7 +139,7 @@ TEST_F(HookRunnerTest, TheChildReadsNothingAndHoldsNoDescriptorOfTheApplications
     ASSERT_GE(inheritable.get(), 3);
     const fs::path probe = fromBuildTree(VELL_DESCRIPTOR_PROBE);
     EXPECT_THAT(runToItsEnd(hook(probe)), ElementsAre("DEBUG global pre-hook ok (exit=0): " + probe.string(),
-                                                      "DEBUG global pre-hook stdout: stdin /dev/null\n0\n1\n2"));
+                                                      "DEBUG global pre-hook stdout: stdin /dev/null\\n0\\n1\\n2"));
 }
 
 TEST_F(HookRunnerTest, AHookPastItsBoundedTimeOutIsAbandonedAtOnceAndKilledAfterTheGrace) {

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <tuple>
 #include <limits>
 #include <random>
 #include <string>
@@ -53,7 +55,10 @@ TEST(FuzzyMatcherTest, MatchesAtTheEdges) {
         {"an empty text matches nothing", "bat", "", std::nullopt},
     };
     for (const auto& entry : cases) {
-        const auto score = FuzzyPattern(entry.query, kSearchSettings).score(entry.text);
+        const FuzzyPattern pattern(entry.query, kSearchSettings);
+        const auto score = pattern.score(entry.text);
+        FuzzyPattern::Scratch scratch;
+        EXPECT_EQ(pattern.score(FuzzyText(entry.text, false), scratch), score) << entry.name << " (folded once)";
         if (!entry.score) {
             EXPECT_EQ(score, std::nullopt) << entry.name;
             continue;
@@ -68,16 +73,39 @@ TEST(FuzzyMatcherTest, CaseMattersWhenTheCallerSaysSo) {
     settings.isCaseSensitive = true;
     EXPECT_EQ(FuzzyPattern("bat", settings).score("Battery"), 1.0 / 3);
     EXPECT_EQ(FuzzyPattern("Bat", settings).score("Battery"), 0.0);
+    FuzzyPattern::Scratch scratch;
+    EXPECT_EQ(FuzzyPattern("bat", settings).score(FuzzyText("Battery", true), scratch), 1.0 / 3);
 }
 
-// The names in the order the search list shows them: lowest score first, equal scores in list order.
+TEST(FuzzyMatcherTest, AFoldedTextCountsItsWords) {
+    const struct {
+        const char* text;
+        std::size_t characters;
+        std::size_t words;
+    } cases[] = {
+        {"", 0, 0}, {"Wi-Fi", 5, 1}, {"  Café  Météo ", 14, 2}, {"Wi-Fi: Connected\tto\u00a0Home", 24, 4},
+    };
+    for (const auto& entry : cases) {
+        const FuzzyText text(entry.text, false);
+        EXPECT_EQ(text.characters().size(), entry.characters) << entry.text;
+        EXPECT_EQ(text.wordCount(), entry.words) << entry.text;
+    }
+}
+
+std::vector<FuzzyText> folded(const std::vector<std::string>& names) {
+    std::vector<FuzzyText> texts;
+    for (const std::string& name : names) texts.emplace_back(name, false);
+    return texts;
+}
+
+// The names in the order the search list shows them: lowest score first; of equal scores the shortest, then the one
+// of fewest words, then list order.
 std::vector<std::string> rankedNames(const std::vector<std::string>& names, std::string_view query) {
-    const FuzzyMatcher matcher(kSearchSettings);
-    std::vector<FuzzyMatch> matches =
-        matcher.search(query, names, [](const std::string& name) { return std::array{std::string_view(name)}; });
-    std::ranges::stable_sort(matches, {}, &FuzzyMatch::score);
+    const std::vector<FuzzyText> texts = folded(names);
     std::vector<std::string> ranked;
-    for (const FuzzyMatch& match : matches) ranked.push_back(names[match.index]);
+    for (const FuzzyMatch& match : FuzzyMatcher(kSearchSettings).rankedSearch(query, texts)) {
+        ranked.push_back(names[match.index]);
+    }
     return ranked;
 }
 
@@ -94,14 +122,50 @@ TEST(FuzzyMatcherTest, RanksAsTheSearchListReads) {
         {"nearer the start first", {"Sound", "Combat Timer", "Bat Monitor", "bt"}, "bat",
          {"Bat Monitor", "Combat Timer", "bt"}},
         {"case never matters", {"WI-FI", "Sound", "wi-fi"}, "Wi-Fi", {"WI-FI", "wi-fi"}},
-        {"equal scores keep list order", {"Clock B", "Weather", "Clock A"}, "clock", {"Clock B", "Clock A"}},
+        {"equal scores, lengths and words keep list order", {"Clock B", "Weather", "Clock A"}, "clock",
+         {"Clock B", "Clock A"}},
         {"a long name matches only near its start",
          {repeated("x", 60) + " Dropbox", "Dropbox", "Dropbox Backup " + repeated("x", 60)}, "dropbox",
          {"Dropbox", "Dropbox Backup " + repeated("x", 60)}},
         {"non-ASCII names", {"Ölmühle", "Olmuhle", "Café Menu"}, "ölmühle", {"Ölmühle", "Olmuhle"}},
         {"nothing close", {"Bluetooth", "Sound"}, "zzz", {}},
+        {"wifi: the bare name before the status texts",
+         {"Wi-Fi: Connected to Home Network", "Wi-Fi status: strong signal", "Wi-Fi Hotspot nearby", "Wi-Fi"}, "wifi",
+         {"Wi-Fi", "Wi-Fi Hotspot nearby", "Wi-Fi status: strong signal", "Wi-Fi: Connected to Home Network"}},
+        {"café: the bare name first", {"Café Météo 1", "Café Météo forecast", "Café Météo", "Café Météo 22"}, "café",
+         {"Café Météo", "Café Météo 1", "Café Météo 22", "Café Météo forecast"}},
+        {"equal lengths: fewer words first", {"Clock A B", "Clock ABC"}, "clock", {"Clock ABC", "Clock A B"}},
+        {"a better score first, however long", {"Bat", "Battery Level Monitor Extended"}, "batt",
+         {"Battery Level Monitor Extended", "Bat"}},
     };
     for (const auto& entry : cases) EXPECT_EQ(rankedNames(entry.names, entry.query), entry.expected) << entry.name;
+}
+
+TEST(FuzzyMatcherTest, RankedSearchFindsWhatTheSearchFindsOnRandomNames) {
+    std::mt19937 random(20261227);
+    static constexpr std::array<std::string_view, 8> kWords{"wi", "fi", "café", "Météo", "clock", "bat", "-", " "};
+    const auto randomName = [&] {
+        std::string name;
+        for (std::size_t word = 0, count = 1 + random() % 6; word < count; ++word) name += kWords[random() % kWords.size()];
+        return name;
+    };
+    const FuzzyMatcher matcher(kSearchSettings);
+    for (int round = 0; round < 60; ++round) {
+        std::vector<std::string> names;
+        for (int index = 0; index < 200; ++index) names.push_back(randomName());
+        const std::vector<FuzzyText> texts = folded(names);
+        const std::string query(kWords[random() % 6]);
+        std::vector<FuzzyMatch> expected =
+            matcher.search(query, names, [](const std::string& name) { return std::array{std::string_view(name)}; });
+        std::vector<FuzzyMatch> ranked = matcher.rankedSearch(query, texts);
+        const auto rankKey = [&](const FuzzyMatch& match) {
+            return std::tuple(match.score, texts[match.index].characters().size(), texts[match.index].wordCount(),
+                              match.index);
+        };
+        EXPECT_TRUE(std::ranges::is_sorted(ranked, {}, rankKey)) << query << " round " << round;
+        std::ranges::sort(ranked, {}, &FuzzyMatch::index);
+        EXPECT_EQ(ranked, expected) << query << " round " << round;
+    }
 }
 
 TEST(FuzzyMatcherTest, ACandidateScoresItsBestTextAndResultsKeepCandidateOrder) {
@@ -122,7 +186,8 @@ TEST(FuzzyMatcherTest, ACandidateScoresItsBestTextAndResultsKeepCandidateOrder) 
 }
 
 // The rule written out: for each start, the fewest edits of the query into a substring starting there.
-std::optional<double> referenceScore(const std::string& query, const std::string& text) {
+std::optional<double> referenceScore(const std::string& query, const std::string& text,
+                                     const FuzzyMatchSettings& settings = kSearchSettings) {
     const std::size_t m = query.size();
     double best = std::numeric_limits<double>::infinity();
     for (std::size_t start = 0; start < text.size(); ++start) {
@@ -140,9 +205,13 @@ std::optional<double> referenceScore(const std::string& query, const std::string
             std::swap(column, next);
             fewest = std::min(fewest, column[m]);
         }
-        best = std::min(best, static_cast<double>(fewest) / static_cast<double>(m) + start / 100.0);
+        const double offset = std::abs(static_cast<double>(start) - settings.location);
+        const double penalty = settings.distance > 0 ? offset / settings.distance
+                               : offset == 0           ? 0
+                                                       : std::numeric_limits<double>::infinity();
+        best = std::min(best, static_cast<double>(fewest) / static_cast<double>(m) + penalty);
     }
-    if (best > 0.5) return std::nullopt;
+    if (best > settings.threshold) return std::nullopt;
     return best;
 }
 
@@ -162,8 +231,17 @@ TEST(FuzzyMatcherTest, AgreesWithTheRuleWrittenOutOnRandomTexts) {
             for (int change = 0; change < 3 && !near.empty(); ++change) near[random() % near.size()] = 'd';
             text.insert(random() % (std::min<std::size_t>(text.size(), 40) + 1), near);
         }
-        const auto expected = referenceScore(query, text);
-        const auto score = FuzzyPattern(query, kSearchSettings).score(text);
+        // The search list's settings, and others that move the window a match can lie in.
+        static const std::array<FuzzyMatchSettings, 4> kSettings{
+            kSearchSettings, FuzzyMatchSettings{.location = 12, .distance = 10, .threshold = 0.8},
+            FuzzyMatchSettings{.location = 3, .distance = 0, .threshold = 0.3},
+            FuzzyMatchSettings{.location = 0, .distance = 1000, .threshold = 1.5}};
+        const FuzzyMatchSettings& settings = kSettings[static_cast<std::size_t>(round) % kSettings.size()];
+        const auto expected = referenceScore(query, text, settings);
+        const FuzzyPattern pattern(query, settings);
+        const auto score = pattern.score(text);
+        FuzzyPattern::Scratch scratch;
+        EXPECT_EQ(pattern.score(FuzzyText(text, false), scratch), score) << query << " in " << text << " (folded once)";
         ASSERT_EQ(score.has_value(), expected.has_value()) << query << " in " << text;
         if (score) {
             EXPECT_NEAR(*score, *expected, 1e-12) << query << " in " << text;

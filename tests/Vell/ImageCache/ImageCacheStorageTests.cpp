@@ -9,12 +9,13 @@ using ::testing::IsEmpty;
 using ::testing::UnorderedElementsAre;
 using ::testing::UnorderedElementsAreArray;
 
+// The log writes the block on one line, its line breaks as "\n".
 std::vector<std::string> statusBlockLines(const std::string& text) {
     std::vector<std::string> lines;
     std::size_t start = 0;
-    for (std::size_t end = text.find('\n'); end != std::string::npos; end = text.find('\n', start)) {
+    for (std::size_t end = text.find("\\n"); end != std::string::npos; end = text.find("\\n", start)) {
         lines.push_back(text.substr(start, end - start));
-        start = end + 1;
+        start = end + 2;
     }
     lines.push_back(text.substr(start));
     return lines;

@@ -68,9 +68,13 @@ TEST(LCSMovePlannerTest, TheSubsequenceKeepsTheMostEstablishedUidsAmongTheLonges
          {"b", "c"}},
         {"equal lengths: the established one", {"a", "b"}, {"b", "a"}, {"b"}, {"a"}},
         {"equal scores: the walk back keeps the first order's later uid", {"a", "b"}, {"b", "a"}, {}, {"b"}},
+        {"uids of one order alone are passed over", {"x", "a", "b", "y"}, {"b", "z", "a"}, {"b"}, {"a"}},
+        {"a longer run after a better start", {"c", "a", "b", "d"}, {"a", "b", "d", "c"}, {}, {"a", "b", "d"}},
     };
     for (const Case& test : cases) {
         EXPECT_EQ(longestCommonSubsequence(test.first, test.second, test.unestablished), test.expected) << test.name;
+        EXPECT_EQ(longestCommonSubsequenceByTable(test.first, test.second, test.unestablished), test.expected)
+            << test.name << " (table)";
     }
 }
 
@@ -98,6 +102,13 @@ TEST(LCSMovePlannerTest, AligningRefillsTheListedSectionsSlotsInReferenceOrder) 
         EXPECT_EQ(alignSectionsToReference(test.order, test.reference, sections, test.aligned), test.expected)
             << test.name;
     }
+}
+
+TEST(LCSMovePlannerTest, RepeatedUidsTakeTheTable) {
+    const Orders first = {"a", "b", "a", "c"};
+    const Orders second = {"b", "a", "c", "a"};
+    EXPECT_EQ(longestCommonSubsequence(first, second, {}), longestCommonSubsequenceByTable(first, second, {}));
+    EXPECT_EQ(longestCommonSubsequence(first, second, {}), (UIDSet{"a", "b", "c"}));
 }
 
 TEST(LCSMovePlannerTest, DuplicateUidsStillEndInAFinitePlan) {
@@ -218,6 +229,32 @@ TEST(LCSMovePlannerTest, RandomOrdersNeedExactlyTheMovesOutsideTheLongestCommonS
             }
             placed.insert(move.uid);
         }
+    }
+}
+
+// Whether `kept` stands in the same order in both orders, each uid once.
+bool isCommonSubsequence(const UIDSet& kept, const Orders& first, const Orders& second) {
+    const auto keptOnly = [&](const Orders& order) {
+        Orders uids;
+        std::ranges::copy_if(order, std::back_inserter(uids), [&](const std::string& uid) { return kept.contains(uid); });
+        return uids;
+    };
+    return keptOnly(first) == keptOnly(second) && keptOnly(first).size() == kept.size();
+}
+
+TEST(LCSMovePlannerTest, RandomOrdersKeepAsManyEstablishedUidsAsTheTable) {
+    std::mt19937 random(83'103);
+    for (int round = 0; round < 300; ++round) {
+        RandomLayout layout = randomLayout(random, round % 2 == 0);
+        if (round % 3 == 0) std::ranges::shuffle(layout.current, random);
+        const UIDSet kept = longestCommonSubsequence(layout.current, layout.desired, layout.unestablished);
+        const UIDSet byTable = longestCommonSubsequenceByTable(layout.current, layout.desired, layout.unestablished);
+        const auto establishedIn = [&](const UIDSet& uids) {
+            return std::ranges::count_if(uids, [&](const std::string& uid) { return !layout.unestablished.contains(uid); });
+        };
+        ASSERT_EQ(kept.size(), byTable.size()) << "round " << round;
+        EXPECT_EQ(establishedIn(kept), establishedIn(byTable)) << "round " << round;
+        EXPECT_TRUE(isCommonSubsequence(kept, layout.current, layout.desired)) << "round " << round;
     }
 }
 

@@ -120,7 +120,7 @@ struct OverlayCase {
 };
 
 // A configuration that draws nothing over the menu bar in any mode.
-Configuration drawingNothing() {
+Configuration drawingNothingInAnyMode() {
     Configuration configuration = Configuration::defaultConfiguration();
     for (auto* mode : {&configuration.lightModeConfiguration, &configuration.darkModeConfiguration,
                        &configuration.staticConfiguration}) {
@@ -169,12 +169,12 @@ TEST_F(MenuBarAppearanceModeTest, PanelsAreNeededWhileTheModeInForceDrawsOverThe
          true},
     };
     for (const OverlayCase& overlay : cases) {
-        Configuration configuration = drawingNothing();
+        Configuration configuration = drawingNothingInAnyMode();
         overlay.change(configuration);
         EXPECT_EQ(configuration.needsOverlayPanels(host), overlay.needsPanels) << overlay.name;
     }
 
-    Configuration darkShadow = drawingNothing();
+    Configuration darkShadow = drawingNothingInAnyMode();
     darkShadow.isDynamic = true;
     darkShadow.darkModeConfiguration.hasShadow = true;
     switchTo("dark");

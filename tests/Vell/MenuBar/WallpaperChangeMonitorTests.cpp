@@ -6,6 +6,8 @@
 
 #include <gmock/gmock.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -50,6 +52,21 @@ protected:
     std::optional<WallpaperChangeMonitor> monitor{std::in_place, index, 500ms};
     int reports = 0;
 };
+
+// Another program may leave anything at the index's place: a FIFO held the start until a writer came, and with it
+// the main thread.
+TEST_F(WallpaperChangeMonitorTest, AFIFOOrAFolderAtTheIndexsPlaceIsWatchedWithoutWaitingAndNeverRead) {
+    for (const bool isFIFO : {true, false}) {
+        SCOPED_TRACE(isFIFO ? "a FIFO" : "a folder");
+        std::filesystem::remove_all(index);
+        ASSERT_EQ(isFIFO ? ::mkfifo(index.c_str(), 0600) : ::mkdir(index.c_str(), 0700), 0);
+        monitor->start();
+        EXPECT_THAT(lines.sinceLastLook(), ElementsAre(watchingLine()));
+        EXPECT_GE(monitor->fileDescriptor(), 0);
+        monitor->stop();
+    }
+    EXPECT_EQ(reports, 0);
+}
 
 TEST_F(WallpaperChangeMonitorTest, AWrittenReplacedAndDeletedIndexIsFollowedUntilItIsGone) {
     monitor->start();

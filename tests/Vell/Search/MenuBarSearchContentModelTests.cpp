@@ -141,6 +141,41 @@ TEST_F(MenuBarSearchContentModelTest, AQueryListsOnlyMatchingItemsBestFirstAndEq
     EXPECT_EQ(selectedTitle(), "Clock A");
 }
 
+TEST_F(MenuBarSearchContentModelTest, OfEqualScoresTheItemsOwnShortNameComesFirst) {
+    // Listed from last to first, so that the list's order puts the longest texts first.
+    manageSections({{Section::visible,
+                     {item("Wi-Fi", 81), item("Wi-Fi Hotspot nearby", 82), item("Wi-Fi status: strong signal", 83),
+                      item("Wi-Fi: Connected to Home Network", 84), item("Café Météo", 85), item("Café Météo widget", 86),
+                      item("Café Météo forecast for today", 87), item("Clock ABC", 88), item("Clock A B", 89)}}});
+    makeContent();
+    const struct {
+        const char* query;
+        std::vector<std::string> rows;
+    } cases[] = {
+        {"wifi", {"Wi-Fi", "Wi-Fi Hotspot nearby", "Wi-Fi status: strong signal", "Wi-Fi: Connected to Home Network"}},
+        {"café", {"Café Météo", "Café Météo widget", "Café Météo forecast for today"}},
+        {"clock", {"Clock ABC", "Clock A B"}},
+    };
+    for (const auto& [query, rows] : cases) {
+        SCOPED_TRACE(query);
+        panel.model.searchText.set(query);
+        EXPECT_THAT(shownRows(), ElementsAreArray(rows));
+    }
+}
+
+TEST_F(MenuBarSearchContentModelTest, AKeystrokeAfterTheNameCacheWasEmptiedSearchesTheNewNames) {
+    makeContent();
+    panel.model.searchText.set("quokka");
+    EXPECT_THAT(shownRows(), ElementsAre());
+    defaults.set("MenuBarItemCustomNames", PlistDictionary{{rowOf("Clock").itemRow()->tag.tagIdentifier(),
+                                                            std::string("Quokka")}});
+    panel.model.searchText.set("quokk");
+    EXPECT_THAT(shownRows(), ElementsAre()) << "the names read for the list are kept";
+    DisplayNameCache::shared().removeAll();  // as a rename's commit and the panel's close do
+    panel.model.searchText.set("quokka");
+    EXPECT_THAT(shownRows(), ElementsAre("Clock"));
+}
+
 TEST_F(MenuBarSearchContentModelTest, ANewItemCacheKeepsASetSelectionAndASettingsChangeMovesOnlyOneWhoseRowWent) {
     makeContent();
     panel.model.selection.set(rowOf("Battery"));

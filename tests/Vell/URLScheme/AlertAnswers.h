@@ -3,9 +3,9 @@
 #include "tests/Support/OffscreenApplication.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
-#include <QTimer>
 
 #include <deque>
 #include <string>
@@ -13,9 +13,9 @@
 
 namespace vell::test {
 
-// Answers the modal alerts the code under test runs, as the person would: each with the next button named
-// ("alertButton1" is the first), keeping what each alert said. An alert nobody expected is answered with its
-// last button and counted.
+// Answers the alerts the code under test shows modal to the application without waiting, as the person would:
+// each with the next button named ("alertButton1" is the first), keeping what each alert said. An alert nobody
+// expected is answered with its last button and counted.
 class AlertAnswers {
 public:
     struct Shown {
@@ -23,23 +23,30 @@ public:
         std::string informativeText;
     };
 
-    // The application comes first: a timer started before it exists never fires.
-    AlertAnswers() {
-        offscreenApplication();
-        QObject::connect(&watch_, &QTimer::timeout, [this] { answer(); });
-        watch_.start(1);
+    AlertAnswers() { offscreenApplication(); }
+
+    // Answers the alert shown now, and the one its answer brings up, until none is shown; how many were answered.
+    int answerAll() {
+        int answered = 0;
+        while (QWidget* dialog = QApplication::activeModalWidget()) {
+            answer(*dialog);
+            ++answered;
+            // An answered dialog goes on the next turn of Qt's loop; until then it may still count as shown.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        return answered;
     }
+    // Whether an alert is shown now.
+    static bool isShowing() { return QApplication::activeModalWidget() != nullptr; }
 
     std::deque<std::string> buttons;
     std::vector<Shown> shown;
     int unexpected = 0;
 
 private:
-    void answer() {
-        QWidget* dialog = QApplication::activeModalWidget();
-        if (!dialog) return;
-        const auto text = [dialog](const char* name) {
-            const auto* label = dialog->findChild<QLabel*>(name);
+    void answer(QWidget& dialog) {
+        const auto text = [&dialog](const char* name) {
+            const auto* label = dialog.findChild<QLabel*>(name);
             return label ? label->text().toStdString() : std::string();
         };
         shown.push_back({text("alertMessage"), text("alertInformativeText")});
@@ -50,10 +57,8 @@ private:
             button = buttons.front();
             buttons.pop_front();
         }
-        dialog->findChild<QPushButton*>(QString::fromStdString(button))->click();
+        dialog.findChild<QPushButton*>(QString::fromStdString(button))->click();
     }
-
-    QTimer watch_;
 };
 
 }  // namespace vell::test

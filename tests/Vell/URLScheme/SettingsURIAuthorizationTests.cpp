@@ -33,8 +33,14 @@ protected:
     bool isAuthorized(const SettingsURISender& sender) {
         return SettingsURIHandler::isAuthorized(sender, platform.workspace(), defaults);
     }
-    bool requestAuthorization(const SettingsURISender& sender) {
-        return SettingsURIHandler::requestAuthorization(sender, platform.workspace(), center, defaults);
+    // Asks, and answers the alert as the test said; the answer the request got.
+    std::optional<bool> requestAuthorization(const SettingsURISender& sender) {
+        std::optional<bool> allowed;
+        SettingsURIHandler::requestAuthorization(sender, platform.workspace(), center, defaults,
+                                                 [&allowed](bool answer) { allowed = answer; });
+        EXPECT_FALSE(allowed) << "answered before the person did";
+        EXPECT_EQ(alerts.answerAll(), 1);
+        return allowed;
     }
 
     vell::test::FreshStandardDefaults standardDefaults;
@@ -97,11 +103,11 @@ TEST_F(SettingsURIAuthorizationTest, ASenderWhoseCodeCannotBeReadIsRefusedAndAnE
 TEST_F(SettingsURIAuthorizationTest, AllowingRecordsTheTeamTheSenderRunsWithAndDenyingChangesNothing) {
     const SettingsURISender signedSender = sender("com.example.signed", "TEAM1");
     alerts.buttons = {"alertButton2", "alertButton1"};
-    EXPECT_FALSE(requestAuthorization(signedSender));
+    EXPECT_EQ(requestAuthorization(signedSender), false);
     EXPECT_THAT(lines.sinceLastLook(), ElementsAre("INFO Settings URI: User denied com.example.signed"));
     EXPECT_THAT(SettingsURIHandler::loadWhitelist(defaults), IsEmpty());
 
-    EXPECT_TRUE(requestAuthorization(signedSender));
+    EXPECT_EQ(requestAuthorization(signedSender), true);
     EXPECT_THAT(lines.sinceLastLook(),
                 ElementsAre("INFO Settings URI: User authorized com.example.signed (team: TEAM1)",
                             "INFO Settings URI: Added com.example.signed to whitelist (team: TEAM1)"));
@@ -116,7 +122,7 @@ TEST_F(SettingsURIAuthorizationTest, AllowingRecordsTheTeamTheSenderRunsWithAndD
 TEST_F(SettingsURIAuthorizationTest, TheAlertWarnsOfAnUnsignedSenderAndAllowingListsItUnsigned) {
     const SettingsURISender unsignedSender = sender("com.example.unsigned", std::nullopt);
     alerts.buttons = {"alertButton1"};
-    EXPECT_TRUE(requestAuthorization(unsignedSender));
+    EXPECT_EQ(requestAuthorization(unsignedSender), true);
     ASSERT_EQ(alerts.shown.size(), 1u);
     EXPECT_THAT(alerts.shown[0].informativeText, ::testing::EndsWith("\n\nWarning: This app is not code-signed."));
     EXPECT_THAT(lines.sinceLastLook(),

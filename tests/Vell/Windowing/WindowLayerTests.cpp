@@ -289,6 +289,44 @@ TEST_F(WindowLayerTest, ThePersonsClicksReachTheWidgetUnderThemAndActivateTheApp
     EXPECT_EQ(firstClicks, 0) << "another application's window in front takes the click";
 }
 
+// The person drags from a point of a window to another, as a drag of a panel's background or of a button in it.
+TEST_F(WindowLayerTest, APanelMovableByItsBackgroundFollowsADragFromWhereNoWidgetTakesThePress) {
+    QWidget panel(nullptr, Qt::Tool | Qt::FramelessWindowHint);
+    panel.setWindowTitle("Panel");
+    auto* button = new QPushButton("Button", &panel);
+    button->setGeometry(10, 10, 60, 30);
+    panel.setGeometry(300, 200, 200, 100);
+    const struct {
+        const char* name;
+        bool movable;
+        QPoint from;  // in the panel
+        QPoint expectedPosition;
+    } cases[] = {
+        {"its background, not movable", false, {150, 70}, {300, 200}},
+        {"its background, movable", true, {150, 70}, {340, 230}},
+        {"its button, movable", true, {40, 25}, {300, 200}},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        if (testCase.movable) setMovableByWindowBackground(panel);
+        panel.move(300, 200);
+        panel.show();
+        settleWindows();
+        const QPoint from = panel.mapToGlobal(testCase.from);
+        world.dragPointer({static_cast<double>(from.x()), static_cast<double>(from.y())},
+                          {from.x() + 40.0, from.y() + 30.0}, 10, {});
+        // The hand's press, ten drags and release, a moment apart.
+        for (int moment = 0; moment < 12; ++moment) {
+            time.advance(sim::World::kHandMoment);
+            settleWindows();
+        }
+        EXPECT_EQ(panel.pos(), testCase.expectedPosition);
+        EXPECT_EQ(listed("Panel")->bounds, boundsOf(panel)) << "the window server has it where it went";
+        panel.hide();
+        settleWindows();
+    }
+}
+
 // An overlay coming up while the person holds a switch down, as the application's start-up may bring it at any time.
 TEST_F(WindowLayerTest, AWindowShownWithoutActivatingTakesNeitherTheActivationNorThePressOfTheActiveWindow) {
     QWidget window;

@@ -3,8 +3,10 @@
 #include "Vell/Foundation/AppNavigationState.h"
 #include "Vell/Foundation/WindowCapture.h"
 #include "Vell/Windowing/WindowLayer.h"
+#include "Vell/ZelBar/ZelBarItemClickView.h"
 #include "Vell/ZelBar/ZelBarPanel.h"
 #include "tests/Simulator/SimulatedMacFixture.h"
+#include "tests/Support/BuildTree.h"
 #include "tests/Support/CategoryLogLines.h"
 #include "tests/Support/OffscreenApplication.h"
 #include "tests/Support/StandardDefaults.h"
@@ -12,7 +14,11 @@
 
 #include <gmock/gmock.h>
 
+#include <nlohmann/json.hpp>
+
 #include <QCoreApplication>
+
+#include <fstream>
 
 namespace vell::test {
 namespace {
@@ -96,6 +102,7 @@ TEST_F(ZelBarPanelTest, AShownBarIsAWindowOfItsContentsSizeBelowTheMenuBarUntilI
     EXPECT_TRUE(window->preventsActivation) << "a click acts without activating the application";
     EXPECT_EQ(window->collectionBehavior, 338u);
     EXPECT_TRUE(window->image) << "the window shows its own pixels";
+    EXPECT_TRUE(window->hasShadow);
 
     const Rect frame = panel.frame();
     const QWidget* content = panel.window()->findChild<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
@@ -212,6 +219,48 @@ TEST_F(ZelBarPanelTest, AShowByHotkeyFollowsThePointerOnlyWithTheSettingAndTheNe
     show(MenuBarSectionName::hidden, false);
     EXPECT_FALSE(panel.hotkeyLocationOverride());
     EXPECT_EQ(panel.frame().maxX(), 1512 - 24) << "the display's location again";
+}
+
+TEST_F(ZelBarPanelTest, ThePersonMovesTheBarByDraggingItsBackgroundButNotByDraggingAPicture) {
+    show();
+    std::vector<const ZelBarItemClickView*> pictures;
+    for (const QWidget* widget : panel.window()->findChildren<QWidget*>()) {
+        if (const auto* picture = dynamic_cast<const ZelBarItemClickView*>(widget)) pictures.push_back(picture);
+    }
+    ASSERT_EQ(pictures.size(), 2u);
+    const auto globalPoint = [](const QWidget& widget, QPoint local) {
+        const QPoint global = widget.mapToGlobal(local);
+        return Point{static_cast<double>(global.x()), static_cast<double>(global.y())};
+    };
+    const auto drag = [this](Point from, double across, double down) {
+        world.dragPointer(from, {from.x + across, from.y + down}, 10, {});
+        // The hand's press, ten drags and release, a moment apart.
+        for (int moment = 0; moment < 12; ++moment) advance(sim::World::kHandMoment);
+    };
+
+    const QPoint edge(1, panel.window()->height() / 2);
+    for (const ZelBarItemClickView* picture : pictures) {
+        ASSERT_FALSE(picture->rect().contains(picture->mapFrom(panel.window(), edge))) << "the edge is background";
+    }
+    const Point onPicture = globalPoint(*pictures.front(), pictures.front()->rect().center());
+
+    const Rect placed = panel.frame();
+    drag(onPicture, -120, 40);
+    EXPECT_EQ(panel.frame(), placed) << "a drag from a picture is the picture's";
+
+    drag(globalPoint(*panel.window(), edge), -120, 40);
+    const Rect moved = panel.frame();
+    EXPECT_EQ(moved.origin, (Point{placed.minX() - 120, placed.minY() - 40})) << "AppKit's y grows upwards";
+    EXPECT_EQ(moved.size, placed.size);
+    EXPECT_EQ(listedBar()->bounds, appKitToWindowServer(moved, primaryHeight()));
+    EXPECT_TRUE(panel.isPresented()) << "the bar stays shown where the person put it";
+}
+
+TEST(ZelBarPanelTitleTest, TheBarsTitleIsInTheCatalogueForTranslators) {
+    std::ifstream file(test::builtApplication() / "Contents/Resources/Localizable.xcstrings");
+    const auto strings = nlohmann::json::parse(file).at("strings");
+    ASSERT_TRUE(strings.contains("%@ Bar"));
+    EXPECT_THAT(strings.at("%@ Bar").at("comment").get<std::string>(), HasSubstr("The placeholder is the application's name."));
 }
 
 TEST_F(ZelBarPanelTest, WithoutTheApplicationAShowDoesNothingAndACloseLeavesTheNavigationAlone) {

@@ -74,16 +74,22 @@ protected:
 
     // Given the folder of the settings, before Vell starts.
     using Preparation = std::function<void(const std::filesystem::path&)>;
-    // A command that runs Vell, given as its last argument, as it would run it itself (an absolute path and its
+    // A command that runs Vell, given after it as it would run it itself (an absolute path, then Vell's own
     // arguments); none runs Vell directly.
     using Launcher = std::vector<std::string>;
     static constexpr char kWideDisplay[] = "wide-display.json";
+    // What Vell is started with beyond its settings and folders: arguments, and more variables.
+    struct Launch {
+        std::vector<std::string> arguments;
+        std::map<std::string, std::string> environment;
+    };
     // Vell on the scenario of that name.
     explicit VellOnSimulatorTest(Preparation prepare = {}, const std::string& scenario = kWideDisplay,
-                                 Launcher launcher = {})
+                                 Launcher launcher = {}, Launch launch = {})
         : simulator{{"--scenario", (test::fromBuildTree(VELL_SCENARIOS_DIR) / scenario).string()}},
           prepare_(std::move(prepare)),
-          launcher_(std::move(launcher)) {}
+          launcher_(std::move(launcher)),
+          launch_(std::move(launch)) {}
 
     ~VellOnSimulatorTest() override {
         vell.stop();
@@ -211,13 +217,18 @@ protected:
         return text.str() + simulator.run({"layout"}).out;
     }
 
-    std::map<std::string, std::string> vellEnvironment() const { return test::vellEnvironment(simulator, home.path()); }
+    std::map<std::string, std::string> vellEnvironment() const {
+        auto environment = test::vellEnvironment(simulator, home.path());
+        environment.insert(launch_.environment.begin(), launch_.environment.end());
+        return environment;
+    }
     static constexpr char kVellExecutable[] = "../Vell.app/Contents/MacOS/Vell";
     std::string launchedTool() const { return launcher_.empty() ? std::string(kVellExecutable) : launcher_.front(); }
     std::vector<std::string> launchedArguments() const {
-        if (launcher_.empty()) return {};
+        if (launcher_.empty()) return launch_.arguments;
         std::vector<std::string> arguments(launcher_.begin() + 1, launcher_.end());
         arguments.push_back(test::builtTool(kVellExecutable).lexically_normal().string());
+        arguments.insert(arguments.end(), launch_.arguments.begin(), launch_.arguments.end());
         return arguments;
     }
 
@@ -226,6 +237,7 @@ protected:
     const bool hotkeysStored = storeHotkeys();
     const Preparation prepare_;
     const Launcher launcher_;
+    const Launch launch_;
     test::ToolProcess vell{(prepare_ ? prepare_(simulator.configHome()) : void(), launchedTool()), launchedArguments(),
                            vellEnvironment()};
 };

@@ -38,7 +38,7 @@ struct FakeService::State {
 
 FakeService::FakeService(const std::string& serviceName, Script script)
     : state_(std::make_shared<State>(std::move(script))),
-      listener_(serviceName, XPCPeerRequirement::isFromSameTeam(),
+      listener_(serviceName, XPCPeerRequirement::isFromSameTeam().runningOnlySystemAndBundleCode(),
                 [state = state_](const XPCIncomingSessionRequest& request) {
                     {
                         std::lock_guard lock(state->mutex);

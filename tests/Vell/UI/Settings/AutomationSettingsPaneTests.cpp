@@ -1,4 +1,5 @@
 #include "Vell/UI/Settings/AutomationSettingsPane.h"
+#include "Vell/URLScheme/SettingsURIConsent.h"
 
 #include "Vell/Foundation/Defaults.h"
 #include "Vell/Profiles/ProfileManager.h"
@@ -142,6 +143,7 @@ protected:
                                                 .notificationCenter = notifications,
                                                 .defaults = defaults,
                                                 .profiles = profiles,
+                                                .consent = consent,
                                                 .log = DiagLog("AutomationSettingsPane", logger)}));
     }
     // Lists a profile of each id and stores its file.
@@ -196,8 +198,15 @@ protected:
         return {rows.begin() + 2, rows.end()};
     }
 
+    // The person denies `bundle` in the prompt its request brings up.
+    void deny(const std::string& bundle) {
+        consent.request({bundle, 1}, [](const SettingsURISender&, SettingsURIConsent::Answered answered) { answered(false); },
+                        [] {});
+    }
+
     test::TemporaryFolder folder{"AutomationPane"};
     ProfileManager profiles{folder.path() / "Profiles", &defaults};
+    SettingsURIConsent consent;
 };
 
 TEST_F(AutomationSettingsPaneTest, TheSwitchHidesTheWhitelistAndKeepsTheFieldAndTheError) {
@@ -271,6 +280,24 @@ TEST_F(AutomationSettingsPaneTest, TheListFollowsApprovalsMadeElsewhere) {
     settleWindows();
     ASSERT_EQ(whitelistRows(pane).size(), 1u);
     EXPECT_FALSE(pane.findChild<QWidget*>("noWhitelistedApps"));
+}
+
+// What the person denied stays denied until the application quits; the pane shows it and lets it be asked again.
+TEST_F(AutomationSettingsPaneTest, TheDeniedSendersShowWhileThereAreAnyAndAskAgainForgetsThem) {
+    defaults.set(Defaults::rawValue(Defaults::Key::settingsURIEnabled), true);
+    deny("com.example.early");
+    AutomationSettingsPane& pane = *showPane();
+    EXPECT_TRUE(pane.deniedSection()->isVisible());
+    EXPECT_EQ(pane.deniedSendersText()->text(), "com.example.early");
+    deny("com.example.late");
+    EXPECT_EQ(pane.deniedSendersText()->text(), "com.example.early, com.example.late") << "an open pane follows";
+
+    pane.schemeSwitch()->click();
+    EXPECT_FALSE(pane.deniedSection()->isVisible()) << "with the switch off";
+    pane.schemeSwitch()->click();
+    pane.forgetDenialsButton()->click();
+    EXPECT_TRUE(consent.deniedSenders().get().empty());
+    EXPECT_FALSE(pane.deniedSection()->isVisible());
 }
 
 TEST_F(AutomationSettingsPaneTest, TheGlobalRowsStoreEveryChangeAtOnce) {

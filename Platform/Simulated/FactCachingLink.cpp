@@ -1,0 +1,141 @@
+#include "Platform/Simulated/FactCachingLink.h"
+
+#include "Simulator/Protocol/CallNames.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace vell {
+
+namespace {
+
+constexpr char kFaultedCallsDidChange[] = "faultedCallsDidChange";
+
+std::optional<WindowID> windowNumber(const nlohmann::json& value) {
+    if (!value.is_number_integer()) return std::nullopt;
+    const auto number = value.get<std::int64_t>();
+    if (!std::in_range<WindowID>(number)) return std::nullopt;
+    return static_cast<WindowID>(number);
+}
+
+// The windows a call's arguments name: its "window", or each of its "windows".
+std::vector<WindowID> windowsNamedBy(const nlohmann::json& args) {
+    std::vector<WindowID> windows;
+    const auto take = [&windows](const nlohmann::json& value) {
+        if (const auto number = windowNumber(value)) windows.push_back(*number);
+    };
+    if (const auto window = args.find("window"); window != args.end()) take(*window);
+    if (const auto many = args.find("windows"); many != args.end() && many->is_array()) {
+        for (const auto& window : *many) take(window);
+    }
+    return windows;
+}
+
+// The window a notification is about, none when it is about every window or none.
+std::optional<WindowID> windowToldOf(const nlohmann::json& push) {
+    const auto info = push.find("info");
+    if (info == push.end() || !info->is_object()) return std::nullopt;
+    const auto window = info->find("window");
+    return window == info->end() ? std::nullopt : windowNumber(*window);
+}
+
+}  // namespace
+
+void FactCachingLink::Kept::forget(const std::vector<KeptFact>& facts, std::optional<WindowID> window) {
+    for (const KeptFact fact : facts) {
+        ++ends[fact];
+        if (!window || !isKeptByWindow(fact)) {
+            answers.erase(fact);
+            continue;
+        }
+        std::erase_if(answers[fact], [&](const auto& entry) {
+            const auto& named = entry.second.windows;
+            return std::find(named.begin(), named.end(), *window) != named.end();
+        });
+    }
+}
+
+void FactCachingLink::Kept::hear(const nlohmann::json& push) {
+    const auto name = push.find("name");
+    if (name == push.end() || !name->is_string()) return;
+    const auto facts = factsEndedByNotification(name->get_ref<const std::string&>());
+    if (facts.empty()) return;
+    std::lock_guard lock(mutex);
+    if (*name != kFaultedCallsDidChange) return forget(facts, windowToldOf(push));
+    forget(facts);
+    takeFaultedCalls(push.value("info", nlohmann::json()));
+}
+
+void FactCachingLink::Kept::takeFaultedCalls(const nlohmann::json& info) {
+    faultedCalls.clear();
+    if (!info.is_object()) return;
+    const auto calls = info.find("calls");
+    if (calls == info.end() || !calls->is_array()) return;
+    for (const auto& call : *calls) {
+        if (call.is_string()) faultedCalls.insert(call.get<std::string>());
+    }
+}
+
+FactCachingLink::FactCachingLink(std::unique_ptr<sim::Link> simulatedMac) : simulatedMac_(std::move(simulatedMac)) {
+    shareHandlersOf(*simulatedMac_);
+    arrivals_ = addArrivalObserver("notification", [kept = kept_](const nlohmann::json& push) { kept->hear(push); });
+}
+
+FactCachingLink::~FactCachingLink() { removePushHandler(arrivals_); }
+
+sim::Reply FactCachingLink::call(std::string_view method, nlohmann::json args) {
+    if (const auto fact = keptFactOf(method)) return keptCall(*fact, method, args);
+    sim::Reply reply = simulatedMac_->call(method, std::move(args));
+    const bool subscribes = method == sim::callNames::notifications::subscribe && reply.ok();
+    if (const auto ended = factsEndedByCall(method); !ended.empty() || subscribes) {
+        std::lock_guard lock(kept_->mutex);
+        kept_->forget(ended);
+        kept_->subscribed = kept_->subscribed || subscribes;
+    }
+    return reply;
+}
+
+void FactCachingLink::send(std::string_view method, nlohmann::json args) {
+    simulatedMac_->send(method, std::move(args));
+    if (const auto ended = factsEndedByCall(method); !ended.empty()) {
+        std::lock_guard lock(kept_->mutex);
+        kept_->forget(ended);
+    }
+}
+
+sim::Reply FactCachingLink::keptCall(KeptFact fact, std::string_view method, const nlohmann::json& args) {
+    // Without the notifications nothing that ends a fact would be heard.
+    if (!subscribeOnce()) return simulatedMac_->call(method, args);
+    std::string key = std::string(method) + args.dump();
+    std::uint64_t endsBefore = 0;
+    {
+        std::lock_guard lock(kept_->mutex);
+        if (!kept_->faultedCalls.contains(method)) {
+            const auto& answers = kept_->answers[fact];
+            if (const auto found = answers.find(key); found != answers.end()) {
+                return sim::Reply::success(found->second.result);
+            }
+        }
+        endsBefore = kept_->ends[fact];
+    }
+    sim::Reply reply = simulatedMac_->call(method, args);
+    if (!reply.ok()) return reply;
+    std::lock_guard lock(kept_->mutex);
+    if (kept_->ends[fact] == endsBefore && !kept_->faultedCalls.contains(method)) {
+        kept_->answers[fact].insert_or_assign(std::move(key), Answer{reply.result, windowsNamedBy(args)});
+    }
+    return reply;
+}
+
+bool FactCachingLink::subscribeOnce() {
+    {
+        std::lock_guard lock(kept_->mutex);
+        if (kept_->subscribed) return true;
+    }
+    const sim::Reply subscribed = simulatedMac_->call(sim::callNames::notifications::subscribe);
+    std::lock_guard lock(kept_->mutex);
+    kept_->subscribed = kept_->subscribed || subscribed.ok();
+    return kept_->subscribed;
+}
+
+}  // namespace vell

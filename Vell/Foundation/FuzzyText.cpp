@@ -1,0 +1,52 @@
+#include "Vell/Foundation/FuzzyText.h"
+
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
+
+#include <cstdint>
+
+namespace vell {
+
+namespace {
+
+constexpr char32_t kFirstNonAscii = 128;
+constexpr char32_t kReplacementCharacter = 0xFFFD;
+
+char32_t foldedCharacter(char32_t character) {
+    if (character < kFirstNonAscii) return character >= 'A' && character <= 'Z' ? character + ('a' - 'A') : character;
+    return static_cast<char32_t>(u_foldCase(static_cast<UChar32>(character), U_FOLD_CASE_DEFAULT));
+}
+
+std::size_t wordsIn(std::u32string_view characters) {
+    std::size_t words = 0;
+    bool inWord = false;
+    for (const char32_t character : characters) {
+        const bool isSpace = u_isUWhiteSpace(static_cast<UChar32>(character));
+        if (!isSpace && !inWord) ++words;
+        inWord = !isSpace;
+    }
+    return words;
+}
+
+}  // namespace
+
+FuzzyText::FuzzyText(std::string_view text, bool isCaseSensitive) {
+    decode(text, isCaseSensitive, characters_);
+    wordCount_ = wordsIn(characters_);
+    for (const char32_t character : characters_) characterSet_ |= characterBit(character);
+}
+
+void FuzzyText::decode(std::string_view text, bool isCaseSensitive, std::u32string& characters) {
+    characters.clear();
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+    const auto size = static_cast<std::int64_t>(text.size());
+    std::int64_t offset = 0;
+    while (offset < size) {
+        UChar32 decoded = 0;
+        U8_NEXT(bytes, offset, size, decoded);
+        const char32_t character = decoded < 0 ? kReplacementCharacter : static_cast<char32_t>(decoded);
+        characters.push_back(isCaseSensitive ? character : foldedCharacter(character));
+    }
+}
+
+}  // namespace vell
