@@ -9,15 +9,11 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// By a job of the loop, as the system's debounces and time-outs are.
 void timerScheduleAndCancel(benchmark::State& state) {
     RunLoop loop;
-    loop.post([&] {
-        for (auto _ : state) {
-            loop.cancel(loop.postAfter(10s, [] {}));
-        }
-    });
-    loop.runOnce(false);
+    for (auto _ : state) {
+        loop.cancel(loop.postAfter(10s, [] {}));
+    }
 }
 
 void postAndRun(benchmark::State& state) {
