@@ -1,5 +1,4 @@
 #include "Platform/Bundle/Bundle.h"
-#include "Platform/WindowServer/WindowLevel.h"
 #include "Vell/Foundation/BundleProperties.h"
 #include "tests/Support/BuildTree.h"
 #include "tests/Support/TemporaryFolder.h"
@@ -132,9 +131,7 @@ TEST_F(VellAboutPaneOnSimulatorTest, UpdateAnswersAFeedThatCannotBeReadInAnAlert
               0);
 
     const auto alert = [&] {
-        return window([](const test::ListedWindow& listed) {
-            return listed.title.empty() && listed.level == windowLevels::modalPanel;
-        });
+        return window([](const test::ListedWindow& listed) { return listed.title.empty() && listed.level == 0; });
     };
     std::optional<test::ListedWindow> shown;
     ASSERT_TRUE(waitFor([&] { return (shown = alert()).has_value(); })) << simulator.run({"windows"}).out;
