@@ -31,10 +31,7 @@ OwnWindowTraits windowTraitsOf(const QWidget& window) {
     const bool isPopUp = type == Qt::Popup || type == Qt::ToolTip;
     const QVariant level = window.property(kLevelProperty);
     const Qt::WindowFlags flags = window.windowFlags();
-    const WindowLevel byKind = isPopUp                                          ? windowLevels::popUpMenu
-                               : flags.testFlag(Qt::WindowStaysOnTopHint) ? windowLevels::floating
-                                                                          : windowLevels::normal;
-    return {.level = level.isValid() ? level.value<WindowLevel>() : byKind,
+    return {.level = level.isValid() ? level.value<WindowLevel>() : isPopUp ? windowLevels::popUpMenu : windowLevels::normal,
             .ignoresMouseEvents = type == Qt::ToolTip || flags.testFlag(Qt::WindowTransparentForInput),
             .preventsActivation = isPopUp || flags.testFlag(Qt::WindowDoesNotAcceptFocus) ||
                                   window.testAttribute(Qt::WA_ShowWithoutActivating),

@@ -74,7 +74,9 @@ HotkeysSettingsPane::HotkeysSettingsPane(const HotkeysPaneDependencies& dependen
     }
     addSection(other);
 
-    const auto profilesChanged = [this](const auto&) { profilesUpdate_.request(); };
+    const auto profilesChanged = [this](const auto&) {
+        QMetaObject::invokeMethod(this, [this] { showProfiles(); }, Qt::QueuedConnection);
+    };
     profileChanges_.add(dependencies_.profiles.observe(profilesChanged));
     profileChanges_.add(dependencies_.profileHotkeys.observe(profilesChanged));
     showProfiles();

@@ -2,7 +2,6 @@
 
 #include "Platform/Concurrency/Subscription.h"
 #include "Vell/MenuBar/MenuBarSectionName.h"
-#include "Vell/UI/AfterControlHandling.h"
 
 #include <QWidget>
 
@@ -34,8 +33,6 @@ private:
     AdvancedSettings& settings_;
     QWidget* list_;
     QVBoxLayout* listLayout_;
-    // A row's own button or switch may be what asks for new rows.
-    ViewUpdateAfterHandling rowsUpdate_{*this, [this] { rebuild(); }};
     std::vector<Subscription> observations_;
 };
 

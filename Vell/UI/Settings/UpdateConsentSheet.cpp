@@ -2,7 +2,6 @@
 
 #include "Platform/Bundle/LocalizedFormat.h"
 #include "Vell/Foundation/BundleProperties.h"
-#include "Vell/UI/AfterControlHandling.h"
 #include "Vell/UI/LocalizedText.h"
 #include "Vell/UI/SharedFonts.h"
 
@@ -74,19 +73,16 @@ void UpdateConsentSheet::keyPressEvent(QKeyEvent* event) {
     QWidget::keyPressEvent(event);
 }
 
-// The answer takes the sheet away, once the button pressed is done with itself.
 void UpdateConsentSheet::answer(bool enable) {
     if (isProcessing_) return;
     isProcessing_ = true;
     dontCheck_->setEnabled(false);
     check_->setEnabled(false);
-    afterControlHandling(*this, [this, enable, autoDownload = autoDownload_->isChecked()] {
-        if (enable) {
-            onEnable_(autoDownload);
-        } else {
-            onDisable_();
-        }
-    });
+    if (enable) {
+        onEnable_(autoDownload_->isChecked());
+    } else {
+        onDisable_();
+    }
 }
 
 }  // namespace vell

@@ -4,7 +4,6 @@
 #include "Platform/Concurrency/Subscription.h"
 #include "Vell/UI/Tour/SpringValue.h"
 
-#include <QImage>
 #include <QWidget>
 
 #include <array>
@@ -65,7 +64,6 @@ private:
     bool reduceMotion_;
     std::array<Ring, 3> rings_;
     SpringValue iconPresence_{0};
-    const QImage applicationIcon_;
     QPushButton* iconButton_;
     FrameTimeline easing_;
     std::vector<Subscription> observations_;
