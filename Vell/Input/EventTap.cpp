@@ -6,7 +6,6 @@
 #include <mutex>
 #include <set>
 #include <string>
-#include <utility>
 
 namespace vell {
 
@@ -68,10 +67,10 @@ struct EventTap::State {
         return std::nullopt;
     }
 
-    // Takes the port out, switched off if it ran; the caller releases it outside the lock.
+    // Takes the port out; the caller releases it outside the lock.
     std::unique_ptr<EventTapPort> detach() {
         const std::lock_guard lock(mutex);
-        if (std::exchange(attached, false) && port) port->setEnabled(false);
+        attached = false;
         return std::move(port);
     }
 };
@@ -91,7 +90,9 @@ void removeLive(const void* tap) {
 }
 
 void release(std::unique_ptr<EventTapPort> port) {
-    if (port) port->invalidate();
+    if (!port) return;
+    port->setEnabled(false);
+    port->invalidate();
 }
 
 }  // namespace
@@ -153,10 +154,9 @@ void EventTap::start() {
     state_->attached = true;
 }
 
-// A stopped tap's port is already off; the system is not asked again.
 void EventTap::stop() {
     const std::lock_guard lock(state_->mutex);
-    if (!std::exchange(state_->attached, false)) return;
+    state_->attached = false;
     if (state_->port) state_->port->setEnabled(false);
 }
 
