@@ -23,32 +23,34 @@ namespace {
 
 constexpr int kSymbolSide = 32;
 
+// Each modifier of a key equivalent, in the order a Mac shows them (⌃⌥⇧⌘): the name Qt knows it by, as Qt maps them
+// on a Mac (Command to Ctrl, Control to Meta, Option to Alt), and its glyph.
+struct KeyModifier {
+    EventFlags flag;
+    const char* qtName;
+    const char* glyph;
+};
+constexpr std::array<KeyModifier, 4> kKeyModifiers = {{
+    {EventFlags::control, "Meta+", "\u2303"},
+    {EventFlags::option, "Alt+", "\u2325"},
+    {EventFlags::shift, "Shift+", "\u21E7"},
+    {EventFlags::command, "Ctrl+", "\u2318"},
+}};
+
 QKeySequence shortcutOf(const MenuItem& item) {
     if (item.keyEquivalent.empty()) return {};
-    static constexpr std::array<std::pair<EventFlags, const char*>, 4> kModifiers = {{
-        {EventFlags::command, "Ctrl+"},
-        {EventFlags::control, "Meta+"},
-        {EventFlags::option, "Alt+"},
-        {EventFlags::shift, "Shift+"},
-    }};
     QString text;
-    for (const auto& [flag, name] : kModifiers) {
-        if (hasAny(item.keyEquivalentModifierMask, flag)) text += name;
+    for (const KeyModifier& modifier : kKeyModifiers) {
+        if (hasAny(item.keyEquivalentModifierMask, modifier.flag)) text += modifier.qtName;
     }
     return QKeySequence::fromString(text + QString::fromStdString(item.keyEquivalent), QKeySequence::PortableText);
 }
 
-// A Mac menu shows a key equivalent in glyphs, the modifiers in the order ⌃⌥⇧⌘ and then the key: "⌘,", "⌥⌘Q".
+// A Mac menu shows a key equivalent in glyphs, the modifiers and then the key: "⌘,", "⌥⌘Q".
 QString keyEquivalentGlyphs(const MenuItem& item) {
-    static constexpr std::array<std::pair<EventFlags, const char*>, 4> kGlyphs = {{
-        {EventFlags::control, "\u2303"},
-        {EventFlags::option, "\u2325"},
-        {EventFlags::shift, "\u21E7"},
-        {EventFlags::command, "\u2318"},
-    }};
     QString text;
-    for (const auto& [flag, glyph] : kGlyphs) {
-        if (hasAny(item.keyEquivalentModifierMask, flag)) text += QString::fromUtf8(glyph);
+    for (const KeyModifier& modifier : kKeyModifiers) {
+        if (hasAny(item.keyEquivalentModifierMask, modifier.flag)) text += QString::fromUtf8(modifier.glyph);
     }
     return text + QString::fromStdString(item.keyEquivalent).toUpper();
 }

@@ -123,49 +123,36 @@ Region premultipliedRegion(const ItemImage& picture, int left, int top, int widt
 // Half a box's width each way, so that the passes spread a pixel about `radius` points.
 int boxReach(double radius, double scale) { return std::max(1, static_cast<int>(std::lround(radius * scale / 2))); }
 
-// The edge and shadow of a frame with rounded corners: the same as a square one's along its sides, following the
-// curve at its corners.
-void drawRoundedWindowShadow(ItemImage& picture, const PixelFrame& frame, double xScale, double yScale, double radius) {
-    const auto reachX = static_cast<std::int64_t>(std::ceil(kShadowReach * xScale));
-    const auto reachY = static_cast<std::int64_t>(std::ceil((kShadowReach + kShadowDrop) * yScale));
-    const Span rows = within(frame.top - reachY, frame.top + frame.height + reachY, picture.height);
-    const Span columns = within(frame.left - reachX, frame.left + frame.width + reachX, picture.width);
-    const auto droppedTop = frame.top + static_cast<std::int64_t>(std::lround(kShadowDrop * yScale));
-    for (std::int64_t row = rows.first; row < rows.last; ++row) {
-        for (std::int64_t column = columns.first; column < columns.last; ++column) {
-            const double outside = outsideRounded(column, row, frame, frame.top, radius, xScale, yScale);
-            if (outside <= 0) continue;
-            const double edge = outside <= kEdgeWidth ? kEdgeOpacity : 0;
-            const double dropped = std::max(0.0, outsideRounded(column, row, frame, droppedTop, radius, xScale, yScale));
-            const double fading = std::max(0.0, 1 - dropped / kShadowReach);
-            const double opacity = 1 - (1 - edge) * (1 - kShadowOpacity * fading * fading);
-            if (opacity > 0) {
-                darken(&picture.rgba[pixelOffset(picture, static_cast<int>(column), static_cast<int>(row))], opacity);
-            }
-        }
+// How dark the edge and shadow make the pixel, 0 inside the frame; the frame's corners rounded by `radius` points,
+// square at 0, and the shadow cast from `droppedTop`.
+double shadowOpacityOf(std::int64_t column, std::int64_t row, const PixelFrame& frame, std::int64_t droppedTop,
+                       double radius, double xScale, double yScale) {
+    if (radius <= 0) {
+        const double outsideX = distanceOutside(column, frame.left, frame.width, xScale);
+        const double outsideY = distanceOutside(row, frame.top, frame.height, yScale);
+        if (outsideX == 0 && outsideY == 0) return 0;
+        return shadowOpacityAt(outsideX, outsideY, distanceOutside(row, droppedTop, frame.height, yScale));
     }
+    const double outside = outsideRounded(column, row, frame, frame.top, radius, xScale, yScale);
+    if (outside <= 0) return 0;
+    const double edge = outside <= kEdgeWidth ? kEdgeOpacity : 0;
+    const double dropped = std::max(0.0, outsideRounded(column, row, frame, droppedTop, radius, xScale, yScale));
+    const double fading = std::max(0.0, 1 - dropped / kShadowReach);
+    return 1 - (1 - edge) * (1 - kShadowOpacity * fading * fading);
 }
 
 }  // namespace
 
 void drawWindowShadow(ItemImage& picture, const PixelFrame& frame, double xScale, double yScale, double cornerRadius) {
     const double radius = fittedRadius(cornerRadius, frame, xScale, yScale);
-    if (radius > 0) {
-        drawRoundedWindowShadow(picture, frame, xScale, yScale, radius);
-        return;
-    }
     const auto reachX = static_cast<std::int64_t>(std::ceil(kShadowReach * xScale));
     const auto reachY = static_cast<std::int64_t>(std::ceil((kShadowReach + kShadowDrop) * yScale));
     const Span rows = within(frame.top - reachY, frame.top + frame.height + reachY, picture.height);
     const Span columns = within(frame.left - reachX, frame.left + frame.width + reachX, picture.width);
     const auto droppedTop = frame.top + static_cast<std::int64_t>(std::lround(kShadowDrop * yScale));
     for (std::int64_t row = rows.first; row < rows.last; ++row) {
-        const double outsideY = distanceOutside(row, frame.top, frame.height, yScale);
-        const double belowDropped = distanceOutside(row, droppedTop, frame.height, yScale);
         for (std::int64_t column = columns.first; column < columns.last; ++column) {
-            const double outsideX = distanceOutside(column, frame.left, frame.width, xScale);
-            if (outsideX == 0 && outsideY == 0) continue;
-            const double opacity = shadowOpacityAt(outsideX, outsideY, belowDropped);
+            const double opacity = shadowOpacityOf(column, row, frame, droppedTop, radius, xScale, yScale);
             if (opacity > 0) {
                 darken(&picture.rgba[pixelOffset(picture, static_cast<int>(column), static_cast<int>(row))], opacity);
             }
