@@ -231,9 +231,10 @@ void drawWindow(ItemImage& capture, const CaptureArea& area, const World& world,
         compositeOver(capture, *window.image, left, top, targetWidth, targetHeight, window.alpha);
         return;
     }
-    const ItemImage content = window.image ? *window.image : contentOf(world, window, area.backingScale);
-    compositeOver(capture, withRoundedCorners(content, window.cornerRadius), left, top, targetWidth, targetHeight,
-                  window.alpha);
+    compositeOver(capture,
+                  withRoundedCorners(window.image ? *window.image : contentOf(world, window, area.backingScale),
+                                     window.cornerRadius),
+                  left, top, targetWidth, targetHeight, window.alpha);
 }
 
 }  // namespace vell::sim

@@ -199,17 +199,16 @@ void blurBehind(ItemImage& picture, const PixelFrame& frame, double radius, doub
     }
 }
 
-ItemImage withRoundedCorners(const ItemImage& image, double radius) {
+ItemImage withRoundedCorners(ItemImage image, double radius) {
     const PixelFrame frame{0, 0, image.width, image.height};
     const double fitted = fittedRadius(radius, frame, image.scale, image.scale);
     if (fitted <= 0) return image;
-    ItemImage rounded = image;
     const auto inset = static_cast<int>(std::ceil(fitted * image.scale));
     const auto fade = [&](int column, int row) {
         // Half a pixel each side of the curve: how much of the pixel lies inside it.
         const double outside = outsideRounded(column, row, frame, 0, fitted, image.scale, image.scale) * image.scale;
         const double coverage = std::clamp(0.5 - outside, 0.0, 1.0);
-        std::uint8_t& alpha = rounded.rgba[pixelOffset(rounded, column, row) + 3];
+        std::uint8_t& alpha = image.rgba[pixelOffset(image, column, row) + 3];
         alpha = static_cast<std::uint8_t>(std::lround(alpha * coverage));
     };
     for (int row = 0; row < std::min(inset, image.height); ++row) {
@@ -220,7 +219,7 @@ ItemImage withRoundedCorners(const ItemImage& image, double radius) {
             fade(image.width - 1 - column, image.height - 1 - row);
         }
     }
-    return rounded;
+    return image;
 }
 
 }  // namespace vell::sim

@@ -36,7 +36,7 @@ void blurBehind(ItemImage& picture, const PixelFrame& frame, double radius, doub
 
 // A window's own picture with its corners rounded by `radius` points (at most half its shorter side): the pixels
 // past the curve clear, those it crosses faded by how much of them lies inside, so the curve is smooth.
-ItemImage withRoundedCorners(const ItemImage& image, double radius);
+ItemImage withRoundedCorners(ItemImage image, double radius);
 
 // How far past a blurred frame, in points, the blur of `radius` points reads (0 for none).
 double blurReach(double radius);
