@@ -10,7 +10,6 @@
 #include "Platform/Bundle/Bundle.h"
 #include "Platform/Bundle/StringCatalog.h"
 #include "Platform/Concurrency/RunLoop.h"
-#include "Platform/Host/Host.h"
 #include "Platform/Notifications/NotificationCenter.h"
 #include "Platform/Platform.h"
 #include "Platform/PlatformBinding.h"
@@ -91,8 +90,7 @@ int runApplication(int argc, char** argv) {
     // Vell stays in the menu bar when its last window closes; the delegate decides what closing means.
     QApplication::setQuitOnLastWindowClosed(false);
     // Menus draw in the colours of the appearance the system has when they open, as the windows do.
-    QtMenuPresenter menuPresenter(
-        [&host = platform.host()] { return windowPalette(systemAppearance(host.effectiveAppearanceName())); });
+    QtMenuPresenter menuPresenter([&host = platform.host()] { return windowPalette(host); });
     MenuPresenter::install(&menuPresenter);
     PointerDragPresenter dragPresenter;
     DragPresenter::install(&dragPresenter);

@@ -28,9 +28,9 @@ void MenuBarEditorPopover::performSetup(Presentation presentation, Editor editor
 
 // The editor draws in the colours of the application's windows for that appearance.
 void MenuBarEditorPopover::takeTheApplicationsAppearance(Popover& popover) const {
-    const std::string name = setUp_->presentation.host.effectiveAppearanceName();
-    popover.setAppearanceName(name);
-    popover.window()->setPalette(windowPalette(systemAppearance(name)));
+    Host& host = setUp_->presentation.host;
+    popover.setAppearanceName(host.effectiveAppearanceName());
+    popover.window()->setPalette(windowPalette(host));
 }
 
 void MenuBarEditorPopover::show(const Screen& screen, std::function<void()> closeAction) {

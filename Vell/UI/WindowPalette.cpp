@@ -56,10 +56,12 @@ QPalette windowPalette(SystemAppearance appearance, WindowBackground background)
     return palette;
 }
 
+QPalette windowPalette(Host& host, WindowBackground background) {
+    return windowPalette(systemAppearance(host.effectiveAppearanceName()), background);
+}
+
 void followAppearance(QWidget& window, Host& host, WindowBackground background) {
-    const auto follow = [&window, &host, background] {
-        window.setPalette(windowPalette(systemAppearance(host.effectiveAppearanceName()), background));
-    };
+    const auto follow = [&window, &host, background] { window.setPalette(windowPalette(host, background)); };
     follow();
     holdWhileAlive(window, host.appearanceChanges().sink([follow](std::monostate) { follow(); }));
 }

@@ -21,6 +21,8 @@ enum class WindowBackground { opaque, material };
 // that every text keeps a contrast of at least 4.5:1 to the wash whatever lies behind it. The one place of these
 // colours: the views take them from the palette, so that they follow a switch of the appearance.
 QPalette windowPalette(SystemAppearance appearance, WindowBackground background = WindowBackground::opaque);
+// The same for the appearance the system has now.
+QPalette windowPalette(Host& host, WindowBackground background = WindowBackground::opaque);
 
 // The window draws in the palette of the system's appearance from now on, and again at each switch of it while the
 // window lives. The host must outlive the window.
