@@ -84,6 +84,11 @@ public:
     // longer than kLargestBackingImageSide. Any other image, or a window the caller does not own, is refused with
     // illegalArgument and changes nothing. The window server keeps one image a window, and drops it with the window.
     virtual CGError setWindowImage(WindowID window, const WindowBackingImage& image) = 0;
+    // Part of what one of them shows changes from now on: `part` stands with its top-left pixel at (x, y) of the
+    // window's image, which stays as it was elsewhere, as a backing store flushes only its dirty rectangle. Refused
+    // with illegalArgument, changing nothing, when the window has no image at its present size, the part does not
+    // lie within it or is at another scale, or the caller does not own the window.
+    virtual CGError updateWindowImage(WindowID window, int x, int y, const WindowBackingImage& part) = 0;
     // The title one of them is listed under from now on.
     virtual CGError setWindowTitle(WindowID window, std::string_view title) = 0;
     // One of them stacks at another level from now on, in front of that level's others (setLevel:).

@@ -4,6 +4,8 @@
 #include "Simulator/Model/EventKinds.h"
 #include "Simulator/Model/Pixels.h"
 
+#include <algorithm>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -122,7 +124,29 @@ void World::setWindowImage(WindowNumber number, ItemImage image) {
     if (image.width != toPixels(window->bounds.width(), image.scale) ||
         image.height != toPixels(window->bounds.height(), image.scale))
         throw std::invalid_argument("the image is not the window's size");
-    window->image = std::make_shared<const ItemImage>(std::move(image));
+    window->image = std::make_shared<ItemImage>(std::move(image));
+}
+
+void World::updateWindowImage(WindowNumber number, int x, int y, const ItemImage& part) {
+    Window* window = windows_.find(number);
+    if (!window) throw std::invalid_argument("no such window");
+    const ItemImage* shown = window->image.get();
+    if (!shown || shown->width != toPixels(window->bounds.width(), shown->scale) ||
+        shown->height != toPixels(window->bounds.height(), shown->scale))
+        throw std::invalid_argument("the window has no image of its size");
+    if (part.scale != shown->scale) throw std::invalid_argument("the part is at another scale");
+    if (x < 0 || y < 0 || part.width > shown->width - x || part.height > shown->height - y)
+        throw std::invalid_argument("the part lies outside the window's image");
+    // Every image is made mutable (setWindowImage); a renderer still drawing the last one keeps it unchanged.
+    auto image = window->image.use_count() == 1 ? std::const_pointer_cast<ItemImage>(window->image)
+                                                : std::make_shared<ItemImage>(*shown);
+    const auto rowBytes = static_cast<std::size_t>(part.width) * 4;
+    for (int row = 0; row < part.height; ++row) {
+        const auto at = (static_cast<std::size_t>(y + row) * static_cast<std::size_t>(image->width) + x) * 4;
+        std::copy_n(part.rgba.begin() + static_cast<std::ptrdiff_t>(rowBytes * row), rowBytes,
+                    image->rgba.begin() + static_cast<std::ptrdiff_t>(at));
+    }
+    window->image = std::move(image);
 }
 
 void World::setWindowTitle(WindowNumber number, std::string title) {

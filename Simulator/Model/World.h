@@ -299,6 +299,10 @@ public:
     // kLargestBackingImageSide. Any other image, or a window that does not exist, is refused with
     // std::invalid_argument and changes nothing.
     void setWindowImage(WindowNumber number, ItemImage image);
+    // Part of what the window shows changes: `part` stands with its top-left pixel at (x, y) of the window's
+    // image. Refused with std::invalid_argument, changing nothing, when the window has no image of its present
+    // size, or the part lies outside it or is at another scale.
+    void updateWindowImage(WindowNumber number, int x, int y, const ItemImage& part);
     // The title the window is listed under from now on; a window that does not exist is refused with
     // std::invalid_argument.
     void setWindowTitle(WindowNumber number, std::string title);

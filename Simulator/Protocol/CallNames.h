@@ -55,6 +55,7 @@ inline constexpr char orderOutWindow[] = "windowServer.orderOutWindow";
 inline constexpr char setWindowBounds[] = "windowServer.setWindowBounds";
 // The pixels one of the caller's windows shows from now on.
 inline constexpr char setWindowImage[] = "windowServer.setWindowImage";
+inline constexpr char updateWindowImage[] = "windowServer.updateWindowImage";
 inline constexpr char setWindowTitle[] = "windowServer.setWindowTitle";
 // {window, level}: one of the caller's windows stacks at another level.
 inline constexpr char setWindowLevel[] = "windowServer.setWindowLevel";

@@ -143,6 +143,11 @@ void addWindowServerCalls(CallTable& table) {
         call.world.setWindowImage(ownWindow(call), codec::decodeImage(call.args.at("image")));
         return Reply::success();
     };
+    table[windowServerCalls::updateWindowImage] = [](CallContext& call) {
+        call.world.updateWindowImage(ownWindow(call), requireExactInteger<int>(call.args.at("x")),
+                                     requireExactInteger<int>(call.args.at("y")), codec::decodeImage(call.args.at("image")));
+        return Reply::success();
+    };
     table[windowServerCalls::setWindowTitle] = [](CallContext& call) {
         call.world.setWindowTitle(ownWindow(call), call.args.at("title").get<std::string>());
         return Reply::success();

@@ -38,10 +38,11 @@ void RegisteredWindow::orderOut() {
 }
 
 bool RegisteredWindow::setImage(const WindowBackingImage& image) {
-    if (!isListedUnderThisBinding()) return false;
-    if (windowServer_.setWindowImage(number_, image) == CGError::success) return true;
-    forgetUnlessListed();
-    return false;
+    return tellWhileListed([&] { return windowServer_.setWindowImage(number_, image); });
+}
+
+bool RegisteredWindow::updateImage(int x, int y, const WindowBackingImage& part) {
+    return tellWhileListed([&] { return windowServer_.updateWindowImage(number_, x, y, part); });
 }
 
 void RegisteredWindow::setTitle(std::string title) {
@@ -79,8 +80,11 @@ void RegisteredWindow::setAlphaValue(double alpha) {
     tellWhileListed([&] { return windowServer_.setWindowAlpha(number_, alpha); });
 }
 
-void RegisteredWindow::tellWhileListed(const std::function<CGError()>& call) {
-    if (isListedUnderThisBinding() && call() != CGError::success) forgetUnlessListed();
+bool RegisteredWindow::tellWhileListed(const std::function<CGError()>& call) {
+    if (!isListedUnderThisBinding()) return false;
+    if (call() == CGError::success) return true;
+    forgetUnlessListed();
+    return false;
 }
 
 WindowID RegisteredWindow::windowNumber() const { return isListedUnderThisBinding() ? number_ : 0; }

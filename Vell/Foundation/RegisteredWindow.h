@@ -38,6 +38,9 @@ public:
     // What the window shows from now on (WindowServer::setWindowImage); false when the window server refused it,
     // or the window is not in.
     bool setImage(const WindowBackingImage& image);
+    // Part of what it shows from now on, at pixel (x, y) of its image (WindowServer::updateWindowImage); false when
+    // the window server refused it, or the window is not in.
+    bool updateImage(int x, int y, const WindowBackingImage& part);
     // The title the window is listed under from now on, and when it is next ordered in.
     void setTitle(std::string title);
     // The window becomes the window server's key window (WindowServer::makeKeyWindow), when it is in.
@@ -65,8 +68,8 @@ private:
     // After a call the window server refused: a window it no longer has is forgotten.
     void forgetUnlessListed();
     // Makes the call while the window server lists the window, forgetting the window when it refused the call for
-    // having it no longer.
-    void tellWhileListed(const std::function<CGError()>& call);
+    // having it no longer; answers whether the call was made and taken.
+    bool tellWhileListed(const std::function<CGError()>& call);
 
     WindowServer& windowServer_;
     std::string title_;

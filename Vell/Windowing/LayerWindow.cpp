@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -94,9 +95,11 @@ void LayerWindow::takeTraits(const OwnWindowTraits& traits) {
     }
 }
 
-void LayerWindow::painted() {
+void LayerWindow::painted(const QRegion& region) {
     requireMainActor();
-    if (registered_ && !isDrawing_) scheduleImage();
+    if (!registered_ || isDrawing_) return;
+    damage_ += region;
+    scheduleImage();
 }
 
 void LayerWindow::retitled() {
@@ -150,15 +153,47 @@ void LayerWindow::scheduleImage() {
     });
 }
 
+// Only the rectangle that changed goes when the window keeps its size, as a backing store flushes its dirty part:
+// a window whose spinner turns sends the spinner each frame, not the whole window.
+// Only what the widgets painted is drawn again, and only the rectangle whose pixels changed goes, as a backing
+// store flushes its dirty part: a window whose spinner turns draws and sends the spinner each frame, not itself.
 void LayerWindow::sendImage() {
     if (!registered_) return;
+    const double scale = backingScale();
+    const QRect window = widget_.rect();
+    const PixelRect full{0, 0, static_cast<int>(std::lround(window.width() * scale)),
+                         static_cast<int>(std::lround(window.height() * scale))};
+    const bool whole = full.width != sentPixels_.width || full.height != sentPixels_.height || scale != sentPixels_.scale;
+    const QRegion damage = std::exchange(damage_, QRegion());
+    QRect area = whole ? window : damage.boundingRect() & window;
+    std::optional<PixelRect> at = pixelRectOf(area, scale);
+    if (!at) {
+        area = window;
+        at = full;
+    }
+    if (area.isEmpty()) return;
     isDrawing_ = true;
-    WidgetPixels pixels = drawnPixels(widget_, backingScale());
+    WidgetPixels drawn = drawnPixels(widget_, scale, area);
     isDrawing_ = false;
-    if (pixels == sentPixels_) return;
-    if (!registered_->setImage({pixels.width, pixels.height, pixels.scale, pixels.rgba})) return;
-    sentPixels_ = std::move(pixels);
-    lastSent_ = ContinuousClock::now();
+    const bool sent = whole ? sendWhole(std::move(drawn)) : sendChange(drawn, *at);
+    if (sent) lastSent_ = ContinuousClock::now();
+}
+
+bool LayerWindow::sendWhole(WidgetPixels drawn) {
+    const bool sent = registered_->setImage({drawn.width, drawn.height, drawn.scale, drawn.rgba});
+    // When the window server refused, what it shows is not known: the next image goes whole.
+    sentPixels_ = sent ? std::move(drawn) : WidgetPixels{};
+    return sent;
+}
+
+bool LayerWindow::sendChange(const WidgetPixels& drawn, const PixelRect& at) {
+    const std::optional<PixelRect> changed = changedPixels(sentPixels_, drawn, at.x, at.y);
+    if (!changed) return false;
+    paste(sentPixels_, drawn, at.x, at.y);
+    const std::vector<std::uint8_t> part = pixelsIn(sentPixels_, *changed);
+    if (registered_->updateImage(changed->x, changed->y, {changed->width, changed->height, drawn.scale, part})) return true;
+    sentPixels_ = {};
+    return false;
 }
 
 }  // namespace vell

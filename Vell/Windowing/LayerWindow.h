@@ -6,6 +6,7 @@
 #include "Vell/Windowing/WidgetPixels.h"
 
 #include <QRect>
+#include <QRegion>
 
 #include <optional>
 
@@ -35,8 +36,9 @@ public:
 
     // The widget was shown or hidden, moved or resized.
     void changed();
-    // The widget or one of its children painted, not for this window's own drawing of its image.
-    void painted();
+    // The widget or one of its children painted `region` (the window's coordinates), not for this window's own
+    // drawing of its image.
+    void painted(const QRegion& region);
     // The widget's title changed.
     void retitled();
     // The window becomes the window server's key window.
@@ -57,6 +59,10 @@ private:
     void takeTraits(const OwnWindowTraits& traits);
     void scheduleImage();
     void sendImage();
+    // The window server takes the whole image, or the part of `drawn` (laid at `at`) that changed; false when it
+    // refused or nothing changed.
+    bool sendWhole(WidgetPixels drawn);
+    bool sendChange(const WidgetPixels& drawn, const PixelRect& at);
     Rect bounds() const;
     QRect largestFrame() const;
     double backingScale() const;
@@ -68,6 +74,8 @@ private:
     std::optional<RegisteredWindow> registered_;
     // What the window server shows of the window, to leave out an image that has not changed.
     WidgetPixels sentPixels_;
+    // What the widgets painted since the last image, in the window's coordinates.
+    QRegion damage_;
     std::optional<ContinuousInstant> lastSent_;
     TimerId commitTimer_ = 0;
     TimerId imageTimer_ = 0;

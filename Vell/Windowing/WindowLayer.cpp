@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QFocusEvent>
+#include <QPaintEvent>
 #include <QPointer>
 #include <QWidget>
 
@@ -89,7 +90,11 @@ bool WindowLayer::eventFilter(QObject* watched, QEvent* event) {
             }
             break;
         case QEvent::Paint:
-            if (const auto found = windows_.find(widget->window()); found != windows_.end()) found->second->painted();
+            if (const auto found = windows_.find(widget->window()); found != windows_.end()) {
+                const QRegion& region = static_cast<QPaintEvent*>(event)->region();
+                found->second->painted(widget->isWindow() ? region
+                                                          : region.translated(widget->mapTo(widget->window(), QPoint())));
+            }
             break;
         case QEvent::WindowTitleChange:
             if (const auto found = windows_.find(widget); found != windows_.end()) found->second->retitled();

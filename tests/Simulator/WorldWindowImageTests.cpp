@@ -74,6 +74,10 @@ protected:
     Reply setImage(SessionId session, WindowNumber window, const json& image) {
         return service.handle(session, "windowServer.setWindowImage", {{"window", window}, {"image", image}});
     }
+    Reply updateImage(SessionId session, WindowNumber window, int x, int y, const json& part) {
+        return service.handle(session, "windowServer.updateWindowImage",
+                              {{"window", window}, {"x", x}, {"y", y}, {"image", part}});
+    }
     std::shared_ptr<const ItemImage> imageOf(WindowNumber window) const { return world.windows().find(window)->image; }
 
     DisplayID display = world.attachDisplay(plainDisplay());
@@ -141,6 +145,52 @@ TEST_F(WorldWindowImageTest, AnImageOfAnotherSizeScaleOrOwnerIsRefusedAndChanges
         EXPECT_EQ(imageOf(window), first);
         EXPECT_EQ(imageOf(wide), nullptr);
     }
+}
+
+TEST_F(WorldWindowImageTest, APartChangesItsRectangleOfTheImageAndLeavesARenderersCopyAsItWas) {
+    ASSERT_TRUE(setImage(vell, window, codec::encode(solidImage(100, 80, 2, kRed))).ok());
+    const auto before = imageOf(window);
+    ASSERT_TRUE(updateImage(vell, window, 98, 70, codec::encode(solidImage(2, 10, 2, kGreen))).ok())
+        << "a part that ends at the image's last pixel";
+
+    const ItemImage& now = *imageOf(window);
+    EXPECT_EQ(pixelColourAt(now, 98, 70), kGreen);
+    EXPECT_EQ(pixelColourAt(now, 99, 79), kGreen);
+    EXPECT_EQ(pixelColourAt(now, 97, 79), kRed) << "left of the part";
+    EXPECT_EQ(pixelColourAt(now, 99, 69), kRed) << "above the part";
+    EXPECT_EQ(*before, solidImage(100, 80, 2, kRed)) << "an image a renderer still holds stays as it was";
+    EXPECT_EQ(pixelColourAt(renderDisplay(world, display), 2 * 100 + 99, 2 * 200 + 79), kGreen);
+}
+
+TEST_F(WorldWindowImageTest, APartOutsideTheImageOrOfAWindowWithoutAnImageOfItsSizeIsRefused) {
+    const auto green = [](int width, int height, double scale = 2) {
+        return codec::encode(solidImage(width, height, scale, kGreen));
+    };
+    EXPECT_FALSE(updateImage(vell, window, 0, 0, green(1, 1)).ok()) << "no image yet";
+    ASSERT_TRUE(setImage(vell, window, codec::encode(solidImage(100, 80, 2, kRed))).ok());
+    const auto first = imageOf(window);
+    const struct {
+        const char* what;
+        SessionId caller;
+        int x;
+        int y;
+        json part;
+    } refused[] = {
+        {"another application's call", stranger, 0, 0, green(1, 1)},
+        {"a pixel past the right edge", vell, 99, 0, green(2, 1)},
+        {"a pixel past the bottom edge", vell, 0, 79, green(1, 2)},
+        {"left of the image", vell, -1, 0, green(1, 1)},
+        {"above the image", vell, 0, -1, green(1, 1)},
+        {"another scale", vell, 0, 0, green(1, 1, 1)},
+    };
+    for (const auto& [what, caller, x, y, part] : refused) {
+        SCOPED_TRACE(what);
+        EXPECT_FALSE(updateImage(caller, window, x, y, part).ok());
+        EXPECT_EQ(*imageOf(window), *first);
+    }
+    const json wider = {{"window", window}, {"bounds", codec::encode(makeRect(100, 200, 60, 40))}};
+    ASSERT_TRUE(service.handle(vell, "windowServer.setWindowBounds", wider).ok());
+    EXPECT_FALSE(updateImage(vell, window, 0, 0, green(1, 1)).ok()) << "resized: its image is of another size now";
 }
 
 TEST_F(WorldWindowImageTest, TheWindowServerKeepsOneImageAWindowAndDropsItWithTheWindow) {

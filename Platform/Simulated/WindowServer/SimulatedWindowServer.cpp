@@ -148,8 +148,16 @@ CGError SimulatedWindowServer::setWindowBounds(WindowID window, const Rect& boun
 
 CGError SimulatedWindowServer::setWindowImage(WindowID window, const WindowBackingImage& image) {
     if (image.rgba.size() > sim::kLargestImageBytesInACall) return CGError::cannotComplete;
-    const auto pixels = sim::codec::encodeImage(image.width, image.height, image.scale, image.rgba);
-    return static_cast<CGError>(link_.call(windowServerCalls::setWindowImage, {{"window", window}, {"image", pixels}}).error);
+    nlohmann::json arguments = {{"window", window}};
+    arguments["image"] = sim::codec::encodeImage(image.width, image.height, image.scale, image.rgba);
+    return static_cast<CGError>(link_.call(windowServerCalls::setWindowImage, std::move(arguments)).error);
+}
+
+CGError SimulatedWindowServer::updateWindowImage(WindowID window, int x, int y, const WindowBackingImage& part) {
+    if (part.rgba.size() > sim::kLargestImageBytesInACall) return CGError::cannotComplete;
+    nlohmann::json arguments = {{"window", window}, {"x", x}, {"y", y}};
+    arguments["image"] = sim::codec::encodeImage(part.width, part.height, part.scale, part.rgba);
+    return static_cast<CGError>(link_.call(windowServerCalls::updateWindowImage, std::move(arguments)).error);
 }
 
 CGError SimulatedWindowServer::setWindowTitle(WindowID window, std::string_view title) {

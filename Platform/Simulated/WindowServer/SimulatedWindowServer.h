@@ -43,6 +43,7 @@ public:
     void orderOutWindow(WindowID window) override;
     CGError setWindowBounds(WindowID window, const Rect& bounds) override;
     CGError setWindowImage(WindowID window, const WindowBackingImage& image) override;
+    CGError updateWindowImage(WindowID window, int x, int y, const WindowBackingImage& part) override;
     CGError setWindowTitle(WindowID window, std::string_view title) override;
     CGError setWindowLevel(WindowID window, WindowLevel level) override;
     CGError setWindowAlpha(WindowID window, double alpha) override;

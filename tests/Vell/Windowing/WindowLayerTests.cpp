@@ -1,4 +1,5 @@
 #include "Simulator/Model/WorldNotification.h"
+#include "Vell/Windowing/WidgetPixels.h"
 #include "Vell/Windowing/WidgetWindowTraits.h"
 #include "tests/Vell/Windowing/WindowLayerFixture.h"
 
@@ -11,6 +12,8 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -23,6 +26,15 @@ namespace vell::test {
 namespace {
 
 using namespace std::chrono_literals;
+
+// Stripes ten points high, each in a colour of its own.
+class Stripes : public QWidget {
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        for (int top = 0; top < height(); top += 10) painter.fillRect(0, top, width(), 10, QColor::fromHsv(top % 360, 200, 230));
+    }
+};
 
 TEST_F(WindowLayerTest, AShownWindowIsAWindowOfTheWindowServerAtItsFrameUntilItHidesOrGoes) {
     showColour();
@@ -130,6 +142,67 @@ TEST_F(WindowLayerTest, AnImageGoesOnlyWhenThePixelsChangedAndAtMostOnceAFrameIn
     colour.setColour(Qt::blue);
     settleWindows();
     EXPECT_NE(image(), second) << "at once when the last image is a frame interval old";
+}
+
+TEST_F(WindowLayerTest, AChangeWithinTheWindowGoesAsItsRectangleAndTheRestOfTheImageStaysAsItWas) {
+    ColourWidget corner(Qt::blue);
+    corner.setParent(&colour);
+    corner.setGeometry(10, 20, 30, 10);
+    showColour();
+    ASSERT_NE(listed("Colour")->image, nullptr);
+    const std::weak_ptr<const sim::ItemImage> shown = listed("Colour")->image;
+
+    corner.setColour(Qt::green);
+    settleWindows();
+    time.advance(LayerWindow::kFrameInterval);
+    const sim::Window* window = listed("Colour");
+    ASSERT_NE(window->image, nullptr);
+    EXPECT_FALSE(shown.expired()) << "the image the window server had, changed where the window changed";
+    EXPECT_EQ(colourAt(*window->image, 20, 40), (Colour{0, 255, 0, 255}));
+    EXPECT_EQ(colourAt(*window->image, 79, 59), (Colour{0, 255, 0, 255}));
+    EXPECT_EQ(colourAt(*window->image, 19, 40), (Colour{255, 0, 0, 255}));
+    EXPECT_EQ(colourAt(*window->image, 80, 60), (Colour{255, 0, 0, 255}));
+    EXPECT_EQ(colourAt(*window->image, 239, 159), (Colour{255, 0, 0, 255}));
+
+    colour.resize(130, 80);
+    settleWindows();
+    time.advance(LayerWindow::kFrameInterval);
+    ASSERT_NE(listed("Colour")->image, nullptr);
+    EXPECT_EQ(listed("Colour")->image->width, 260) << "a resized window's image goes whole";
+    EXPECT_EQ(colourAt(*listed("Colour")->image, 259, 0), (Colour{255, 0, 0, 255}));
+}
+
+TEST_F(WindowLayerTest, AfterAScrollAndAChildHiddenTheImageIsWhatTheWholeWindowShows) {
+    QScrollArea scrolled;
+    scrolled.setWindowTitle("Scrolled");
+    auto* stripes = new Stripes;
+    stripes->setFixedSize(100, 400);
+    // Opaque, so that Qt may scroll it by moving its pixels rather than painting them again.
+    stripes->setAttribute(Qt::WA_OpaquePaintEvent);
+    scrolled.setWidget(stripes);
+    auto* badge = new ColourWidget(Qt::blue);
+    badge->setParent(stripes);
+    badge->setGeometry(10, 15, 20, 20);
+    scrolled.setGeometry(300, 200, 120, 80);
+    scrolled.show();
+    settleWindows();
+    const auto wholeDrawing = [&] { return drawnPixels(scrolled, 2, scrolled.rect()).rgba; };
+    const auto shown = [&] { return listed("Scrolled")->image->rgba; };
+    ASSERT_NE(listed("Scrolled")->image, nullptr);
+    ASSERT_EQ(shown(), wholeDrawing());
+
+    const std::function<void()> changes[] = {
+        [&] { scrolled.verticalScrollBar()->setValue(37); },
+        [&] { badge->hide(); },
+        [&] { scrolled.verticalScrollBar()->setValue(5); },
+    };
+    for (const auto& change : changes) {
+        change();
+        settleWindows();
+        time.advance(LayerWindow::kFrameInterval);
+        settleWindows();
+        EXPECT_EQ(shown(), wholeDrawing());
+    }
 }
 
 TEST_F(WindowLayerTest, AWindowTheWindowServerHasLostIsForgottenAndOrderedInAnewWhenItMoves) {
