@@ -1,6 +1,10 @@
 #include "Platform/AppKit/AlertDialog.h"
 
+#include "Platform/Bundle/Bundle.h"
+
 #include <QCheckBox>
+#include <QImage>
+#include <QPixmap>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -9,6 +13,10 @@
 namespace vell {
 
 namespace {
+
+// A Mac alert's measures: its width, and its application icon's side.
+constexpr int kAlertWidth = 420;
+constexpr int kAlertIconSide = 64;
 
 QLabel* label(const std::string& text, const char* objectName, QWidget* parent) {
     auto* label = new QLabel(QString::fromStdString(text), parent);
@@ -19,14 +27,45 @@ QLabel* label(const std::string& text, const char* objectName, QWidget* parent) 
     return label;
 }
 
+// The application's icon, as an alert shows it beside what it says; none when the bundle names no icon.
+QLabel* applicationIcon(QWidget* parent) {
+    const auto file = Bundle::main().iconFile();
+    const QImage icon = file ? QImage(QString::fromStdString(file->string())) : QImage();
+    if (icon.isNull()) return nullptr;
+    auto* view = new QLabel(parent);
+    view->setObjectName("alertIcon");
+    view->setPixmap(QPixmap::fromImage(
+        icon.scaled(kAlertIconSide, kAlertIconSide, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    view->setFixedSize(kAlertIconSide, kAlertIconSide);
+    return view;
+}
+
 }  // namespace
 
+// As a Mac's alert: the application's icon, then the message in bold over the informative text, the suppression
+// box and the buttons.
 AlertDialog::AlertDialog(const Alert& alert, QWidget* parent) : QDialog(parent) {
     setObjectName("alert");
     setModal(true);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(label(alert.messageText, "alertMessage", this));
-    layout->addWidget(label(alert.informativeText, "alertInformativeText", this));
+    setFixedWidth(kAlertWidth);
+    auto* columns = new QHBoxLayout(this);
+    columns->setContentsMargins(20, 20, 20, 16);
+    columns->setSpacing(16);
+    if (QLabel* icon = applicationIcon(this)) columns->addWidget(icon, 0, Qt::AlignTop);
+    auto* layout = new QVBoxLayout;
+    layout->setSpacing(8);
+    columns->addLayout(layout, 1);
+    QLabel* message = label(alert.messageText, "alertMessage", this);
+    QFont bold = message->font();
+    bold.setBold(true);
+    message->setFont(bold);
+    layout->addWidget(message);
+    QLabel* informative = label(alert.informativeText, "alertInformativeText", this);
+    QFont small = informative->font();
+    small.setPointSizeF(small.pointSizeF() * 11 / 13);
+    informative->setFont(small);
+    informative->setVisible(!alert.informativeText.empty());
+    layout->addWidget(informative);
     if (alert.showsSuppressionButton) {
         suppressionButton_ = new QCheckBox(QString::fromStdString(alert.suppressionButtonTitle), this);
         suppressionButton_->setObjectName("alertSuppressionButton");

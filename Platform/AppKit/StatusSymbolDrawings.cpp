@@ -1,6 +1,6 @@
 #include "Platform/AppKit/StatusSymbolDrawings.h"
 
-#include <QPainterPath>
+#include "Platform/AppKit/SymbolPainting.h"
 
 #include <cmath>
 #include <numbers>
@@ -9,7 +9,7 @@ namespace vell::statusSymbols {
 
 namespace {
 
-void fill(QPainter& painter, const QPainterPath& path) { painter.fillPath(path, painter.pen().color()); }
+using symbolPainting::fill;
 
 // An arc of a circle about `centre`, from `startDegrees` sweeping `spanDegrees` anticlockwise.
 void drawArc(QPainter& painter, QPointF centre, double radius, double startDegrees, double spanDegrees) {

@@ -1,6 +1,8 @@
 #include "Platform/AppKit/SystemSymbolImage.h"
 
+#include "Platform/AppKit/PaneSymbolDrawings.h"
 #include "Platform/AppKit/StatusSymbolDrawings.h"
+#include "Platform/AppKit/SymbolPainting.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -17,15 +19,23 @@ namespace {
 // Every drawing works on a 16 by 16 grid; the painter scales it to the side asked for.
 constexpr double kGrid = 16;
 
-void drawGearshape(QPainter& painter) {
-    const QPointF centre(8, 8);
-    painter.drawEllipse(centre, 2.5, 2.5);
-    painter.drawEllipse(centre, 5, 5);
+// A gear of eight teeth around its hub, `radius` to the teeth's ends.
+void drawGearAt(QPainter& painter, const QPointF& centre, double radius) {
+    painter.drawEllipse(centre, radius * 2.5 / 7, radius * 2.5 / 7);
+    painter.drawEllipse(centre, radius * 5 / 7, radius * 5 / 7);
     for (int tooth = 0; tooth < 8; ++tooth) {
         const double angle = tooth * std::numbers::pi / 4;
         const QPointF direction(std::cos(angle), std::sin(angle));
-        painter.drawLine(centre + direction * 5, centre + direction * 7);
+        painter.drawLine(centre + direction * (radius * 5 / 7), centre + direction * radius);
     }
+}
+
+void drawGearshape(QPainter& painter) { drawGearAt(painter, QPointF(8, 8), 7); }
+
+// A larger gear at the top left and a smaller one meshing with it at the bottom right.
+void drawGearshapeTwo(QPainter& painter) {
+    drawGearAt(painter, QPointF(6, 6), 5);
+    drawGearAt(painter, QPointF(11.75, 11.75), 3.5);
 }
 
 void drawKeyboard(QPainter& painter) {
@@ -376,10 +386,7 @@ void drawMarkDot(QPainter& painter, const QPointF& centre) {
 }
 
 void drawMarkStroke(QPainter& painter, const QPointF& from, const QPointF& to) {
-    painter.save();
-    painter.setPen(QPen(painter.pen().color(), 1.8, Qt::SolidLine, Qt::RoundCap));
-    painter.drawLine(from, to);
-    painter.restore();
+    symbolPainting::strokeLine(painter, from, to, 1.8);
 }
 
 void drawInformationMark(QPainter& painter) {
@@ -393,6 +400,33 @@ void drawExclamationMarkInCircle(QPainter& painter) {
 }
 
 void drawMinusMark(QPainter& painter) { drawMarkStroke(painter, QPointF(4.5, 8), QPointF(11.5, 8)); }
+
+void drawXmarkMark(QPainter& painter) {
+    drawMarkStroke(painter, QPointF(5.25, 5.25), QPointF(10.75, 10.75));
+    drawMarkStroke(painter, QPointF(10.75, 5.25), QPointF(5.25, 10.75));
+}
+
+void drawArrowUpMark(QPainter& painter) {
+    drawMarkStroke(painter, QPointF(8, 11.75), QPointF(8, 4.5));
+    drawMarkStroke(painter, QPointF(8, 4.5), QPointF(5, 7.5));
+    drawMarkStroke(painter, QPointF(8, 4.5), QPointF(11, 7.5));
+}
+
+// A question mark in a dashed square: what stands where a picture is missing.
+void drawQuestionmarkSquareDashed(QPainter& painter) {
+    painter.save();
+    QPen dashed = painter.pen();
+    dashed.setDashPattern({1.5, 1.5});
+    painter.setPen(dashed);
+    painter.drawRoundedRect(QRectF(1.5, 1.5, 13, 13), 2.5, 2.5);
+    painter.restore();
+    QPainterPath hook;
+    hook.moveTo(5.75, 6.25);
+    hook.cubicTo(5.75, 3.25, 10.25, 3.25, 10.25, 6.25);
+    hook.cubicTo(10.25, 8, 8, 8, 8, 9.5);
+    painter.drawPath(hook);
+    drawMarkDot(painter, QPointF(8, 11.75));
+}
 
 // A padlock: its body, filled, under the shackle.
 void drawLockMark(QPainter& painter) {
@@ -461,6 +495,7 @@ struct SymbolLayers {
 const std::map<std::string_view, SymbolLayers>& drawings() {
     static const std::map<std::string_view, SymbolLayers> table{
         {"accessibility", drawAccessibility},
+        {"app.badge.checkmark", paneSymbols::drawAppBadgeCheckmark},
         {"airplane", statusSymbols::drawAirplane},
         {"airpods", statusSymbols::drawAirPods},
         {"antenna.radiowaves.left.and.right", statusSymbols::drawAntennaWaves},
@@ -470,6 +505,7 @@ const std::map<std::string_view, SymbolLayers>& drawings() {
         {"arrow.counterclockwise", drawArrowCounterclockwise},
         {"arrow.counterclockwise.circle.fill", {drawArrowCounterclockwiseInCircle, drawFilledDisc}},
         {"arrow.triangle.2.circlepath", drawArrowTriangleCirclepath},
+        {"arrow.up.circle.fill", {drawArrowUpMark, drawFilledDisc}},
         {"arrowshape.left.fill", drawArrowshapeLeftFill},
         {"arrowshape.right.fill", drawArrowshapeRightFill},
         {"battery.100", statusSymbols::drawBatteryFull},
@@ -490,6 +526,7 @@ const std::map<std::string_view, SymbolLayers>& drawings() {
         {"chevron.up", drawChevronUp},
         {"circle.fill", drawFilledDisc},
         {"cube", drawCube},
+        {"display.2", paneSymbols::drawDisplayTwo},
         {"doc.on.doc", drawDocOnDoc},
         {"door.left.hand.closed", drawDoorLeftHandClosed},
         {"door.left.hand.open", drawDoorLeftHandOpen},
@@ -501,6 +538,8 @@ const std::map<std::string_view, SymbolLayers>& drawings() {
         {"eye.slash", drawEyeSlash},
         {"gear", drawGear},
         {"gearshape", drawGearshape},
+        {"gearshape.2", drawGearshapeTwo},
+        {"hammer", paneSymbols::drawHammer},
         {"hand.tap", statusSymbols::drawHandTap},
         {"globe", drawGlobe},
         {"heart.circle.fill", drawHeartCircleFill},
@@ -521,7 +560,9 @@ const std::map<std::string_view, SymbolLayers>& drawings() {
         {"personalhotspot", statusSymbols::drawPersonalHotspot},
         {"plus", drawPlus},
         {"power", drawPower},
+        {"questionmark.square.dashed", drawQuestionmarkSquareDashed},
         {"record.circle", drawRecordCircle},
+        {"rectangle.topthird.inset.filled", paneSymbols::drawRectangleTopThirdInsetFilled},
         {"speaker.wave.2", statusSymbols::drawSpeakerWaves},
         {"square.and.arrow.down", drawSquareAndArrowDown},
         {"square.and.arrow.up", drawSquareAndArrowUp},
@@ -529,10 +570,13 @@ const std::map<std::string_view, SymbolLayers>& drawings() {
         {"sun.max.fill", statusSymbols::drawSunFill},
         {"sunglasses", drawSunglasses},
         {"sunglasses.fill", drawSunglassesFill},
+        {"swatchpalette", paneSymbols::drawSwatchPalette},
         {"trash", drawTrash},
         {"wifi", statusSymbols::drawWifi},
         {"wifi.slash", statusSymbols::drawWifiSlash},
+        {"wrench.and.screwdriver", paneSymbols::drawWrenchAndScrewdriver},
         {"xmark", drawXmark},
+        {"xmark.circle.fill", {drawXmarkMark, drawFilledDisc}},
     };
     return table;
 }

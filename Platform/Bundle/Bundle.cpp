@@ -110,6 +110,12 @@ std::optional<std::string> Bundle::infoString(const std::string& key) const {
     return found->second;
 }
 
+std::optional<fs::path> Bundle::iconFile() const {
+    const std::optional<std::string> name = infoString("CFBundleIconFile");
+    if (!name) return std::nullopt;
+    return resource(fs::path(*name).has_extension() ? *name : *name + ".png");
+}
+
 std::optional<fs::path> Bundle::resource(const std::string& name) const {
     // Names are plain file names; anything with a separator could reach outside Resources/.
     if (isEmpty() || name.empty() || name.find('/') != std::string::npos || name == "..") return std::nullopt;

@@ -39,6 +39,10 @@ public:
     // The resource `name` (with its extension) if it exists in Resources/.
     std::optional<std::filesystem::path> resource(const std::string& name) const;
 
+    // The bundle's icon, the picture its "CFBundleIconFile" names in Resources/ (a name without an extension is a
+    // PNG file's, the stand-in for the Mac's icon file), if it exists.
+    std::optional<std::filesystem::path> iconFile() const;
+
 private:
     Bundle() = default;
     struct Info {

@@ -1,6 +1,10 @@
 #include "Platform/Bundle/StringCatalog.h"
 
+#include "Platform/Bundle/LocalizedFormat.h"
+
 #include <nlohmann/json.hpp>
+
+#include <array>
 
 #include <fstream>
 
@@ -27,6 +31,25 @@ const json* translatedValue(const json& localization) {
     return value != unit->end() && value->is_string() ? &*value : nullptr;
 }
 
+// The plural forms of one language's entry: {"variations": {"plural": {"one": {"stringUnit": {...}}, ...}}}.
+std::map<std::string, std::string, std::less<>> pluralValues(const json& localization) {
+    std::map<std::string, std::string, std::less<>> forms;
+    if (!localization.is_object()) return forms;
+    const auto variations = localization.find("variations");
+    if (variations == localization.end() || !variations->is_object()) return forms;
+    const auto plural = variations->find("plural");
+    if (plural == variations->end() || !plural->is_object()) return forms;
+    for (const auto& [category, variation] : plural->items()) {
+        if (const json* value = translatedValue(variation)) forms[category] = value->get<std::string>();
+    }
+    return forms;
+}
+
+// The candidates a language's text is looked for under, in order.
+std::array<std::string_view, 3> languageCandidates(std::string_view language, std::string_view source) {
+    return {language, language.substr(0, language.find('-')), source};
+}
+
 }  // namespace
 
 StringCatalog::StringCatalog(const Bundle& bundle) {
@@ -43,6 +66,10 @@ StringCatalog::StringCatalog(const Bundle& bundle) {
                 translations_[key][language] = value->get<std::string>();
                 translatedLanguages_.insert(language);
             }
+            if (auto forms = pluralValues(localization); !forms.empty()) {
+                pluralTranslations_[key][language] = std::move(forms);
+                translatedLanguages_.insert(language);
+            }
         }
     }
 }
@@ -55,13 +82,26 @@ const StringCatalog& StringCatalog::main() {
 std::string StringCatalog::localizedString(std::string_view key, std::string_view language) const {
     const auto entry = translations_.find(key);
     if (entry != translations_.end()) {
-        const std::string_view base = language.substr(0, language.find('-'));
-        for (const std::string_view candidate : {language, base, std::string_view(sourceLanguage_)}) {
+        for (const std::string_view candidate : languageCandidates(language, sourceLanguage_)) {
             const auto text = entry->second.find(candidate);
             if (text != entry->second.end()) return text->second;
         }
     }
     return std::string(key);
+}
+
+std::string StringCatalog::localizedString(std::string_view key, std::int64_t count, std::string_view language) const {
+    const auto entry = pluralTranslations_.find(key);
+    if (entry != pluralTranslations_.end()) {
+        const std::string_view category = count == 1 ? "one" : "other";
+        for (const std::string_view candidate : languageCandidates(language, sourceLanguage_)) {
+            const auto forms = entry->second.find(candidate);
+            if (forms == entry->second.end()) continue;
+            if (const auto text = forms->second.find(category); text != forms->second.end()) return text->second;
+            if (const auto other = forms->second.find("other"); other != forms->second.end()) return other->second;
+        }
+    }
+    return localizedString(key, language);
 }
 
 std::vector<std::string> StringCatalog::languages() const {
@@ -73,5 +113,9 @@ std::vector<std::string> StringCatalog::languages() const {
 }
 
 std::string localized(std::string_view english) { return StringCatalog::main().localizedString(english); }
+
+std::string localizedCount(std::string_view english, std::int64_t count) {
+    return formatLocalized(StringCatalog::main().localizedString(english, count), count);
+}
 
 }  // namespace vell

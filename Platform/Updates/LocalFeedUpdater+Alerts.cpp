@@ -37,7 +37,11 @@ LocalFeedUpdater::Interface LocalFeedUpdater::alertInterface() {
         if (update.releaseNotesLink) alert.addButton(localized("Release Notes"));
         return alert.runModal() == kAlertSecondButtonReturn;
     };
-    interface.showError = [](const std::string& description) { showOK(localized("Update Error!"), description); };
+    // The error's own words are the delegate's, for the log; the person reads what went wrong and what to do.
+    interface.showError = [](const std::string&) {
+        showOK(localized("Update Error!"),
+               localized("An error occurred in retrieving update information. Please try again later."));
+    };
     return interface;
 }
 

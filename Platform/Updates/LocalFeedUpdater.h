@@ -18,7 +18,8 @@ class Workspace;
 //
 // A check loads and reads the feed on the worker pool and picks the newest release for the running build, the
 // allowed channels and the system (UpdateSelection.h). A check the person asked for reports in an alert: up to
-// date, the release found (with its release notes to open), or the error. A scheduled or background check says
+// date, the release found (with its release notes to open), or that the update information could not be had,
+// to try again later; the error's own text goes to the delegate. A scheduled or background check says
 // nothing unless it finds a release the delegate lets it show. Automatic checks run every day after the last,
 // while the updater is started. The switches live in the defaults under "SUEnableAutomaticChecks" and
 // "SUAutomaticallyUpdate", the last check's time under "SULastCheckTime".

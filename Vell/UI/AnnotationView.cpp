@@ -2,6 +2,7 @@
 
 #include "Vell/UI/LabelColour.h"
 #include "Vell/UI/SharedFonts.h"
+#include "Vell/UI/ZelControlRow.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -16,7 +17,8 @@ AnnotationView::AnnotationView(QWidget* annotated, const QString& description, A
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(style.spacing);
-    layout->addWidget(annotated, 0, style.alignment);
+    // A control that takes its row's width (a slider's row) spans the annotation; any other keeps its own size.
+    layout->addWidget(annotated, 0, takesTheRowsWidth(*annotated) ? Qt::Alignment() : style.alignment);
     description_->setObjectName("annotation");
     description_->setFont(style.font.value_or(sharedFonts::subheadline()));
     setLabelColour(*description_, style.foreground);

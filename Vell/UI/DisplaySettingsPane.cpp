@@ -111,13 +111,13 @@ DisplaySettingsPane::DisplaySettingsPane(DisplaySettingsPaneDependencies depende
     layout->addWidget(form);
 
     DisplaySettingsManager& settings = dependencies_.displaySettings;
-    const auto updateAgain = [this](const auto&) { update(); };
+    const auto updateAgain = [this](const auto&) { updating_.request(); };
     subscriptions_.add(settings.observableConfigurations().observe(updateAgain));
     subscriptions_.add(settings.observableGlobalConfiguration().observe(updateAgain));
     subscriptions_.add(settings.observableKnownDisplays().observe(updateAgain));
     subscriptions_.add(settings.observableConfirmSpacingRelaunch().observe(updateAgain));
     subscriptions_.add(settings.observableSpacingApplyMode().observe(updateAgain));
-    model_.setOnChange([this] { update(); });
+    model_.setOnChange([this] { updating_.request(); });
     update();
 }
 
@@ -218,8 +218,10 @@ ZelSlider* DisplaySettingsPane::makeSpacingSlider(const char* name, ViewBinding<
 }
 
 void DisplaySettingsPane::rebuildDisplayRows() {
-    // The picker that chose the display may be the one replaced: it goes once its own event is over.
-    if (displayRows_) displayRows_->deleteLater();
+    if (displayRows_) {
+        displayRows_->hide();
+        displayRows_->deleteLater();
+    }
     displayRow_ = {};
     displayRows_ = new QWidget;
     displayRows_->setObjectName("perDisplayRows");

@@ -2,6 +2,7 @@
 
 #include "Platform/Concurrency/SubscriptionSet.h"
 #include "Vell/Settings/StoredSetting.h"
+#include "Vell/UI/AfterControlHandling.h"
 #include "Vell/UI/DisplaySettingsPaneModel.h"
 
 #include <QWidget>
@@ -75,6 +76,8 @@ private:
 
     const DisplaySettingsPaneDependencies dependencies_;
     DisplaySettingsPaneModel model_;
+    // The display picker of the rows it rebuilds, or a row's own button, may be what asks for an update.
+    ViewUpdateAfterHandling updating_{*this, [this] { update(); }};
     SubscriptionSet subscriptions_;
     std::vector<std::unique_ptr<ZelSliderModel>> sliderModels_;
 

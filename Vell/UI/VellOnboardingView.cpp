@@ -1,5 +1,6 @@
 #include "Vell/UI/VellOnboardingView.h"
 
+#include "Vell/UI/AfterControlHandling.h"
 #include "Vell/UI/AppearTransition.h"
 #include "Vell/UI/Tour/VellOnboardingTour.h"
 #include "Vell/UI/VellPermissionsView.h"
@@ -16,9 +17,12 @@ VellOnboardingView::VellOnboardingView(AppPermissions& permissions, Host& host, 
                                        QWidget* parent)
     : QStackedWidget(parent) {
     auto* permissionsStep = new VellPermissionsView(permissions, std::move(onComplete), {}, this);
+    // "Get Started" stands on the page that goes.
     auto* tour = new VellOnboardingTour(host, [this, permissionsStep] {
-        setCurrentWidget(permissionsStep);
-        animateAppearance(*permissionsStep, kStepFade);
+        afterControlHandling(*this, [this, permissionsStep] {
+            setCurrentWidget(permissionsStep);
+            animateAppearance(*permissionsStep, kStepFade);
+        });
     }, this);
     addWidget(tour);
     addWidget(permissionsStep);

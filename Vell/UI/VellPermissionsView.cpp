@@ -5,6 +5,7 @@
 #include "Vell/Foundation/BundleProperties.h"
 #include "Vell/Settings/AppPermissions.h"
 #include "Vell/Settings/Permission.h"
+#include "Vell/UI/AfterControlHandling.h"
 #include "Vell/UI/AppearTransition.h"
 #include "Vell/UI/LocalizedText.h"
 #include "Vell/UI/SharedFonts.h"
@@ -234,7 +235,9 @@ QLayout* VellPermissionsView::makeButtonRow(std::function<void()> onContinue, st
     continueButton_->setFont(font);
     continueButton_->setFixedHeight(kButtonHeight);
     continueButton_->setDefault(true);
-    connect(continueButton_, &QPushButton::clicked, this, [onContinue = std::move(onContinue)] { onContinue(); });
+    // What comes next closes the step's window or sheet, once the button is done with itself.
+    connect(continueButton_, &QPushButton::clicked, this,
+            [this, onContinue = std::move(onContinue)] { afterControlHandling(*this, onContinue); });
     row->addWidget(continueButton_, 1);
     return row;
 }

@@ -19,7 +19,8 @@ class Permission;
 // The permissions step over a clear window: a header that grows in and fades in when first shown, a card per
 // permission side by side and equally tall (its symbol, title, details, and either the green granted label or a
 // Grant Permission button), then Quit when there is a quit action and the continue button sharing the row. The
-// cards and the continue button follow the permissions as their polling notices.
+// cards and the continue button follow the permissions as their polling notices. The continue button's action runs
+// on the next turn of the main loop, as it takes the step away.
 // Object names: "permissionsHeading", "permissionsSubtitle", "permissionsPrivacyNote", "permissionRow<n>",
 // "permissionTitle<n>", "permissionDetail<n>", "permissionGrantButton<n>", "permissionGrantedLabel<n>" (n from 0,
 // in display order), "permissionsContinueButton", "permissionsQuitButton".

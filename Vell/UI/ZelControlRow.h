@@ -7,11 +7,20 @@ class QWidget;
 
 namespace vell {
 
+// Whether the control takes whatever width its row gives it (a slider), rather than a size of its own: its
+// horizontal size policy expands.
+bool takesTheRowsWidth(const QWidget& control);
+
 // Lays `control` out as a settings row in `row`: the row title `label` at the leading end (none when it is empty)
-// and the control at the trailing end at its own size. Answers the title's label, null without one.
+// and the control at the trailing end at its own size, or, for a control that takes the row's width, in all the
+// row leaves beside the title, the row then taking its own row's width too. Answers the title's label, null
+// without one.
 QLabel* layOutControlRow(QWidget& row, const QString& label, QWidget* control);
 
 // The glass button look of the kit's menu buttons and pickers.
 void styleAsGlassButton(QWidget& button);
+// The glass look of a button that toggles a setting, filled in the accent colour with white text while it is on,
+// so that on and off read apart at a glance.
+void styleAsToggleButton(QWidget& button);
 
 }  // namespace vell

@@ -1,6 +1,8 @@
 #include "Platform/Simulated/Workspace/SimulatedWorkspace.h"
 
+#include "Platform/Bundle/Bundle.h"
 #include "Platform/Coding/ExactInteger.h"
+#include "Platform/Graphics/Png.h"
 #include "Platform/Simulated/ScreenCapture/CaptureWire.h"
 #include "Simulator/Protocol/AppleEventWire.h"
 #include "Simulator/Protocol/CallNames.h"
@@ -215,7 +217,18 @@ bool SimulatedWorkspace::fileExists(const std::string& path) {
     return std::filesystem::exists(path, error);
 }
 
+// A bundle on this computer that names its icon shows that picture, as the Finder shows it; the simulated Mac draws
+// the icon of any other file.
 ImageRef SimulatedWorkspace::icon(const std::string& path) {
+    if (const std::optional<Bundle> bundle = Bundle::at(path)) {
+        if (const auto file = bundle->iconFile()) {
+            try {
+                return readPng(*file);
+            } catch (const std::exception&) {
+                // The simulated Mac's drawing stands in for an icon that does not read.
+            }
+        }
+    }
     const sim::Reply reply = link_.call(sim::callNames::workspace::iconForFile, {{"path", path}});
     if (!reply.ok() || reply.result.is_null()) return nullptr;
     try {

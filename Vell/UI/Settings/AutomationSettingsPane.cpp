@@ -108,12 +108,12 @@ AutomationSettingsPane::AutomationSettingsPane(AutomationSettingsPaneDependencie
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(form);
-    subscriptions_.add(settings_.observeWhitelistedApps([this](const auto&) { showWhitelist(); }));
+    subscriptions_.add(settings_.observeWhitelistedApps([this](const auto&) { whitelistUpdate_.request(); }));
     subscriptions_.add(dependencies_.consent.deniedSenders().observe([this](const auto&) { showSchemeState(); }));
     subscriptions_.add(dependencies_.profiles.profiles.observe([this](const std::vector<ProfileMetadata>& profiles) {
         selectedHookProfileID_ =
             selectionAfterChange(selectedHookProfileID_, dependencies_.profiles.activeProfileID.get(), profiles);
-        rebuildProfileHooks();
+        profileHooksUpdate_.request();
     }));
     showSchemeState();
     alignHookLabels();
@@ -166,10 +166,10 @@ QWidget* AutomationSettingsPane::makeWhitelistSection() {
 void AutomationSettingsPane::showWhitelist() {
     const auto& apps = settings_.whitelistedApps();
     whitelistCount_->setText(
-        "(" + QString::fromStdString(formatLocalized(localized("apps %lld"), static_cast<std::int64_t>(apps.size()))) +
-        ")");
+        "(" + QString::fromStdString(localizedCount("apps %lld", static_cast<std::int64_t>(apps.size()))) + ")");
     QLayout* rows = whitelistRows_->layout();
     while (QLayoutItem* item = rows->takeAt(0)) {
+        item->widget()->hide();
         item->widget()->deleteLater();
         delete item;
     }
@@ -429,15 +429,14 @@ void AutomationSettingsPane::saveProfileHook(const std::optional<HookScript>& ho
         return;
     }
     ++profileHookRevision_;
-    rebuildProfileHooks();
+    profileHooksUpdate_.request();
 }
 
 void AutomationSettingsPane::selectHookProfile(const std::optional<UUID>& id) {
     selectedHookProfileID_ = id;
-    rebuildProfileHooks();
+    profileHooksUpdate_.request();
 }
 
-// The old content may be the sender of the change that asked for this, so it goes once its event is done.
 void AutomationSettingsPane::rebuildProfileHooks() {
     QWidget* old = profileHooksContent_;
     profileHooksContent_ = makeProfileHooksContent();

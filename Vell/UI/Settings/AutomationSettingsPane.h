@@ -6,6 +6,7 @@
 #include "Vell/Profiles/ProfileMetadata.h"
 #include "Vell/Settings/AutomationHookSettings.h"
 #include "Vell/Settings/AutomationSettings.h"
+#include "Vell/UI/AfterControlHandling.h"
 #include "Vell/UI/Settings/HookRow.h"
 
 #include <QWidget>
@@ -145,6 +146,9 @@ private:
     std::vector<HookRow*> profileRows_;
     ZelSection* profileHooksSection_ = nullptr;
     QWidget* profileHooksContent_ = nullptr;
+    // A whitelist row's remove button, or a hook row's own buttons and picker, may be what asks for these.
+    ViewUpdateAfterHandling whitelistUpdate_{*this, [this] { showWhitelist(); }};
+    ViewUpdateAfterHandling profileHooksUpdate_{*this, [this] { rebuildProfileHooks(); }};
     SubscriptionSet subscriptions_;
 };
 

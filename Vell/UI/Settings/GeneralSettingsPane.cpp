@@ -9,6 +9,7 @@
 #include "Vell/UI/Settings/LaunchAtLoginToggle.h"
 #include "Vell/UI/Settings/SettingsPaneRows.h"
 #include "Vell/UI/SharedFonts.h"
+#include "Vell/UI/ZelControlRow.h"
 #include "Vell/UI/ZelForm.h"
 #include "Vell/UI/ZelPicker.h"
 #include "Vell/UI/ZelSection.h"
@@ -16,7 +17,6 @@
 #include "Vell/UI/ZelSliderModel.h"
 
 #include <QCheckBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -225,12 +225,8 @@ ZelSlider* GeneralSettingsPane::makeSecondsSlider(const char* name, double upper
 QWidget* GeneralSettingsPane::makeLabelledSlider(const char* name, const char* label, double upper, double step,
                                                  StoredSetting<double>& setting) {
     auto* row = new QWidget;
-    auto* line = new QHBoxLayout(row);
-    line->setContentsMargins(0, 0, 0, 0);
-    auto* title = new QLabel(localizedText(label));
+    QLabel* title = layOutControlRow(*row, localizedText(label), makeSecondsSlider(name, upper, step, setting));
     title->setObjectName(QString(name) + "Label");
-    line->addWidget(title, 0, Qt::AlignLeading | Qt::AlignVCenter);
-    line->addWidget(makeSecondsSlider(name, upper, step, setting), 1);
     sliderLabels_.push_back(title);
     return row;
 }

@@ -29,6 +29,7 @@ QPushButton* makeGestureButton(const char* name, const char* title, const char* 
     button->setCheckable(true);
     button->setToolTip(localizedText(tooltip));
     button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    styleAsToggleButton(*button);
     QObject::connect(button, &QPushButton::toggled, button, [&setting](bool on) { setting.set(on); });
     subscriptions.add(setting.observable().publisher().sink([button](bool on) {
         const QSignalBlocker quiet(button);

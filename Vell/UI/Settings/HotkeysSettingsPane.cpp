@@ -74,9 +74,7 @@ HotkeysSettingsPane::HotkeysSettingsPane(const HotkeysPaneDependencies& dependen
     }
     addSection(other);
 
-    const auto profilesChanged = [this](const auto&) {
-        QMetaObject::invokeMethod(this, [this] { showProfiles(); }, Qt::QueuedConnection);
-    };
+    const auto profilesChanged = [this](const auto&) { profilesUpdate_.request(); };
     profileChanges_.add(dependencies_.profiles.observe(profilesChanged));
     profileChanges_.add(dependencies_.profileHotkeys.observe(profilesChanged));
     showProfiles();

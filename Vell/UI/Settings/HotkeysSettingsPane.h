@@ -3,6 +3,7 @@
 #include "Platform/Concurrency/Observable.h"
 #include "Platform/Concurrency/SubscriptionSet.h"
 #include "Vell/Profiles/ProfileMetadata.h"
+#include "Vell/UI/AfterControlHandling.h"
 #include "Vell/UI/Settings/MenuBarItemHotkeyList.h"
 #include "Vell/UI/ZelForm.h"
 
@@ -44,6 +45,8 @@ private:
 
     HotkeysPaneDependencies dependencies_;
     QVBoxLayout* profilesPlace_ = nullptr;
+    // A profile's own recorder may be what changed its hotkey.
+    ViewUpdateAfterHandling profilesUpdate_{*this, [this] { showProfiles(); }};
     SubscriptionSet profileChanges_;
 };
 

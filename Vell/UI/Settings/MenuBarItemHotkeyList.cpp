@@ -72,9 +72,7 @@ MenuBarItemHotkeyList::MenuBarItemHotkeyList(const Dependencies& dependencies, Q
     connect(disclosure_, &QToolButton::toggled, this, [this](bool expanded) { setExpanded(expanded); });
 
     changes_.add(dependencies_.itemCache.observeItemCache([this] { rebuildRows(); }));
-    changes_.add(dependencies_.itemHotkeys.observe([this](const auto&) {
-        QMetaObject::invokeMethod(this, [this] { rebuildRows(); }, Qt::QueuedConnection);
-    }));
+    changes_.add(dependencies_.itemHotkeys.observe([this](const auto&) { rowsUpdate_.request(); }));
     changes_.add(dependencies_.imageCache.images.observe([this] { showPictures(); }));
     // As when it is first shown: the flag follows the list, closed.
     if (dependencies_.imageCache.isItemHotkeyListExpanded() != isExpanded_) {

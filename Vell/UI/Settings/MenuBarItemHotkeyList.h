@@ -4,6 +4,7 @@
 #include "Platform/Concurrency/Subscription.h"
 #include "Platform/Concurrency/SubscriptionSet.h"
 #include "Platform/Concurrency/TaskHandle.h"
+#include "Vell/UI/AfterControlHandling.h"
 #include "Vell/UI/Settings/MenuBarItemHotkeyRows.h"
 
 #include <QWidget>
@@ -72,6 +73,8 @@ private:
     // The picture cell of each live row, by its item.
     std::vector<std::pair<MenuBarItemTag, QLabel*>> pictures_;
     TaskHandle<void> forcedCapture_;
+    // A row's own recorder may be what changed the item hotkeys.
+    ViewUpdateAfterHandling rowsUpdate_{*this, [this] { rebuildRows(); }};
     SubscriptionSet changes_;
 };
 

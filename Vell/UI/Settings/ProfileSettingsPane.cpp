@@ -32,8 +32,8 @@ ProfileSettingsPane::ProfileSettingsPane(ProfileSettingsPaneDependencies depende
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(form_);
-    model_->setOnChange([this] { scheduleRefresh(); });
-    const auto changed = [this](const auto&) { scheduleRefresh(); };
+    model_->setOnChange([this] { refreshing_.request(); });
+    const auto changed = [this](const auto&) { refreshing_.request(); };
     observations_.add(model_->profiles().profiles.observe(changed));
     observations_.add(model_->profiles().activeProfileID.observe(changed));
     refresh();
@@ -48,14 +48,7 @@ ProfileSettingsPane::~ProfileSettingsPane() {
     }
 }
 
-void ProfileSettingsPane::scheduleRefresh() {
-    if (isRefreshScheduled_) return;
-    isRefreshScheduled_ = true;
-    QMetaObject::invokeMethod(this, [this] { refresh(); }, Qt::QueuedConnection);
-}
-
 void ProfileSettingsPane::refresh() {
-    isRefreshScheduled_ = false;
     clearPlace();
     place_->addWidget(makeProfilesSection());
     if (!model_->profiles().profiles.get().empty()) {
@@ -78,21 +71,25 @@ void ProfileSettingsPane::clearPlace() {
     }
 }
 
-// One popover at a time, for the profile the model previews; a popover closed by the person clears the preview,
-// one replaced by another row's does not.
+// One popover at a time, transient, at the eye button of the profile the model previews, which the rows made anew
+// hold now; a popover closed by the person clears the preview, one replaced by another row's does not.
 void ProfileSettingsPane::showPreview() {
     const std::optional<Profile>& previewed = model_->previewedProfile();
     const std::optional<UUID> wanted = previewed ? std::optional<UUID>(previewed->id) : std::nullopt;
-    if (popover_ && popoverProfileID_ && popoverProfileID_ == wanted) return;
+    const auto button = wanted ? previewButtons_.find(*wanted) : previewButtons_.end();
+    if (popover_ && popoverProfileID_ && popoverProfileID_ == wanted) {
+        if (button != previewButtons_.end()) popover_->show(*button->second);
+        return;
+    }
     if (popover_) {
         popover_->didClose = nullptr;
         popover_->performClose();
         popover_.reset();
         popoverProfileID_.reset();
     }
-    const auto button = wanted ? previewButtons_.find(*wanted) : previewButtons_.end();
     if (button == previewButtons_.end()) return;
     popover_ = std::make_unique<Popover>(events_);
+    popover_->behavior = Popover::Behavior::transient;
     popoverProfileID_ = wanted;
     popover_->didClose = [pane = QPointer<ProfileSettingsPane>(this), shown = *wanted] {
         if (!pane || !pane->model_->previewedProfile() || pane->model_->previewedProfile()->id != shown) return;
@@ -105,9 +102,7 @@ void ProfileSettingsPane::showPreview() {
     card->adjustSize();
     popover_->setContentSize(Size{static_cast<double>(ProfilePreviewView::kWidth),
                                   static_cast<double>(card->sizeHint().height())});
-    const QPoint topLeft = button->second->mapToGlobal(QPoint(0, 0));
-    popover_->show(Rect{{static_cast<double>(topLeft.x()), static_cast<double>(topLeft.y())},
-                        {static_cast<double>(button->second->width()), static_cast<double>(button->second->height())}});
+    popover_->show(*button->second);
 }
 
 void ProfileSettingsPane::presentError() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Concurrency/SubscriptionSet.h"
+#include "Vell/UI/AfterControlHandling.h"
 #include "Vell/UI/Settings/ProfileSettingsPaneModel.h"
 
 #include <QWidget>
@@ -36,7 +37,6 @@ public:
 
 private:
     // Asks for one rebuild on a later turn of the main loop, however many changes come before it.
-    void scheduleRefresh();
     void refresh();
     void clearPlace();
     QWidget* makeProfilesSection();
@@ -55,8 +55,9 @@ private:
     EventSystem& events_;
     ZelForm* form_ = nullptr;
     QVBoxLayout* place_ = nullptr;
+    // A row's own button (apply, delete, rename) may be what asks for a refresh.
+    ViewUpdateAfterHandling refreshing_{*this, [this] { refresh(); }};
     SubscriptionSet observations_;
-    bool isRefreshScheduled_ = false;
     std::map<UUID, QPushButton*> previewButtons_;
     std::unique_ptr<Popover> popover_;
     std::optional<UUID> popoverProfileID_;

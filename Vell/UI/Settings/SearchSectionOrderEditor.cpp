@@ -60,11 +60,12 @@ SearchSectionOrderEditor::SearchSectionOrderEditor(AdvancedSettings& settings, Q
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(annotation);
-    observations_.push_back(settings.searchSectionOrder.observable().observe([this](const auto&) { rebuild(); }));
+    observations_.push_back(
+        settings.searchSectionOrder.observable().observe([this](const auto&) { rowsUpdate_.request(); }));
     for (const StoredSetting<bool>* shown :
          {&settings.enableAlwaysHiddenSection, &settings.searchIncludeVisible, &settings.searchIncludeHidden,
           &settings.searchIncludeAlwaysHidden}) {
-        observations_.push_back(shown->observable().observe([this](bool) { rebuild(); }));
+        observations_.push_back(shown->observable().observe([this](bool) { rowsUpdate_.request(); }));
     }
     rebuild();
 }
@@ -103,7 +104,6 @@ QWidget* SearchSectionOrderEditor::makeRow(MenuBarSectionName section, bool firs
 }
 
 void SearchSectionOrderEditor::rebuild() {
-    // A row's own button or switch may have caused this: the old rows go once its signal is over.
     while (QLayoutItem* item = listLayout_->takeAt(0)) {
         if (QWidget* widget = item->widget()) {
             widget->hide();

@@ -2,6 +2,7 @@
 
 #include "Platform/Concurrency/Subscription.h"
 #include "Vell/MenuBar/MenuBarSectionName.h"
+#include "Vell/UI/AfterControlHandling.h"
 
 #include <QWidget>
 
@@ -33,6 +34,8 @@ private:
     AdvancedSettings& settings_;
     QWidget* list_;
     QVBoxLayout* listLayout_;
+    // A row's own button or switch may be what asks for new rows.
+    ViewUpdateAfterHandling rowsUpdate_{*this, [this] { rebuild(); }};
     std::vector<Subscription> observations_;
 };
 

@@ -3,6 +3,7 @@
 #include "Platform/AppKit/SystemSymbolImage.h"
 #include "Vell/Foundation/IconResource.h"
 #include "Vell/UI/LabelColors.h"
+#include "Vell/UI/LineLimitedLabel.h"
 #include "Vell/UI/LocalizedText.h"
 #include "Vell/UI/SharedFonts.h"
 
@@ -33,18 +34,14 @@ QLabel* searchSymbolLabel(std::string_view symbol, const QFont& font, const QCol
     return label;
 }
 
+// As wide as the row gives, wrapping there onto its lines at most and ending in an ellipsis when cut short.
 QLabel* searchTextLabel(const QString& text, const QFont& font, const QColor& color, int mostLines,
                         QWidget* parent) {
-    auto* label = new QLabel(text, parent);
+    auto* label = new LineLimitedLabel(text, mostLines, parent);
     label->setFont(font);
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, color);
     label->setPalette(palette);
-    label->setWordWrap(mostLines > 1);
-    const QFontMetrics metrics(font);
-    label->setMaximumHeight(metrics.lineSpacing() * mostLines + metrics.descent());
-    // As wide as the row gives, wrapping or cut there, never widening the list.
-    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     label->setAlignment(Qt::AlignLeading | Qt::AlignTop);
     return label;
 }

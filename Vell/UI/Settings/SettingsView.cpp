@@ -80,8 +80,9 @@ SettingsView::SettingsView(AppNavigationState& navigation, const GeneralSettings
     split->addWidget(detail_);
     split->setStretchFactor(1, 1);
     layout->addWidget(split, 1);
-    changes_ = model_.observe([this] { update(); });
-    searchResultsChanges_ = searchModel_.displayedGroups().observe([this](const auto&) { showSearchResults(); });
+    changes_ = model_.observe([this] { navigationUpdate_.request(); });
+    searchResultsChanges_ =
+        searchModel_.displayedGroups().observe([this](const auto&) { searchResultsUpdate_.request(); });
     update();
 }
 
@@ -121,8 +122,7 @@ QWidget* SettingsView::makeSidebarColumn() {
     return sidebarColumn_;
 }
 
-// A new list for each run of the search; the one shown before goes once the event that chose a result from it,
-// if any, is over.
+// A new list for each run of the search.
 void SettingsView::showSearchResults() {
     if (searchResults_) {
         sidebarContent_->removeWidget(searchResults_);
@@ -182,7 +182,10 @@ void SettingsView::showDetail() {
     const auto wanted = std::make_pair(model_.layout(), model_.detailPane());
     if (shown_ == wanted) return;
     shown_ = wanted;
-    delete pane_;
+    if (pane_) {
+        pane_->hide();
+        pane_->deleteLater();
+    }
     pane_ = makeSettingsPane(wanted.second, panes_);
     detailLayout_->addWidget(pane_);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Concurrency/Subscription.h"
+#include "Vell/UI/AfterControlHandling.h"
 #include "Vell/UI/Settings/SearchModel.h"
 #include "Vell/UI/Settings/SettingsPanes.h"
 #include "Vell/UI/Settings/SettingsViewModel.h"
@@ -25,7 +26,9 @@ namespace vell {
 // view is built anew whenever the pane shown changes, by its maker in `panes`. The sidebar holds the search field
 // over the pane list ("settingsSidebar") while the query is blank, else over the query's results or, when nothing
 // matches, the empty view (SearchViews.h); choosing a result shows its pane, with what it needs disclosed, and
-// empties the query. Main thread only.
+// empties the query. What the model and the query change shows on the next turn of the main loop, once the control
+// that changed them (a pane's own "Simple Mode" switch, a result's row) is done with itself
+// (AfterControlHandling.h). Main thread only.
 class SettingsView final : public QWidget {
 public:
     SettingsView(AppNavigationState& navigation, const GeneralSettings& general, Executor& mainLoop,
@@ -63,6 +66,8 @@ private:
     QWidget* pane_ = nullptr;
     // The layout and pane the detail was built for.
     std::optional<std::pair<SettingsViewModel::Layout, std::optional<SettingsNavigationIdentifier>>> shown_;
+    ViewUpdateAfterHandling navigationUpdate_{*this, [this] { update(); }};
+    ViewUpdateAfterHandling searchResultsUpdate_{*this, [this] { showSearchResults(); }};
     Subscription changes_;
     Subscription searchResultsChanges_;
 };

@@ -73,7 +73,8 @@ SimpleModeSettingsPane::SimpleModeSettingsPane(SimpleModeSettingsPaneDependencie
 
     subscriptions_.add(dependencies_.isMenuBarHiddenBySystem.observe([this](bool) { showLayoutBlock(); }));
     for (Permission* permission : dependencies_.permissions) {
-        subscriptions_.add(permission->hasPermissionObservable().observe([this](bool) { showPermissions(); }));
+        subscriptions_.add(
+            permission->hasPermissionObservable().observe([this](bool) { permissionsUpdate_.request(); }));
     }
     showLayoutBlock();
     showPermissions();
@@ -150,7 +151,6 @@ void SimpleModeSettingsPane::showLayoutBlock() {
 }
 
 void SimpleModeSettingsPane::showPermissions() {
-    // A row may go while its own button's press is being handled.
     for (QWidget* row : permissionRows_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         row->hide();
         row->deleteLater();

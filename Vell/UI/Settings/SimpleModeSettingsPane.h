@@ -2,6 +2,7 @@
 
 #include "Platform/Concurrency/Observable.h"
 #include "Platform/Concurrency/SubscriptionSet.h"
+#include "Vell/UI/AfterControlHandling.h"
 #include "Vell/UI/LayoutBarsSection.h"
 #include "Vell/UI/LayoutResetControls.h"
 
@@ -75,6 +76,8 @@ private:
     QWidget* permissionRows_ = nullptr;
     std::vector<QPushButton*> enableButtons_;
     QPushButton* checkForUpdates_ = nullptr;
+    // A row's "Enable" may be what grants its permission.
+    ViewUpdateAfterHandling permissionsUpdate_{*this, [this] { showPermissions(); }};
     SubscriptionSet subscriptions_;
 };
 

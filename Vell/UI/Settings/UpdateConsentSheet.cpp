@@ -2,6 +2,7 @@
 
 #include "Platform/Bundle/LocalizedFormat.h"
 #include "Vell/Foundation/BundleProperties.h"
+#include "Vell/UI/AfterControlHandling.h"
 #include "Vell/UI/LocalizedText.h"
 #include "Vell/UI/SharedFonts.h"
 
@@ -73,16 +74,19 @@ void UpdateConsentSheet::keyPressEvent(QKeyEvent* event) {
     QWidget::keyPressEvent(event);
 }
 
+// The answer takes the sheet away, once the button pressed is done with itself.
 void UpdateConsentSheet::answer(bool enable) {
     if (isProcessing_) return;
     isProcessing_ = true;
     dontCheck_->setEnabled(false);
     check_->setEnabled(false);
-    if (enable) {
-        onEnable_(autoDownload_->isChecked());
-    } else {
-        onDisable_();
-    }
+    afterControlHandling(*this, [this, enable, autoDownload = autoDownload_->isChecked()] {
+        if (enable) {
+            onEnable_(autoDownload);
+        } else {
+            onDisable_();
+        }
+    });
 }
 
 }  // namespace vell

@@ -13,7 +13,8 @@ namespace vell {
 // points wide): the question, the message naming the application, the ticked checkbox "Automatically download and
 // install updates" ("updateConsentAutoDownload"), and "Don't Check" ("updateConsentDontCheck") beside the default
 // "Check Automatically" ("updateConsentCheck"), which Return presses. Each presentation starts ticked and
-// unanswered and lets one answer through: `onEnable` with the checkbox's value, or `onDisable`. Main thread only.
+// unanswered and lets one answer through, on the next turn of the main loop (AfterControlHandling.h): `onEnable`
+// with the checkbox's value, or `onDisable`. Main thread only.
 class UpdateConsentSheet final : public QWidget {
 public:
     static constexpr int kWidth = 380;

@@ -54,7 +54,7 @@ ZelIconPicker::ZelIconPicker(GeneralSettings& settings, SecurityScopedResources&
     : QWidget(parent), settings_(settings), fileAccess_(fileAccess), layout_(new QVBoxLayout(this)) {
     setObjectName("zelIconPicker");
     layout_->setContentsMargins(0, 0, 0, 0);
-    const auto rebuildLater = [this](const auto&) { rebuild(); };
+    const auto rebuildLater = [this](const auto&) { contentUpdate_.request(); };
     subscriptions_.add(settings_.zelIcon.observable().observe(rebuildLater));
     subscriptions_.add(settings_.lastCustomZelIcon.observe(rebuildLater));
     subscriptions_.add(settings_.customZelIconIsTemplate.observable().observe(rebuildLater));
@@ -62,7 +62,6 @@ ZelIconPicker::ZelIconPicker(GeneralSettings& settings, SecurityScopedResources&
 }
 
 void ZelIconPicker::rebuild() {
-    // The old content may be the sender of the choice that brought this change: it goes once that has returned.
     contentSubscriptions_.cancelAll();
     if (content_) {
         content_->hide();

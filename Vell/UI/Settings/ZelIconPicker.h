@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Concurrency/SubscriptionSet.h"
+#include "Vell/UI/AfterControlHandling.h"
 #include "Vell/ItemManager/ControlItems/ControlItemImageSet.h"
 
 #include <QImage>
@@ -58,6 +59,8 @@ private:
     QPointer<QWidget> importPanel_;
     // The description of the error the alert shows.
     std::optional<std::string> presentedError_;
+    // The content's own menu or switch may be what asks for new content.
+    ViewUpdateAfterHandling contentUpdate_{*this, [this] { rebuild(); }};
     SubscriptionSet subscriptions_;
     // Those of the content now shown, ended with it.
     SubscriptionSet contentSubscriptions_;

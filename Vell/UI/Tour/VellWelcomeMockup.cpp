@@ -1,14 +1,12 @@
 #include "Vell/UI/Tour/VellWelcomeMockup.h"
 
-#include "Platform/AppKit/SystemSymbolImage.h"
+#include "Platform/AppKit/ImageResource.h"
 #include "Platform/Host/Host.h"
 #include "Vell/UI/GlassIconBubble.h"
 #include "Vell/UI/Tour/OrbitGeometry.h"
 #include "Vell/UI/Tour/VellWelcomeModel.h"
 
-#include <QLinearGradient>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 
 #include <algorithm>
@@ -22,6 +20,8 @@ using namespace std::chrono_literals;
 constexpr int kWidth = 400;
 constexpr int kHeight = 272;
 constexpr double kIconSide = 93;
+// How much of the application icon's picture its tile takes, across.
+constexpr double kIconTileShare = 0.8;
 constexpr Spring kIconSpring{.response = 0.6, .dampingFraction = 0.65};
 constexpr Duration kGlyphStagger = 40ms;
 
@@ -41,6 +41,7 @@ VellWelcomeMockup::VellWelcomeMockup(VellWelcomeModel& model, Host& host, Geomet
       model_(model),
       squash_(geometry.squash),
       reduceMotion_(host.reduceMotion()),
+      applicationIcon_(ImageResource("AppIcon").image()),
       iconButton_(new QPushButton(this)),
       easing_([this](ContinuousInstant) { followMotion(); }) {
     setFixedSize(kWidth, kHeight);
@@ -148,7 +149,7 @@ void VellWelcomeMockup::paintRing(QPainter& painter, const Ring& ring, Continuou
     }
 }
 
-// The application's icon: the Zel cube on a rounded tile, grown from 0.85 and faded in when it appears.
+// The application's icon, its tile over a soft shadow, grown from 0.85 and faded in when it appears.
 void VellWelcomeMockup::paintIcon(QPainter& painter, ContinuousInstant now) const {
     const double presence = iconPresence_.value(now);
     const double side = kIconSide * lerp(0.85, 1.0, presence);
@@ -160,15 +161,10 @@ void VellWelcomeMockup::paintIcon(QPainter& painter, ContinuousInstant now) cons
         painter.setBrush(QColor(0, 0, 0, 10));
         painter.drawRoundedRect(tile.translated(0, 8).adjusted(-ring, -ring, ring, ring), side * 0.25, side * 0.25);
     }
-    QLinearGradient gradient(tile.topLeft(), tile.bottomRight());
-    gradient.setColorAt(0, QColor(94, 92, 230));
-    gradient.setColorAt(1, QColor(0, 122, 255));
-    QPainterPath path;
-    path.addRoundedRect(tile, side * 0.225, side * 0.225);
-    painter.fillPath(path, gradient);
-    const int symbolSide = static_cast<int>(side * 0.55);
-    painter.drawImage(QPointF(tile.center().x() - symbolSide / 2.0, tile.center().y() - symbolSide / 2.0),
-                      systemSymbolImage("cube", symbolSide, Qt::white));
+    // The icon's picture keeps a margin round its tile.
+    const double margin = side * (1 / kIconTileShare - 1) / 2;
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(tile.adjusted(-margin, -margin, margin, margin), applicationIcon_);
     painter.restore();
 }
 

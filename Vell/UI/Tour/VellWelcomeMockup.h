@@ -4,6 +4,7 @@
 #include "Platform/Concurrency/Subscription.h"
 #include "Vell/UI/Tour/SpringValue.h"
 
+#include <QImage>
 #include <QWidget>
 
 #include <array>
@@ -64,6 +65,7 @@ private:
     bool reduceMotion_;
     std::array<Ring, 3> rings_;
     SpringValue iconPresence_{0};
+    const QImage applicationIcon_;
     QPushButton* iconButton_;
     FrameTimeline easing_;
     std::vector<Subscription> observations_;

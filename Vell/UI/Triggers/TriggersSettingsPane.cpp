@@ -149,7 +149,7 @@ std::vector<TriggerRow*> TriggersSettingsPane::rows() const {
 
 void TriggersSettingsPane::followChanges() {
     MenuBarItemTriggersManager& manager = model_.manager();
-    const auto render = [this](const auto&) { scheduleRender(); };
+    const auto render = [this](const auto&) { rendering_.request(); };
     changes_.add(manager.triggers().observe(render));
     changes_.add(manager.runtimeStatuses().observe(render));
     changes_.add(manager.featureFlags().enabledRawValuesChanges().sink(render));
@@ -165,17 +165,6 @@ void TriggersSettingsPane::followChanges() {
 TriggerPriorityDropDelegate TriggersSettingsPane::priorityDropTarget(const UUID& id) {
     TriggerPriorityDrag& drag = model_.priorityDrag();
     return {id, model_.manager(), drag.draggedTriggerIDBinding(), drag.dropIndicatorBinding()};
-}
-
-void TriggersSettingsPane::scheduleRender() {
-    if (isRenderScheduled_) return;
-    isRenderScheduled_ = true;
-    model_.mainLoop().post([weak = std::weak_ptr(self_)] {
-        if (const auto pane = weak.lock()) {
-            (**pane).isRenderScheduled_ = false;
-            (**pane).render();
-        }
-    });
 }
 
 void TriggersSettingsPane::render() {
@@ -210,7 +199,6 @@ void TriggersSettingsPane::render() {
         kept.emplace(id, row);
     }
     for (const auto& [id, row] : rows_) {
-        // The delete button of the row that goes may be what asked for this rendering.
         row->hide();
         row->deleteLater();
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Concurrency/SubscriptionSet.h"
+#include "Vell/UI/AfterControlHandling.h"
 #include "Vell/UI/Triggers/TriggerPriorityDropDelegate.h"
 #include "Vell/UI/Triggers/TriggersPaneModel.h"
 
@@ -50,7 +51,6 @@ private:
     void followChanges();
     // The drop target of the row of trigger `id` for one rendering.
     TriggerPriorityDropDelegate priorityDropTarget(const UUID& id);
-    void scheduleRender();
     void render();
 
     TriggersPaneModel model_;
@@ -61,9 +61,9 @@ private:
     std::map<TriggerListDisplayMode, QPushButton*> modeButtons_;
     QPushButton* addTrigger_ = nullptr;
     std::map<UUID, TriggerRow*> rows_;
+    // A row's delete, move or disclosure may be what asks for a rendering.
+    ViewUpdateAfterHandling rendering_{*this, [this] { render(); }};
     SubscriptionSet changes_;
-    bool isRenderScheduled_ = false;
-    const std::shared_ptr<TriggersSettingsPane*> self_ = std::make_shared<TriggersSettingsPane*>(this);
 };
 
 }  // namespace vell

@@ -77,6 +77,14 @@ TEST_F(ImageTest, SymbolsAreDrawnInTheColourAtTheSizeAskedFor) {
         EXPECT_GT(coverage(image), 0.05) << symbol;
         EXPECT_LT(coverage(image), 0.9) << symbol;
     }
+    // The settings window's panes in its sidebar and menus, and what stands for a missing picture.
+    for (const char* symbol : {"display.2", "rectangle.topthird.inset.filled", "swatchpalette", "gearshape.2",
+                               "app.badge.checkmark", "wrench.and.screwdriver", "hammer", "questionmark.square.dashed"}) {
+        const QImage image = systemSymbolImage(symbol, 32, Qt::red);
+        EXPECT_GT(coverage(image), 0.05) << symbol;
+        EXPECT_LT(coverage(image), 0.9) << symbol;
+        EXPECT_NE(image, systemSymbolImage("gearshape", 32, Qt::red)) << symbol;
+    }
     EXPECT_NE(systemSymbolImage("eye", 32, Qt::blue), systemSymbolImage("eye.slash", 32, Qt::blue));
     EXPECT_GT(coverage(systemSymbolImage("app.fill", 32, Qt::gray)), 0.5) << "the stand-in for a missing app icon";
 
@@ -99,6 +107,8 @@ TEST_F(ImageTest, AFilledSymbolOfTwoLayersShowsItsMarkInTheFirstColourOnItsShape
         {"checkmark.shield.fill", {14, 21}, {16, 6}},
         {"lightbulb.circle.fill", {16, 21}, {5, 16}},
         {"arrow.counterclockwise.circle.fill", {23, 16}, {16, 4}},
+        {"xmark.circle.fill", {16, 16}, {16, 4}},
+        {"arrow.up.circle.fill", {16, 16}, {6, 16}},
     };
     for (const auto& [name, onMark, onShapeOnly] : symbols) {
         SCOPED_TRACE(name);

@@ -1,12 +1,15 @@
 #include "Platform/Bundle/LocalizedFormat.h"
 #include "Platform/Bundle/PreferredLanguage.h"
 #include "Platform/Bundle/StringCatalog.h"
+#include "tests/Support/BuildTree.h"
 #include "tests/Support/ResourceBundle.h"
 #include "tests/Support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <optional>
+#include <utility>
 
 namespace vell {
 namespace {
@@ -89,6 +92,56 @@ TEST_F(StringCatalogTest, TranslatesIntoTheLanguageOrItsBaseOrTheSourceLanguageA
     for (const auto& testCase : cases) {
         EXPECT_EQ(catalogue.localizedString(testCase.key, testCase.language), testCase.text)
             << testCase.key << " in " << testCase.language;
+    }
+}
+
+// A text that counts things reads in the plural form its count takes, in English too, where the key alone would
+// read "apps 1".
+TEST_F(StringCatalogTest, ACountedTextTakesThePluralFormOfItsCountElseItsOneText) {
+    bundle.writeResource("Localizable.xcstrings", R"({
+      "sourceLanguage": "en",
+      "strings": {
+        "apps %lld": {
+          "localizations": {
+            "en": {"variations": {"plural": {
+              "one": {"stringUnit": {"state": "translated", "value": "%lld app"}},
+              "other": {"stringUnit": {"state": "translated", "value": "%lld apps"}}}}},
+            "de": {"variations": {"plural": {
+              "other": {"stringUnit": {"state": "translated", "value": "%lld Apps"}}}}},
+            "fr": {"variations": {"plural": {"one": 5, "other": {"stringUnit": {"state": "new"}}}}}
+          }
+        },
+        "Desktop %lld": {"localizations": {"de": {"stringUnit": {"state": "translated", "value": "Schreibtisch %lld"}}}}
+      }
+    })");
+    const StringCatalog catalogue(bundle.bundle());
+    const struct {
+        const char* key;
+        std::int64_t count;
+        const char* language;
+        const char* text;
+    } cases[] = {
+        {"apps %lld", 0, "en", "%lld apps"},
+        {"apps %lld", 1, "en", "%lld app"},
+        {"apps %lld", 2, "en-GB", "%lld apps"},
+        {"apps %lld", 1, "de", "%lld Apps"},  // no form for one: the other
+        {"apps %lld", 1, "fr", "%lld app"},   // no form that reads: the source language's
+        {"Desktop %lld", 3, "de", "Schreibtisch %lld"},  // no plural forms: the text as it is
+        {"Not in the catalogue %lld", 1, "en", "Not in the catalogue %lld"},
+    };
+    for (const auto& [key, count, language, text] : cases) {
+        EXPECT_EQ(catalogue.localizedString(key, count, language), text) << key << " of " << count << " in " << language;
+    }
+}
+
+// The application's own catalogue counts the sender whitelist's apps in English words, where its key alone read
+// "apps 0".
+TEST(ApplicationCatalogueTest, CountsTheWhitelistedAppsInEnglishAsOneAppOrSoManyApps) {
+    const std::optional<Bundle> application = Bundle::at(test::builtApplication());
+    ASSERT_TRUE(application);
+    const StringCatalog catalogue(*application);
+    for (const auto& [count, text] : {std::pair<std::int64_t, const char*>{0, "0 apps"}, {1, "1 app"}, {12, "12 apps"}}) {
+        EXPECT_EQ(formatLocalized(catalogue.localizedString("apps %lld", count, "en"), count), text);
     }
 }
 

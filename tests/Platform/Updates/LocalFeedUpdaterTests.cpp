@@ -2,11 +2,17 @@
 #include "Platform/Updates/LocalFeedUpdater.h"
 #include "tests/Simulator/SimulatedMacFixture.h"
 #include "tests/Support/FileContents.h"
+#include "tests/Support/OffscreenApplication.h"
 #include "tests/Support/ResourceBundle.h"
 #include "tests/Support/StandardDefaults.h"
 #include "tests/Support/TemporaryFolder.h"
 
 #include <gmock/gmock.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
 
 namespace vell {
 namespace {
@@ -229,6 +235,25 @@ TEST_F(LocalFeedUpdaterTest, ACheckOfAnUpdaterThatIsGoneEndsWithoutTouchingIt) {
     finishCheck();
     EXPECT_THAT(shown, IsEmpty());
     EXPECT_THAT(delegate.told, IsEmpty());
+}
+
+// What the person reads of a check that failed: that the update information could not be had and to try later;
+// the error's own words, a developer's, are the delegate's.
+TEST(LocalFeedUpdaterAlertsTest, AFailedCheckSaysWhatWentWrongAndWhatToDoInTheWordsOfAPerson) {
+    test::offscreenApplication();
+    QString message;
+    QString information;
+    QTimer::singleShot(0, [&] {
+        QWidget* alert = QApplication::activeModalWidget();
+        ASSERT_NE(alert, nullptr);
+        message = alert->findChild<QLabel*>("alertMessage")->text();
+        information = alert->findChild<QLabel*>("alertInformativeText")->text();
+        alert->findChild<QPushButton*>("alertButton1")->click();
+    });
+    LocalFeedUpdater::alertInterface().showError(
+        "The update feed address \"https://example.com/appcast.xml\" is refused: only file: URLs are read.");
+    EXPECT_EQ(message, "Update Error!");
+    EXPECT_EQ(information, "An error occurred in retrieving update information. Please try again later.");
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include "Platform/Bundle/Bundle.h"
 #include "Vell/Foundation/BundleProperties.h"
 #include "tests/Support/BuildTree.h"
+#include "tests/Support/TemporaryFolder.h"
 #include "tests/Vell/App/Support/SettingsWindowListing.h"
+#include "tests/Vell/App/Support/VellSettingsOnSimulatorFixture.h"
 #include "tests/Vell/App/Support/VellOnSimulatorFixture.h"
 
 #include <gmock/gmock.h>
@@ -65,7 +67,79 @@ TEST_F(VellSettingsSheetsOnSimulatorTest, ReturnAnswersTheConsentSheetTurningAut
 class VellAboutPaneOnSimulatorTest : public VellSettingsSheetsOnSimulatorTest {
 protected:
     VellAboutPaneOnSimulatorTest() : VellSettingsSheetsOnSimulatorTest({"hasSeenUpdateConsent", "hasSeenOnboarding"}) {}
+
+    test::Screenshot look() {
+        const auto file = pictures.path() / ("screen-" + std::to_string(++looks) + ".png");
+        EXPECT_EQ(simulator.run({"snapshot", "--whole", file.string()}).status, 0);
+        return test::Screenshot(file);
+    }
+    // How many points of the frame, one a point, show the blue of the application icon's tile.
+    static int iconBluePoints(const test::Screenshot& screen, const Rect& frame) {
+        int points = 0;
+        for (double y = frame.minY(); y < frame.maxY(); y += 1) {
+            for (double x = frame.minX(); x < frame.maxX(); x += 1) {
+                const test::Screenshot::Colour colour = screen.at({x, y});
+                points += colour[0] < 120 && colour[1] >= 80 && colour[1] <= 150 && colour[2] > 220;
+            }
+        }
+        return points;
+    }
+    std::optional<test::ListedWindow> window(const std::function<bool(const test::ListedWindow&)>& matches) {
+        for (const test::ListedWindow& listed : test::parseWindows(simulator.run({"windows"}).out)) {
+            if (listed.bundleIdentifier == kDomain && listed.hasImage && listed.onScreen && matches(listed)) return listed;
+        }
+        return std::nullopt;
+    }
+
+    const test::TemporaryFolder pictures{"screens"};
+    int looks = 0;
 };
+
+// The pane's header shows the application's icon, its blue tile some 140 points across, where the simulated Mac's
+// drawing of a file's icon, black on white, stood.
+TEST_F(VellAboutPaneOnSimulatorTest, TheHeaderShowsTheApplicationsIcon) {
+    ASSERT_TRUE(waitUntilReadyAndHidden()) << simulator.run({"layout"}).out;
+    ASSERT_TRUE(openSettings()) << simulator.run({"windows"}).out;
+    const Rect frame = window([](const test::ListedWindow& listed) { return listed.title == "Vell"; })->frame;
+    int blue = 0;
+    EXPECT_TRUE(waitFor([&] { return (blue = iconBluePoints(look(), frame)) > 120 * 120; })) << blue << " points";
+}
+
+// The person checks for updates with "Update", where the feed cannot be read: an alert as wide as a Mac's, with
+// the application's icon, says so and what to do, and its OK closes it.
+TEST_F(VellAboutPaneOnSimulatorTest, UpdateAnswersAFeedThatCannotBeReadInAnAlertWithTheApplicationsIcon) {
+    ASSERT_TRUE(waitUntilReadyAndHidden()) << simulator.run({"layout"}).out;
+    ASSERT_TRUE(openSettings()) << simulator.run({"windows"}).out;
+    const Rect frame = window([](const test::ListedWindow& listed) { return listed.title == "Vell"; })->frame;
+    // "Update" at the trailing end of the updates' rows, below the header: its dark label's first line.
+    std::optional<Point> update;
+    ASSERT_TRUE(waitFor([&] {
+        const test::Screenshot screen = look();
+        for (double y = frame.minY() + 250; y < frame.maxY() && !update; y += 0.5) {
+            for (double x = frame.maxX() - 130; x < frame.maxX() - 20; x += 0.5) {
+                const test::Screenshot::Colour colour = screen.at({x, y});
+                if (colour[0] < 90 && colour[1] < 90 && colour[2] < 90) {
+                    update = Point{x, y + 4};
+                    break;
+                }
+            }
+        }
+        return update.has_value();
+    }));
+    ASSERT_EQ(simulator.run({"click", std::to_string(static_cast<int>(update->x)), std::to_string(static_cast<int>(update->y))})
+                  .status,
+              0);
+
+    const auto alert = [&] {
+        return window([](const test::ListedWindow& listed) { return listed.title.empty() && listed.level == 0; });
+    };
+    std::optional<test::ListedWindow> shown;
+    ASSERT_TRUE(waitFor([&] { return (shown = alert()).has_value(); })) << simulator.run({"windows"}).out;
+    EXPECT_EQ(shown->frame.width(), 420) << "as wide as a Mac's alert";
+    EXPECT_TRUE(waitFor([&] { return iconBluePoints(look(), shown->frame) > 40 * 40; })) << "its icon";
+    ASSERT_EQ(simulator.run({"key", "36"}).status, 0);
+    EXPECT_TRUE(waitFor([&] { return !alert(); })) << "OK closes it";
+}
 
 TEST_F(VellAboutPaneOnSimulatorTest, TheCopyButtonPutsTheVersionLineOnTheMacsPasteboard) {
     const auto bundle = Bundle::at(test::fromBuildTree("Vell.app"));

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -87,6 +88,24 @@ TEST_F(VellAppearancePaneOnSimulatorTest, ASwitchOfTheEditorClickedOnThePaneStor
     EXPECT_TRUE(waitFor([&] { return storedAppearance().isDynamic; })) << defaults({"read", kDomain, kPaneAppearanceKey}).out;
     EXPECT_TRUE(menuBarComesToShow(kBlue));
     EXPECT_EQ(vell.stop(), 0) << "Vell quits cleanly with the pane open";
+}
+
+// The tint's "Opacity", a bar across its row filled all the way for the opaque red: the person drags it back to
+// two fifths, which stores the tint at that opacity.
+TEST_F(VellAppearancePaneOnSimulatorTest, TheTintsOpacitySpansItsRowAndADragAlongItStoresTheOpacity) {
+    ASSERT_TRUE(waitUntilReadyAndHidden()) << simulator.run({"layout"}).out;
+    ASSERT_EQ(simulator.run({"open", kDomain}).status, 0);
+    std::optional<test::ListedWindow> settings;
+    ASSERT_TRUE(waitFor([&] { return (settings = settingsWindow()).has_value(); })) << simulator.run({"windows"}).out;
+    const Rect frame = settings->frame;
+    std::vector<Rect> bars;
+    ASSERT_TRUE(waitFor([&] { return !(bars = test::findSliderBars(look(), frame, frame.minX() + 190)).empty(); }));
+    const Rect& opacity = bars.front();
+    EXPECT_GT(opacity.width(), frame.width() / 2) << "across its row";
+
+    ASSERT_TRUE(dragAlong(opacity, 0.9, 0.4));
+    EXPECT_TRUE(waitFor([&] { return std::abs(storedAppearance().staticConfiguration.tintOpacity - 0.4) < 0.06; }))
+        << storedAppearance().staticConfiguration.tintOpacity;
 }
 
 }  // namespace

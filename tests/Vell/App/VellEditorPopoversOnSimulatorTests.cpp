@@ -1,3 +1,4 @@
+#include "Platform/AppKit/Popover.h"
 #include "Platform/Geometry/Geometry.h"
 #include "Platform/Graphics/CGImage.h"
 #include "Platform/Graphics/Png.h"
@@ -89,13 +90,9 @@ protected:
         });
         return windows;
     }
-    // Vell's window of that width other than its bars and menus: an editor's popover.
-    std::optional<ListedWindow> popover(double width) {
-        for (const ListedWindow& window : vellWindows()) {
-            if (window.title.empty() && window.frame.width() == width && window.level == 0) return window;
-        }
-        return std::nullopt;
-    }
+    // Vell's window of that width above the normal windows, other than its bars and menus: an editor's popover,
+    // answered with the frame of its content under its arrow.
+    std::optional<ListedWindow> popover(double width) { return test::editorPopover(vellWindows(), width); }
     std::optional<ListedWindow> menu() {
         for (const ListedWindow& window : vellWindows()) {
             if (window.level == 101 && window.frame.height() > 24) return window;
@@ -119,7 +116,7 @@ protected:
     // On the display of that width and menu-bar height.
     void expectBelowTheMenuBarAtTheTopCentre(const Rect& frame, double displayWidth = 2560, double menuBarHeight = 24) {
         EXPECT_NEAR(frame.midX(), displayWidth / 2, 1) << "centred on the display";
-        EXPECT_NEAR(frame.minY(), menuBarHeight, 1) << "just below the menu bar";
+        EXPECT_NEAR(frame.minY(), menuBarHeight + Popover::kArrowHeight, 1) << "its arrow's tip just below the menu bar";
     }
     MenuBarAppearanceConfigurationV2 storedAppearance() {
         return decodeMenuBarAppearanceConfigurationData(
@@ -278,7 +275,7 @@ protected:
 
 // The editor shows the Layout pane below its bars, and a drag in it moves the real item at once, or says why it
 // could not: 1Password puts its item back after every drop, which the move-failure alert tells, and then
-// Dropbox's picture dragged into the visible bar takes Dropbox there.
+// Dropbox's picture dragged into the visible bar takes Dropbox there, the editor open all along.
 TEST_F(VellLayoutEditorDropOnSimulatorTest, TheEditorShowsTheLayoutPaneAndADragInItMovesTheItemOrSaysWhyNot) {
     ASSERT_TRUE(waitUntilReadyAndHidden()) << simulator.run({"layout"}).out;
     ASSERT_EQ(simulator.run({"owner", "com.1password.1password", "refuses-drop"}).status, 0);
@@ -326,14 +323,12 @@ TEST_F(VellLayoutEditorDropOnSimulatorTest, TheEditorShowsTheLayoutPaneAndADragI
     EXPECT_FALSE(onScreen("1Password"));
     ASSERT_EQ(simulator.run({"key", "36"}).status, 0);
 
-    // The editor again, should the move's own press have closed it.
-    if (!popover(680)) {
-        chooseFromMenu(kLayoutRowY);
-        shown = waitForPopover(680, 640);
-        ASSERT_TRUE(shown) << simulator.run({"windows"}).out;
-    }
+    // The Command-drags Vell posted to move the item are no press of the person's: the editor stays open through
+    // the moves it asked for.
+    ASSERT_TRUE(popover(680)) << "open after the failed move\n" << simulator.run({"windows"}).out;
     dragIntoTheVisibleBar(206);
     EXPECT_TRUE(waitFor([&] { return onScreen("Dropbox"); })) << simulator.run({"layout"}).out;
+    EXPECT_TRUE(popover(680)) << "open after the move\n" << simulator.run({"windows"}).out;
 }
 
 // Vell's own icon dragged into the hidden bar brings the sheet that says it stays, and nothing moves; once the

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,62 +13,28 @@
 namespace vell {
 namespace {
 
+using test::paneSwitches;
 using test::runDefaults;
-using test::Screenshot;
+using test::switchesOfAPaneAlone;
 using test::VellSettingsOnSimulatorTest;
 
 // Vell launched before with its sheets answered, its settings window opening on the General pane; a person finds
 // the pane's switches as they look, down the column of their white boxes.
 class VellGeneralPaneOnSimulatorTest : public VellSettingsOnSimulatorTest {
 protected:
-    VellGeneralPaneOnSimulatorTest()
-        : VellSettingsOnSimulatorTest([](const std::filesystem::path& configHome) {
+    // `more` writes more settings.
+    explicit VellGeneralPaneOnSimulatorTest(Preparation more = {})
+        : VellSettingsOnSimulatorTest([more](const std::filesystem::path& configHome) {
               for (const char* seen : {"hasSeenUpdateConsent", "hasSeenOnboarding"}) {
                   ASSERT_EQ(runDefaults(configHome, {"write", kDomain, seen, "-bool", "true"}).status, 0);
               }
               ASSERT_EQ(runDefaults(configHome, {"write", kDomain, "LastSettingsPane", "General"}).status, 0);
+              if (more) more(configHome);
           }) {}
 
-    // The middles of the switches' boxes in the detail, top to bottom: white squares in the one column, left of
-    // the form's middle, that holds the most of them.
-    static std::vector<Point> switches(const Screenshot& screen, const Rect& frame) {
-        const auto white = [&](double x, double y) { return screen.at({x, y}) == Screenshot::Colour{255, 255, 255}; };
-        std::vector<Point> best;
-        for (double x = frame.minX() + 190; x < frame.midX(); x += 1) {
-            std::vector<Point> found;
-            for (double y = frame.minY() + 40; y < frame.maxY();) {
-                if (!white(x, y)) {
-                    y += 0.5;
-                    continue;
-                }
-                const double top = y;
-                while (y < frame.maxY() && white(x, y)) y += 0.5;
-                if (y - top >= 5 && y - top <= 16 && !white(x - 9, top + 1) && !white(x + 9, top + 1)) {
-                    found.push_back({x, (top + y) / 2});
-                }
-            }
-            if (found.size() > best.size()) best = std::move(found);
-        }
-        return best;
-    }
-    // The first button from the top of the detail, right of the pane list and below the toolbar, as a person finds
-    // it: a stretch of a button's fill, a light grey brighter than every background of the window and darker than a
-    // switch's box, at least 40 points wide. Answers a point inside it.
-    static std::optional<Point> firstButton(const Screenshot& screen, const Rect& frame) {
-        const auto isFill = [&](double x, double y) {
-            const Screenshot::Colour colour = screen.at({x, y});
-            return colour[0] > 240 && colour[0] < 250 && colour[0] == colour[1] && colour[1] == colour[2];
-        };
-        for (double y = frame.minY() + 40; y < frame.maxY(); y += 0.5) {
-            for (double x = frame.minX() + 200; x < frame.maxX() - 20; x += 0.5) {
-                double across = 0;
-                while (across < 40 && isFill(x + across, y)) across += 0.5;
-                if (across >= 40) return Point{x + 20, y + 3};
-                x += across;
-            }
-        }
-        return std::nullopt;
-    }
+    std::string storedSimpleMode() { return defaults({"read", kDomain, "SimpleMode"}).out; }
+    // Vell still runs, its settings window on screen.
+    bool isAlive(test::ToolProcess& process) { return !process.poll() && settingsWindow().has_value(); }
 };
 
 TEST_F(VellGeneralPaneOnSimulatorTest, TurningShowOnHoverOnStoresItAtOnceAndBringsInTheHoverDelayRow) {
@@ -76,7 +43,7 @@ TEST_F(VellGeneralPaneOnSimulatorTest, TurningShowOnHoverOnStoresItAtOnceAndBrin
     std::vector<Point> boxes;
     // Launch at Login, Simple Mode, the descriptions, the Dock icon, the icon, click, hover, scroll.
     constexpr std::size_t kShowOnHover = 6;
-    ASSERT_TRUE(waitFor([&] { return (boxes = switches(look(), *frame)).size() > kShowOnHover; }))
+    ASSERT_TRUE(waitFor([&] { return (boxes = paneSwitches(look(), *frame)).size() > kShowOnHover; }))
         << boxes.size() << " switches seen";
     const std::vector<Point> before = boxes;
     ASSERT_EQ(defaults({"read", kDomain, "ShowOnHover"}).status, 1) << "never stored yet";
@@ -84,7 +51,7 @@ TEST_F(VellGeneralPaneOnSimulatorTest, TurningShowOnHoverOnStoresItAtOnceAndBrin
     ASSERT_TRUE(click(before[kShowOnHover]));
     EXPECT_TRUE(waitFor([&] { return defaults({"read", kDomain, "ShowOnHover"}).out == "1\n"; }));
     EXPECT_TRUE(waitFor([&] {
-        const std::vector<Point> after = switches(look(), *frame);
+        const std::vector<Point> after = paneSwitches(look(), *frame);
         // The delay's slider and description push the switch of "Show on scroll" down.
         return after.size() > kShowOnHover + 1 && after[kShowOnHover + 1].y > before[kShowOnHover + 1].y + 20;
     })) << "the hover delay row comes in below the switch";
@@ -96,7 +63,7 @@ TEST_F(VellGeneralPaneOnSimulatorTest, AnIconChosenFromTheVellIconMenuIsStored) 
     const std::optional<Rect> frame = openSettings();
     ASSERT_TRUE(frame) << simulator.run({"windows"}).out;
     std::optional<Point> button;
-    ASSERT_TRUE(waitFor([&] { return (button = firstButton(look(), *frame)).has_value(); }));
+    ASSERT_TRUE(waitFor([&] { return (button = test::firstFilledButton(look(), *frame)).has_value(); }));
     ASSERT_EQ(defaults({"read", kDomain, "ZelIcon"}).status, 1) << "never stored yet";
     const auto storedIconName = [&] {
         const nlohmann::json icon =
@@ -110,6 +77,90 @@ TEST_F(VellGeneralPaneOnSimulatorTest, AnIconChosenFromTheVellIconMenuIsStored) 
 
     EXPECT_TRUE(waitFor([&] { return storedIconName() == "Chevron"; })) << defaults({"read", kDomain, "ZelIcon"}).out;
     EXPECT_TRUE(waitFor([&] { return !shownMenu(); })) << "the menu closes with the choice";
+}
+
+// "Simple Mode" ticked on the General pane leaves the window the Simple mode pane alone, and unticked there brings
+// the pane list back, each stored at once and each with Vell running on; relaunched in simple mode, Vell opens on
+// the Simple mode pane, whose switch unticks it as well.
+TEST_F(VellGeneralPaneOnSimulatorTest, SimpleModeTickedAndUntickedBothWaysIsStoredAndVellLivesOnAlsoAfterARelaunch) {
+    const std::optional<Rect> frame = openSettings();
+    ASSERT_TRUE(frame) << simulator.run({"windows"}).out;
+    // Launch at Login, then Simple Mode.
+    constexpr std::size_t kSimpleMode = 1;
+    const auto tickOnTheGeneralPane = [&] {
+        std::vector<Point> boxes;
+        ASSERT_TRUE(waitFor([&] { return (boxes = paneSwitches(look(), *frame)).size() > kSimpleMode; }))
+            << boxes.size() << " switches seen";
+        ASSERT_TRUE(click(boxes[kSimpleMode]));
+        EXPECT_TRUE(waitFor([&] { return storedSimpleMode() == "1\n"; }));
+        EXPECT_TRUE(waitFor([&] { return vell.poll() || !switchesOfAPaneAlone(look(), *frame).empty(); }))
+            << "the Simple mode pane, alone";
+        ASSERT_TRUE(isAlive(vell));
+    };
+
+    ASSERT_NO_FATAL_FAILURE(tickOnTheGeneralPane());
+    ASSERT_NO_FATAL_FAILURE(untickSimpleModeOfThePaneAlone(*frame));
+    EXPECT_TRUE(waitFor([&] { return storedSimpleMode() == "0\n"; }));
+    EXPECT_TRUE(waitFor([&] { return vell.poll() || paneSwitches(look(), *frame).size() > kSimpleMode; }))
+        << "the General pane again";
+    ASSERT_TRUE(isAlive(vell));
+
+    ASSERT_NO_FATAL_FAILURE(tickOnTheGeneralPane());
+    ASSERT_EQ(vell.stop(), 0);
+    test::ToolProcess relaunched{kVellExecutable, {}, vellEnvironment()};
+    const std::optional<Rect> reopened = openSettings();
+    ASSERT_TRUE(reopened) << simulator.run({"windows"}).out;
+    ASSERT_TRUE(waitFor([&] { return !switchesOfAPaneAlone(look(), *reopened).empty(); }))
+        << "the Simple mode pane, alone";
+    ASSERT_NO_FATAL_FAILURE(untickSimpleModeOfThePaneAlone(*reopened));
+    EXPECT_TRUE(waitFor([&] { return storedSimpleMode() == "0\n"; }));
+    EXPECT_TRUE(waitFor([&] { return relaunched.poll() || paneSwitches(look(), *reopened).size() > kSimpleMode; }))
+        << "the General pane";
+    EXPECT_TRUE(isAlive(relaunched));
+    EXPECT_EQ(relaunched.stop(), 0);
+}
+
+// Vell launched before with "Show on hover" on and items opened again kept for 15 seconds, so that all three
+// sliders of the pane show.
+class VellGeneralPaneSlidersOnSimulatorTest : public VellGeneralPaneOnSimulatorTest {
+protected:
+    VellGeneralPaneSlidersOnSimulatorTest()
+        : VellGeneralPaneOnSimulatorTest([](const std::filesystem::path& configHome) {
+              ASSERT_EQ(runDefaults(configHome, {"write", kDomain, "ShowOnHover", "-bool", "true"}).status, 0);
+              ASSERT_EQ(runDefaults(configHome, {"write", kDomain, "TempShowInterval", "-float", "15"}).status, 0);
+          }) {}
+    std::optional<double> stored(const char* key) {
+        const test::ToolResult read = defaults({"read", kDomain, key});
+        if (read.status != 0) return std::nullopt;
+        return std::stod(read.out);
+    }
+};
+
+// "Show on hover delay", the rehide interval and "Hide opened items again after", each a bar across its row: the
+// person drags along the delay's and the opened items' to three quarters of their bars, which stores some 0.8 of
+// the delay's second and 23 of the 30 seconds, each on a whole step.
+TEST_F(VellGeneralPaneSlidersOnSimulatorTest, EachSliderSpansItsRowAndADragAlongItStoresTheValueWhereItIsLetGo) {
+    const std::optional<Rect> frame = openSettings();
+    ASSERT_TRUE(frame) << simulator.run({"windows"}).out;
+    ASSERT_EQ(simulator.run({"move", std::to_string(static_cast<int>(frame->midX())),
+                             std::to_string(static_cast<int>(frame->midY()))})
+                  .status,
+              0);
+    ASSERT_EQ(simulator.run({"scroll", "0", "-40"}).status, 0);
+    std::vector<Rect> bars;
+    ASSERT_TRUE(waitFor([&] { return (bars = test::findSliderBars(look(), *frame, frame->minX() + 190)).size() == 3; }))
+        << bars.size() << " sliders seen";
+    for (const Rect& bar : bars) EXPECT_GT(bar.width(), frame->width() / 2) << "across its row";
+
+    ASSERT_TRUE(dragAlong(bars[0], 0.1, 0.78));
+    EXPECT_TRUE(waitFor([&] { return std::abs(stored("ShowOnHoverDelay").value_or(0) - 0.8) < 0.15; }))
+        << stored("ShowOnHoverDelay").value_or(-1);
+    ASSERT_TRUE(dragAlong(bars[2], 0.1, 0.76));
+    EXPECT_TRUE(waitFor([&] { return std::abs(stored("TempShowInterval").value_or(0) - 23) < 1.5; }))
+        << stored("TempShowInterval").value_or(-1);
+    const double kept = stored("TempShowInterval").value_or(0);
+    EXPECT_EQ(kept, std::round(kept)) << "on a whole step";
+    EXPECT_EQ(stored("RehideInterval"), std::nullopt) << "the slider between them untouched";
 }
 
 }  // namespace

@@ -24,20 +24,6 @@ protected:
               ASSERT_EQ(runDefaults(configHome, {"write", kDomain, "LastSettingsPane", "Hotkeys"}).status, 0);
           }) {}
 
-    // The leading half of the last recorder of the pane, "Toggle zen mode" at the end of "Other", as a person finds
-    // it: up from the window's bottom, a little inside its right edge where every recorder stands, past the form's
-    // background and then the last box's fill.
-    static std::optional<Point> lastRecorder(const Screenshot& screen, const Rect& frame) {
-        const double x = frame.maxX() - 100;
-        double y = frame.maxY() - 2;
-        const Screenshot::Colour form = screen.at({x, y});
-        while (y > frame.minY() && screen.at({x, y}) == form) y -= 0.5;
-        const Screenshot::Colour box = screen.at({x, y - 1});
-        y -= 1;
-        while (y > frame.minY() && screen.at({x, y}) == box) y -= 0.5;
-        if (y <= frame.minY() + 40) return std::nullopt;
-        return Point{x, y - 6};
-    }
     std::string storedHotkeys() { return defaults({"read", kDomain, "Hotkeys"}).out; }
 };
 
@@ -47,7 +33,7 @@ TEST_F(VellHotkeysPaneOnSimulatorTest, ARecordedCombinationIsStoredByItsOwnerAnd
     ASSERT_TRUE(waitFor([&] { return settingsWindow().has_value(); })) << simulator.run({"windows"}).out;
     const Rect frame = settingsWindow()->frame;
     std::optional<Point> zenRecorder;
-    ASSERT_TRUE(waitFor([&] { return (zenRecorder = lastRecorder(look(), frame)).has_value(); }));
+    ASSERT_TRUE(waitFor([&] { return (zenRecorder = test::lastRecorder(look(), frame)).has_value(); }));
     ASSERT_EQ(storedHotkeys().find("ToggleZenMode"), std::string::npos) << storedHotkeys();
 
     const Screenshot::Colour idle = look().at(*zenRecorder);

@@ -50,20 +50,6 @@ protected:
           }) {}
 
     std::filesystem::path profilesFolder() const { return home.path() / "data" / "Vell" / "Profiles"; }
-    // The middle of the first pure white run at least 100 points long right of the pane list, from the top.
-    static std::optional<Point> nameField(const Screenshot& screen, const Rect& frame) {
-        const auto isWhite = [&](double x, double y) { return screen.at({x, y}) == Screenshot::Colour{255, 255, 255}; };
-        for (double y = frame.minY() + 40; y < frame.maxY(); y += 1) {
-            for (double x = frame.minX() + 200; x < frame.maxX() - 100; x += 1) {
-                if (!isWhite(x, y)) continue;
-                double end = x;
-                while (end < frame.maxX() && isWhite(end, y)) end += 1;
-                if (end - x >= 100) return Point{(x + end) / 2, y + 4};
-                x = end;
-            }
-        }
-        return std::nullopt;
-    }
     // The top of the green check mark of the active profile's row; none while no row carries it.
     static std::optional<double> markTop(const Screenshot& screen, const Rect& frame) {
         for (double y = frame.minY() + 40; y < frame.maxY(); y += 0.5) {
@@ -92,7 +78,7 @@ TEST_F(VellProfilesPaneOnSimulatorTest, ApplyOnTheSecondProfileMarksItsRowAndPut
     const std::optional<Rect> frame = openSettings();
     ASSERT_TRUE(frame) << simulator.run({"windows"}).out;
     std::optional<Point> field;
-    ASSERT_TRUE(waitFor([&] { return (field = nameField(look(), *frame)).has_value(); }));
+    ASSERT_TRUE(waitFor([&] { return (field = test::firstTextField(look(), *frame)).has_value(); }));
     EXPECT_FALSE(markTop(look(), *frame)) << "no profile is active yet";
     EXPECT_NE(defaults({"read", kDomain, "ShowOnHover"}).out, "1\n");
 
@@ -114,7 +100,7 @@ TEST_F(VellProfilesPaneOnSimulatorTest, SaveCurrentStoresTheTypedNameAsANewActiv
     const std::optional<Rect> frame = openSettings();
     ASSERT_TRUE(frame) << simulator.run({"windows"}).out;
     std::optional<Point> field;
-    ASSERT_TRUE(waitFor([&] { return (field = nameField(look(), *frame)).has_value(); }));
+    ASSERT_TRUE(waitFor([&] { return (field = test::firstTextField(look(), *frame)).has_value(); }));
     const auto profileFiles = [&] {
         int count = 0;
         for (const auto& entry : std::filesystem::directory_iterator(profilesFolder())) {
@@ -138,10 +124,72 @@ TEST_F(VellProfilesPaneOnSimulatorTest, SaveCurrentStoresTheTypedNameAsANewActiv
     std::optional<double> mark;
     EXPECT_TRUE(waitFor([&] {
         const Screenshot screen = look();
-        movedField = nameField(screen, *frame);
+        movedField = test::firstTextField(screen, *frame);
         mark = markTop(screen, *frame);
         return movedField && mark && marksLastRow(*mark, *movedField);
     })) << "the new last row carries the mark";
+}
+
+// The preview's popover of the last row, "Hover", opened from its eye button, which the person reaches from the
+// name field with the keyboard: it stands above the settings window with its arrow's tip on the bottom edge of a
+// button of that row, right above the field. Escape closes it and hands the keys back to the window; opened
+// again by a click on that button, a click elsewhere in the window closes it too, which leaves no popover behind
+// the window.
+TEST_F(VellProfilesPaneOnSimulatorTest, ThePreviewStandsAtItsEyeButtonAboveTheWindowAndEscapeOrAClickOutsideClosesIt) {
+    const std::optional<Rect> frame = openSettings();
+    ASSERT_TRUE(frame) << simulator.run({"windows"}).out;
+    std::optional<Point> field;
+    ASSERT_TRUE(waitFor([&] { return (field = test::firstTextField(look(), *frame)).has_value(); }));
+    const Screenshot closed = look();
+    const auto popover = [&]() -> std::optional<test::ListedWindow> {
+        for (const test::ListedWindow& window : test::parseWindows(simulator.run({"windows"}).out)) {
+            if (window.bundleIdentifier == kDomain && window.title.empty() && window.level == windowLevels::floating &&
+                window.hasImage && window.onScreen) {
+                return window;
+            }
+        }
+        return std::nullopt;
+    };
+    // Back from the field over the row's more-actions menu, its Update indicator, Update and Apply, to the eye.
+    clickAt(*field);
+    for (int step = 0; step < 5; ++step) press(kTabKey, "shift");
+    press(kSpaceKey);
+
+    // Where it comes to stand, as the row it hangs from takes its place.
+    std::optional<test::ListedWindow> shown;
+    ASSERT_TRUE(waitFor([&] {
+        const std::optional<test::ListedWindow> before = shown;
+        shown = popover();
+        return shown && before && shown->frame == before->frame;
+    })) << simulator.run({"windows"}).out;
+    EXPECT_GT(shown->level, settingsWindow()->level) << "above the settings window";
+    EXPECT_GT(shown->frame.minY(), field->y - 50) << "not below the row: " << shown->frame.minY() << " for " << field->y;
+    EXPECT_LT(shown->frame.minY(), field->y - 5) << "at the row, right above the field";
+    // The tip: the popover's first point along its top edge, where the button drawn above ends.
+    const Screenshot open = look();
+    std::optional<Point> tip;
+    ASSERT_TRUE(waitFor([&] {
+        const Screenshot drawn = look();
+        for (double x = shown->frame.minX(); x < shown->frame.maxX(); x += 0.5) {
+            const Point edge{x, shown->frame.minY() + 1};
+            if (drawn.at(edge) != closed.at(edge)) {
+                tip = Point{x + 0.5, shown->frame.minY()};
+                return true;
+            }
+        }
+        return false;
+    })) << "the arrow drawn";
+    const Point aboveTip{tip->x, tip->y - 3};
+    EXPECT_NE(open.at(aboveTip), open.at({frame->minX() + 205, aboveTip.y})) << "a button right above the tip";
+
+    press("53");
+    EXPECT_TRUE(waitFor([&] { return !popover(); })) << "Escape closes it";
+    EXPECT_TRUE(waitFor([&] { return test::settingsWindowIsKey(simulator.run({"windows"}).out); }))
+        << "the window takes the keys again";
+    clickAt({tip->x, tip->y - 5});
+    ASSERT_TRUE(waitFor([&] { return popover().has_value(); })) << "opened again";
+    clickAt({frame->midX(), frame->maxY() - 20});
+    EXPECT_TRUE(waitFor([&] { return !popover(); })) << "a click in the window closes it";
 }
 
 }  // namespace

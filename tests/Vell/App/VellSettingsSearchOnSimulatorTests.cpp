@@ -52,30 +52,77 @@ protected:
         return simulator.run({"click", std::to_string(static_cast<int>(x)), std::to_string(static_cast<int>(y))})
                    .status == 0;
     }
+    // The settings window the person opened once Vell is set up, its sidebar's places and how it looks then.
+    struct OpenedWindow {
+        Rect frame;
+        SidebarPlaces places;
+        Screenshot before;
+    };
+    std::optional<OpenedWindow> openTheWindow() {
+        if (!waitUntilReadyAndHidden()) return std::nullopt;
+        EXPECT_EQ(simulator.run({"open", kDomain}).status, 0);
+        if (!waitFor([&] { return settingsWindow().has_value(); })) return std::nullopt;
+        const Rect frame = settingsWindow()->frame;
+        std::optional<SidebarPlaces> places;
+        if (!waitFor([&] { return (places = sidebarPlaces(look(), frame)).has_value(); })) return std::nullopt;
+        return OpenedWindow{frame, *places, look()};
+    }
 };
 
 TEST_F(VellSearchingTheSettingsOnSimulatorTest, ATypedQueryListsItsResultsAndClickingTheFirstOpensItsPane) {
-    ASSERT_TRUE(waitUntilReadyAndHidden()) << simulator.run({"layout"}).out;
-    ASSERT_EQ(simulator.run({"open", kDomain}).status, 0);
-    ASSERT_TRUE(waitFor([&] { return settingsWindow().has_value(); })) << simulator.run({"windows"}).out;
-    const Rect frame = settingsWindow()->frame;
-    std::optional<SidebarPlaces> places;
-    ASSERT_TRUE(waitFor([&] { return (places = sidebarPlaces(look(), frame)).has_value(); }));
-    const Screenshot before = look();
-    ASSERT_GT(places->fieldBottom - places->fieldTop, 10) << "the field stands above the list";
+    const std::optional<OpenedWindow> opened = openTheWindow();
+    ASSERT_TRUE(opened) << simulator.run({"windows"}).out;
+    const Rect frame = opened->frame;
+    const SidebarPlaces places = opened->places;
+    const Screenshot& before = opened->before;
+    ASSERT_GT(places.fieldBottom - places.fieldTop, 10) << "the field stands above the list";
 
-    ASSERT_TRUE(click(places->x, (places->fieldTop + places->fieldBottom) / 2));
+    ASSERT_TRUE(click(places.x, (places.fieldTop + places.fieldBottom) / 2));
     ASSERT_EQ(simulator.run({"type", "login"}).status, 0);
     EXPECT_TRUE(waitFor([&] {
-        return !sameBand(look(), before, frame, places->listTop, places->listTop + 60);
+        return !sameBand(look(), before, frame, places.listTop, places.listTop + 60);
     })) << "the results in place of the pane list";
 
     // The first group's header, then its first row: "Launch at Login" of General.
-    ASSERT_TRUE(click(places->x, places->listTop + 26 + 3 + 12));
+    ASSERT_TRUE(click(places.x, places.listTop + 26 + 3 + 12));
     EXPECT_TRUE(waitFor([&] { return defaults({"read", kDomain, "LastSettingsPane"}).out == "General\n"; }))
         << defaults({"read", kDomain, "LastSettingsPane"}).out;
-    EXPECT_TRUE(waitFor([&] { return sameBand(look(), before, frame, places->fieldTop, places->fieldBottom); }))
+    EXPECT_TRUE(waitFor([&] { return sameBand(look(), before, frame, places.fieldTop, places.fieldBottom); }))
         << "the field is empty again";
+}
+
+// A query typed shows the field's clear button at its trailing end, where the empty field showed nothing; the person
+// clicks it, which empties the query and brings the pane list back.
+TEST_F(VellSearchingTheSettingsOnSimulatorTest, TheClearButtonShowsOnceAQueryIsTypedAndClickingItEmptiesTheQuery) {
+    const std::optional<OpenedWindow> opened = openTheWindow();
+    ASSERT_TRUE(opened) << simulator.run({"windows"}).out;
+    const Rect frame = opened->frame;
+    const SidebarPlaces places = opened->places;
+    const Screenshot& before = opened->before;
+    // The field's trailing end inside its capsule's edge, whose line turns stronger while the field has focus.
+    const Rect trailingEnd =
+        makeRect(frame.minX() + 125, places.fieldTop + 5, 35, places.fieldBottom - places.fieldTop - 10);
+
+    ASSERT_TRUE(click(places.x, (places.fieldTop + places.fieldBottom) / 2));
+    ASSERT_EQ(simulator.run({"type", "hover"}).status, 0);
+    std::optional<double> button;
+    ASSERT_TRUE(waitFor([&] {
+        const Screenshot typed = look();
+        for (double x = trailingEnd.maxX(); x > trailingEnd.minX(); x -= 0.5) {
+            if (typed.differsWithin(before, makeRect(x, trailingEnd.minY(), 0.5, trailingEnd.height()))) {
+                button = x - 6;
+                return true;
+            }
+        }
+        return false;
+    })) << "the clear button shows";
+
+    ASSERT_TRUE(click(*button, (places.fieldTop + places.fieldBottom) / 2));
+    EXPECT_TRUE(waitFor([&] {
+        const Screenshot cleared = look();
+        return !cleared.differsWithin(before, trailingEnd) &&
+               sameBand(cleared, before, frame, places.listTop, places.listTop + 60);
+    })) << "the button gone with the query, the pane list back";
 }
 
 }  // namespace

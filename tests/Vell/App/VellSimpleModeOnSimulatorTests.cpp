@@ -149,5 +149,44 @@ TEST_F(VellSimpleModeOnSimulatorTest, ResettingTheLayoutToHiddenTakesEveryMovabl
     })) << "idle box to " << idleBottom << ", choosing to " << choosingBottom << ", now to " << statusBottom;
 }
 
+// The row of "Show hidden items on": Click and Scroll on, filled in the accent colour, and Hover off between them,
+// drawn without. The person clicks Hover, which is stored and fills as the two beside it do.
+TEST_F(VellSimpleModeOnSimulatorTest, TheShowHiddenItemsOnButtonsReadOnAndOffApartAndHoverTurnsOnWhenClicked) {
+    const std::optional<Rect> opened = openSettings();
+    ASSERT_TRUE(opened) << simulator.run({"windows"}).out;
+    const Rect frame = *opened;
+    // The runs of the accent colour, 25 to 90 points long, along one line across the window, left to right.
+    const auto filledButtonsAlong = [&](const CGImage& screen, double y) {
+        std::vector<std::pair<double, double>> runs;
+        for (double x = frame.minX(); x < frame.maxX(); x += 0.5) {
+            const Pixel pixel = at(screen, x, y);
+            if (!(pixel.blue > 200 && pixel.red < 120)) continue;
+            double end = x;
+            while (end < frame.maxX() && at(screen, end + 0.5, y).blue > 200 && at(screen, end + 0.5, y).red < 120) end += 0.5;
+            if (end - x >= 25 && end - x <= 90) runs.emplace_back(x, end);
+            x = end;
+        }
+        return runs;
+    };
+    // The line through the row: the first from the top with two filled buttons, Click and Scroll.
+    std::optional<double> line;
+    std::vector<std::pair<double, double>> filled;
+    ASSERT_TRUE(waitFor([&] {
+        const ImageRef screen = look();
+        for (double y = frame.minY() + 30; y < frame.maxY(); y += 1) {
+            if ((filled = filledButtonsAlong(*screen, y)).size() == 2) {
+                line = y + 4;
+                return true;
+            }
+        }
+        return false;
+    })) << "Click and Scroll filled";
+    ASSERT_EQ(defaults({"read", kDomain, "ShowOnHover"}).status, 1) << "never stored yet";
+
+    ASSERT_TRUE(click({(filled[0].second + filled[1].first) / 2, *line}));
+    EXPECT_TRUE(waitFor([&] { return defaults({"read", kDomain, "ShowOnHover"}).out == "1\n"; }));
+    EXPECT_TRUE(waitFor([&] { return filledButtonsAlong(*look(), *line).size() == 3; })) << "Hover filled too";
+}
+
 }  // namespace
 }  // namespace vell

@@ -68,38 +68,11 @@ std::vector<double> textLineContrasts(const Screenshot& screen, double left, dou
     return lines;
 }
 
-// The person picks a plain desktop colour behind Vell's windows.
-void setWallpaper(sim::test::SimulatorProcess& simulator, const char* colour) {
-    ASSERT_EQ(simulator.run({"wallpaper", "1", colour}).status, 0);
-}
-
 // The settings window on the wide display (scale 2), its sheets yet to be answered.
 class VellSettingsWindowOnSimulatorTest : public VellSettingsOnSimulatorTest {
 protected:
     using VellSettingsOnSimulatorTest::VellSettingsOnSimulatorTest;
 
-    // Whether the window shows the same wherever the desktop behind it is black or white: it is opaque over its
-    // whole frame, or, with a sheet on it (whose content may move meanwhile), over all the sheet leaves of it.
-    bool isOpaqueOver(const Rect& frame, const std::optional<Rect>& sheet = std::nullopt) {
-        setWallpaper(simulator, kBlack);
-        const Screenshot overBlack = look();
-        setWallpaper(simulator, kWhite);
-        const Screenshot overWhite = look();
-        if (!sheet) return !overBlack.differsWithin(overWhite, frame);
-        const Rect around[] = {
-            makeRect(frame.minX(), frame.minY(), frame.width(), sheet->minY() - frame.minY()),
-            makeRect(frame.minX(), sheet->minY(), sheet->minX() - frame.minX(), sheet->height()),
-            makeRect(sheet->maxX(), sheet->minY(), frame.maxX() - sheet->maxX(), sheet->height()),
-            makeRect(frame.minX(), sheet->maxY(), frame.width(), frame.maxY() - sheet->maxY()),
-        };
-        return std::none_of(std::begin(around), std::end(around),
-                            [&](const Rect& part) { return overBlack.differsWithin(overWhite, part); });
-    }
-    bool key(const std::string& code, const std::string& modifiers = {}) {
-        std::vector<std::string> arguments{"key", code};
-        if (!modifiers.empty()) arguments.insert(arguments.end(), {"--modifiers", modifiers});
-        return simulator.run(arguments).status == 0;
-    }
     std::optional<ListedWindow> shownSettingsWindow() {
         const auto window = settingsWindow();
         return window && window->onScreen ? window : std::nullopt;
@@ -126,7 +99,7 @@ TEST_F(VellSettingsWindowOnSimulatorTest, TheConsentAndOnboardingSheetsStandOnTh
     const std::optional<Rect> frame = openSettings();
     ASSERT_TRUE(frame) << simulator.run({"windows"}).out;
     ASSERT_TRUE(waitFor([&] { return test::sheetPanel(look(), *frame, 380).has_value(); })) << "the consent sheet";
-    EXPECT_TRUE(isOpaqueOver(*frame));
+    EXPECT_FALSE(seenThrough(*frame));
 
     ASSERT_TRUE(key("36"));
     EXPECT_TRUE(waitFor([&] { return defaults({"read", kDomain, "hasSeenUpdateConsent"}).out == "1\n"; }));
@@ -134,7 +107,7 @@ TEST_F(VellSettingsWindowOnSimulatorTest, TheConsentAndOnboardingSheetsStandOnTh
     ASSERT_TRUE(waitFor([&] { return (tour = test::sheetPanel(look(), *frame, 608)).has_value(); }))
         << "the onboarding tour";
     EXPECT_EQ(tour->height(), 480) << "the tour whole";
-    EXPECT_TRUE(isOpaqueOver(*frame, tour)) << "its slides move, the window around it does not";
+    EXPECT_FALSE(seenThrough(*frame, tour)) << "its slides move, the window around it does not";
 }
 
 // The settings window, its sheets answered before; `more` writes more settings.
@@ -160,7 +133,7 @@ TEST_F(VellSettingsWindowFrameOnSimulatorTest, TheTitleBarsButtonsZoomMinimiseAn
     ASSERT_TRUE(screen);
     EXPECT_TRUE(isLike(screen->at(minimizeButton(*frame)), {254, 188, 46}, 12));
     EXPECT_TRUE(isLike(screen->at(zoomButton(*frame)), {40, 200, 64}, 12));
-    EXPECT_TRUE(isOpaqueOver(*frame));
+    EXPECT_FALSE(seenThrough(*frame));
 
     ASSERT_TRUE(click(zoomButton(*frame)));
     const Rect visible = makeRect(0, 24, 2560, 1416);
@@ -213,7 +186,7 @@ TEST_F(VellSettingsWindowFrameOnSimulatorTest, TheSettingsWindowFollowsTheAppear
     ASSERT_TRUE(dark) << "dark";
     EXPECT_LT(luminance(dark->at({frame->minX() + 100, frame->maxY() - 20})), 0.05) << "the sidebar too";
     EXPECT_GT(lightestOfTheDetail(*dark), 0.6) << "its texts light";
-    EXPECT_TRUE(isOpaqueOver(*frame));
+    EXPECT_FALSE(seenThrough(*frame));
 
     ASSERT_EQ(simulator.run({"appearance", "light"}).status, 0);
     EXPECT_TRUE(waitFor([&] { return luminance(look().at(background)) > 0.7; })) << "light again";
@@ -339,7 +312,7 @@ TEST_F(VellPermissionsWindowOnSimulatorTest, TheWindowIsAnEdgedShadowedMaterialW
         ASSERT_EQ(simulator.run({"appearance", appearance}).status, 0);
         for (const char* wallpaper : {kBlack, kWhite}) {
             SCOPED_TRACE(std::string(appearance) + " over " + wallpaper);
-            setWallpaper(simulator, wallpaper);
+            ASSERT_TRUE(setWallpaper(wallpaper));
             // The window has drawn in the appearance once its corner is as light or dark as the appearance is.
             const bool dark = std::string(appearance) == "dark";
             const std::optional<Screenshot> drawn = lookUntil([&](const Screenshot& screen) {
@@ -367,7 +340,7 @@ TEST_F(VellPermissionsWindowOnSimulatorTest, TheWindowIsAnEdgedShadowedMaterialW
     EXPECT_LT(leftOf(0.5), 0.7) << "the edge";
     EXPECT_LT(leftOf(6), leftOf(40)) << "the shadow, fading out";
     const Point corner{frame->minX() + 10, frame->maxY() - 10};
-    setWallpaper(simulator, kBlack);
+    ASSERT_TRUE(setWallpaper(kBlack));
     EXPECT_NE(look().at(corner), overWhite.at(corner)) << "what lies behind shows through the material";
 }
 

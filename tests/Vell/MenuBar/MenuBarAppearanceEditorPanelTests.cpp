@@ -61,7 +61,7 @@ TEST_F(MenuBarAppearanceEditorPanelTest, OnePopoverAtATimeBelowTheMenuBarSizedBy
     EXPECT_EQ(activations, 1);
     const QRect frame = first->window()->geometry();
     const vell::Screen screen = screenOf(builtIn);
-    EXPECT_EQ(frame.size(), QSize(525, 587));
+    EXPECT_EQ(frame.size(), QSize(525, 587 + Popover::kArrowHeight)) << "the content under the arrow";
     EXPECT_NEAR(frame.center().x(), screen.visibleFrame.midX(), 1);
     EXPECT_NEAR(frame.top(), screen.frame.maxY() - screen.visibleFrame.maxY(), 1) << "just below the menu bar";
 
@@ -77,7 +77,7 @@ TEST_F(MenuBarAppearanceEditorPanelTest, OnePopoverAtATimeBelowTheMenuBarSizedBy
     manager.setEditedConfiguration(dynamic);
     settleAll();
     EXPECT_EQ(editorPanel.popover()->contentSize(), (Size{525, 787}));
-    EXPECT_EQ(editorPanel.popover()->window()->height(), 787);
+    EXPECT_EQ(editorPanel.popover()->window()->height(), 787 + Popover::kArrowHeight);
 }
 
 TEST_F(MenuBarAppearanceEditorPanelTest, TheColourPanelStaysWhileThePopoverShowsAndClosesWithIt) {

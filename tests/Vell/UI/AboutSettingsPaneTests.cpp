@@ -12,6 +12,7 @@
 #include "tests/Simulator/SimulatedMacFixture.h"
 #include "tests/Support/MenuDriver.h"
 #include "tests/Support/OffscreenApplication.h"
+#include "tests/Support/VirtualTimeFixture.h"
 #include "tests/Support/WidgetLookup.h"
 
 #include <gmock/gmock.h>
@@ -201,8 +202,8 @@ TEST(LastCheckedTextTest, TheDateInTheAbbreviatedDateAndStandardTimeOfTheLocale)
     EXPECT_EQ(lastCheckedText(std::nullopt, english), "Last checked: Never");
 }
 
-// The update consent sheet answered by its buttons and the Return key.
-class UpdateConsentSheetTest : public ::testing::Test {
+// The update consent sheet answered by its buttons and the Return key, its answers given on the test's main loop.
+class UpdateConsentSheetTest : public test::VirtualTimeFixture {
 protected:
     QApplication& application = test::offscreenApplication();
     std::vector<std::string> answers;
@@ -214,8 +215,10 @@ TEST_F(UpdateConsentSheetTest, ReturnAnswersCheckAutomaticallyWithTheBoxOnlyOnce
     EXPECT_EQ(sheet.width(), 380);
     sheet.show();
     QTest::keyClick(&sheet, Qt::Key_Return);
+    EXPECT_THAT(answers, ElementsAre()) << "the answer takes the sheet away once the key is handled";
     QTest::keyClick(&sheet, Qt::Key_Return);
     sheet.findChild<QPushButton*>("updateConsentDontCheck")->click();
+    time.runUntilIdle();
     EXPECT_THAT(answers, ElementsAre("enable+download"));
     EXPECT_FALSE(sheet.findChild<QPushButton*>("updateConsentCheck")->isEnabled());
 
@@ -223,8 +226,10 @@ TEST_F(UpdateConsentSheetTest, ReturnAnswersCheckAutomaticallyWithTheBoxOnlyOnce
     EXPECT_TRUE(sheet.findChild<QCheckBox*>("updateConsentAutoDownload")->isChecked()) << "ticked afresh";
     sheet.findChild<QCheckBox*>("updateConsentAutoDownload")->click();
     sheet.findChild<QPushButton*>("updateConsentCheck")->click();
+    time.runUntilIdle();
     sheet.present();
     sheet.findChild<QPushButton*>("updateConsentDontCheck")->click();
+    time.runUntilIdle();
     EXPECT_THAT(answers, ElementsAre("enable+download", "enable", "disable"));
     EXPECT_EQ(sheet.findChild<QLabel*>("updateConsentMessage")->text().count(QString::fromStdString(displayName())), 2);
 }

@@ -254,8 +254,13 @@ protected:
         picker.menu()->openMenu();
         return test::MenuDriver::titlesShown(driver.shownMenus().back());
     }
+    // The picker shows a choice on the turn after it, and the content it replaced goes once that is over.
+    void showChoice() {
+        settle();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
     // Chooses `file` in the picker's open panel, as the person would.
-    static void importFile(ZelIconPicker& picker, const std::optional<fs::path>& file) {
+    void importFile(ZelIconPicker& picker, const std::optional<fs::path>& file) {
         picker.chooseImage();
         auto* panel = picker.findChild<QFileDialog*>("openPanel");
         ASSERT_NE(panel, nullptr);
@@ -267,7 +272,7 @@ protected:
             panel->selectFile(QString::fromStdString(file->string()));
             QMetaObject::invokeMethod(panel, "accept");
         }
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        showChoice();
         EXPECT_FALSE(picker.isImportingCustomZelIcon());
     }
     // The menu button's title, before the kit's indicator.
@@ -302,6 +307,7 @@ TEST_F(ZelIconPickerTest, TheMenuOffersTheBuiltInSetsThenChooseImageAndAChoiceOf
     picker.menu()->openMenu();
     EXPECT_EQ(general.zelIcon.get(), ControlItemImageSet::userSelectableImageSets()[2]);
     ASSERT_TRUE(stored("ZelIcon"));
+    showChoice();
     EXPECT_EQ(menuTitle(pickerOf(*row)), "Chevron (Down)");
     EXPECT_FALSE(pickerOf(*row).menu()->button()->icon().isNull()) << "the set's preview";
 }
@@ -327,9 +333,11 @@ TEST_F(ZelIconPickerTest, AnImportedImageBecomesTheCustomSetStoredUnchangedWithI
     ASSERT_NE(picker.templateSwitch(), nullptr);
     picker.templateSwitch()->click();
     EXPECT_EQ(stored("CustomZelIconIsTemplate"), PlistValue(true));
+    showChoice();
 
     driver.choose({"Arrow"});
     pickerOf(*row).menu()->openMenu();
+    showChoice();
     EXPECT_EQ(pickerOf(*row).templateSwitch(), nullptr);
     EXPECT_THAT(entriesShown(pickerOf(*row), driver),
                 ElementsAre("Arrow", "Chevron", "Chevron (Down)", "Door", "Dot", "Ellipsis", "Zel Cube", "Sunglasses",

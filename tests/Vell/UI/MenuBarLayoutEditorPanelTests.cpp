@@ -79,7 +79,7 @@ TEST_F(MenuBarLayoutEditorPanelTest, OnePopoverAtATimeBelowTheMenuBarAndAReplace
     ASSERT_NE(first, nullptr);
     const QRect frame = first->window()->geometry();
     const vell::Screen screen = screenOf(builtIn);
-    EXPECT_EQ(frame.size(), QSize(680, 640));
+    EXPECT_EQ(frame.size(), QSize(680, 640 + Popover::kArrowHeight)) << "the content under the arrow";
     EXPECT_NEAR(frame.center().x(), screen.visibleFrame.midX(), 1);
     EXPECT_NEAR(frame.top(), screen.frame.maxY() - screen.visibleFrame.maxY(), 1) << "just below the menu bar";
     EXPECT_EQ(activations, 1);

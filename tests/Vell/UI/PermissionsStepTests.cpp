@@ -181,6 +181,8 @@ TEST_F(PermissionsStepViewTest, GrantsReachTheCardsAndTheContinueButtonWithoutAn
     EXPECT_EQ(continueButton().text(), "Continue in Limited Mode");
     ASSERT_TRUE(continueButton().isEnabled());
     continueButton().click();
+    EXPECT_EQ(continues, 0) << "what comes next waits until the button is done with itself";
+    settle();
     EXPECT_EQ(continues, 1);
 
     decide(true, true);

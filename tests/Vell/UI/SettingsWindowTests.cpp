@@ -3,6 +3,7 @@
 #include "Vell/Settings/GeneralSettings.h"
 #include "Vell/UI/Settings/SettingsGlassButtonStyle.h"
 #include "Vell/UI/Settings/SettingsPanes.h"
+#include "Vell/UI/Settings/SettingsSwitchRow.h"
 #include "Vell/UI/Settings/SettingsView.h"
 #include "tests/Support/OffscreenApplication.h"
 #include "tests/Support/TemporaryHome.h"
@@ -10,6 +11,8 @@
 
 #include <gmock/gmock.h>
 
+#include <QCheckBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QPointer>
@@ -122,7 +125,8 @@ TEST_F(SettingsNavigationTest, AChosenResultSetsOrWithdrawsTheDisclosureThenSele
     EXPECT_FALSE(disclosureRequested());
 }
 
-// The settings view drawn offscreen over the same state, driven through its widgets.
+// The settings view drawn offscreen over the same state, driven through its widgets. The General pane is a
+// "Simple Mode" switch, as the real pane's, and the Simple mode pane one more.
 class SettingsViewTest : public SettingsNavigationTest {
 protected:
     // Made before the view, which needs it.
@@ -130,15 +134,29 @@ protected:
 
     template <class Widget = QWidget>
     Widget& part(const char* name) const {
-        auto* found = view->findChild<Widget*>(name);
-        if (!found) throw std::runtime_error(std::string("no ") + name);
-        return *found;
+        for (Widget* found : view->findChildren<Widget*>(name)) {
+            if (found->isVisibleTo(view.get())) return *found;
+        }
+        throw std::runtime_error(std::string("no ") + name + " shown");
     }
     QString shownPane() const { return part<QLabel>("settingsPanePlaceholder").text(); }
     QString title() const { return part<QLabel>("settingsNavigationTitle").text(); }
+    // The view takes each change on the turn after it, and the pane it replaced goes once the turn is over.
+    void runPendingTurns() {
+        time.runUntilIdle();
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    QWidget* simpleModeSwitchPane() {
+        auto* row = new SettingsSwitchRow("Simple Mode", general.simpleMode, "");
+        row->toggle()->setObjectName("simpleModeSwitch");
+        return row;
+    }
 
     std::unique_ptr<SettingsView> view = [this] {
-        auto made = std::make_unique<SettingsView>(navigation, general, loop);
+        SettingsPaneMakers panes{{std::nullopt, [this] { return simpleModeSwitchPane(); }},
+                                 {Pane::general, [this] { return simpleModeSwitchPane(); }}};
+        auto made = std::make_unique<SettingsView>(navigation, general, loop, std::move(panes));
         made->resize(950, 650);
         made->show();
         return made;
@@ -154,26 +172,33 @@ TEST_F(SettingsViewTest, TheSidebarListsTheTwelvePanesAndItsArrowKeysPickTheNext
     EXPECT_EQ(sidebar.maximumWidth(), 220);
     EXPECT_EQ(sidebar.currentRow(), 0);
 
+    navigation.settingsNavigationIdentifier.set(Pane::menuBarLayout);
+    runPendingTurns();
     sidebar.setFocus();
     QTest::keyClick(&sidebar, Qt::Key_Down);
-    EXPECT_EQ(shownPane(), "General") << "the pick waits for a later pass";
-    runPendingPicks();
-    EXPECT_EQ(navigation.settingsNavigationIdentifier.get(), Pane::displays);
-    EXPECT_EQ(shownPane(), "Displays");
-    EXPECT_EQ(title(), "Displays");
+    EXPECT_EQ(shownPane(), "Layout") << "the pick waits for a later pass";
+    runPendingTurns();
+    EXPECT_EQ(navigation.settingsNavigationIdentifier.get(), Pane::menuBarAppearance);
+    EXPECT_EQ(shownPane(), "Appearance");
+    EXPECT_EQ(title(), "Appearance");
 }
 
 TEST_F(SettingsViewTest, BackAndForwardFollowTheSelectionAndEachChangeOfPaneBuildsAFreshPane) {
     auto& back = part<QPushButton>("settingsBackButton");
     auto& forward = part<QPushButton>("settingsForwardButton");
     EXPECT_FALSE(back.isEnabled());
-    const QPointer<QLabel> general = &part<QLabel>("settingsPanePlaceholder");
     QTest::mouseClick(&forward, Qt::LeftButton);
-    EXPECT_EQ(shownPane(), "Displays");
-    EXPECT_TRUE(general.isNull()) << "the former pane is gone, the shown one built anew";
+    runPendingTurns();
+    const QPointer<QLabel> displays = &part<QLabel>("settingsPanePlaceholder");
+    EXPECT_EQ(displays->text(), "Displays");
     EXPECT_EQ(part<QListWidget>("settingsSidebar").currentRow(), 1);
+    QTest::mouseClick(&forward, Qt::LeftButton);
+    runPendingTurns();
+    EXPECT_EQ(shownPane(), "Layout");
+    EXPECT_TRUE(displays.isNull()) << "the former pane is gone, the shown one built anew";
 
     navigation.settingsNavigationIdentifier.set(Pane::about);
+    runPendingTurns();
     EXPECT_FALSE(forward.isEnabled());
     EXPECT_TRUE(back.isEnabled());
     EXPECT_EQ(title(), "About");
@@ -182,21 +207,40 @@ TEST_F(SettingsViewTest, BackAndForwardFollowTheSelectionAndEachChangeOfPaneBuil
 TEST_F(SettingsViewTest, SimpleModeHidesTheSidebarAndNavigationAndItsBackShowsTheSimpleModePane) {
     navigation.settingsNavigationIdentifier.set(Pane::advanced);
     general.simpleMode.set(true);
-    EXPECT_FALSE(part("settingsSidebar").isVisible());
-    EXPECT_FALSE(part("settingsBackButton").isVisible());
-    EXPECT_FALSE(part("settingsForwardButton").isVisible());
+    runPendingTurns();
+    EXPECT_FALSE(view->findChild<QWidget*>("settingsSidebar")->isVisible());
+    EXPECT_FALSE(view->findChild<QWidget*>("settingsBackButton")->isVisible());
+    EXPECT_FALSE(view->findChild<QWidget*>("settingsForwardButton")->isVisible());
     auto& returnButton = part<QPushButton>("settingsReturnButton");
-    ASSERT_TRUE(returnButton.isVisible());
     EXPECT_EQ(shownPane(), "Advanced");
 
     QTest::mouseClick(&returnButton, Qt::LeftButton);
+    runPendingTurns();
     EXPECT_EQ(title(), "Settings");
-    EXPECT_EQ(shownPane(), "Simple Mode");
     EXPECT_FALSE(returnButton.isVisible());
 
     general.simpleMode.set(false);
+    runPendingTurns();
     EXPECT_TRUE(part("settingsSidebar").isVisible());
-    EXPECT_EQ(shownPane(), "General");
+    EXPECT_TRUE(part("simpleModeSwitch").isVisible()) << "the General pane";
+}
+
+// The switch's own handling goes on after it has told of its toggle, on itself: the pane holding it gives way
+// once that is over, never inside it.
+TEST_F(SettingsViewTest, APanesSimpleModeSwitchReplacesItsOwnPaneBothWaysOnceItsToggleIsOver) {
+    for (const bool on : {true, false, true, false}) {
+        SCOPED_TRACE(on);
+        auto& toggle = part<QCheckBox>("simpleModeSwitch");
+        const QPointer<QCheckBox> pressed = &toggle;
+        QTest::mouseClick(&toggle, Qt::LeftButton, {}, toggle.rect().center());
+        EXPECT_EQ(general.simpleMode.get(), on) << "stored at once";
+        EXPECT_EQ(defaults.boolValue("SimpleMode"), on);
+        EXPECT_FALSE(pressed.isNull()) << "the switch outlives its own toggle";
+        runPendingTurns();
+        EXPECT_TRUE(pressed.isNull()) << "its pane replaced";
+        EXPECT_EQ(title(), on ? "Settings" : "General");
+        EXPECT_EQ(view->findChild<QWidget*>("settingsSidebar")->isVisibleTo(view.get()), !on);
+    }
 }
 
 // The panes' action buttons under the glass style, beside the same buttons without it.

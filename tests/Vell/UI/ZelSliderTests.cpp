@@ -1,4 +1,6 @@
 #include "Simulator/Protocol/CallNames.h"
+#include "Vell/UI/AnnotationView.h"
+#include "Vell/UI/ZelControlRow.h"
 #include "Vell/UI/ZelSlider.h"
 #include "Vell/UI/ZelSliderModel.h"
 #include "tests/Simulator/SimulatedMacFixture.h"
@@ -12,8 +14,10 @@
 #include <QLocale>
 #include <QLabel>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <cmath>
+#include <functional>
 
 namespace vell::test {
 namespace {
@@ -202,6 +206,37 @@ TEST_F(ZelSliderTest, TheValueIsWrittenInDigitsOfOneWidth) {
     }
     EXPECT_EQ(metrics.horizontalAdvance(ZelSlider::formattedValue(0.11)),
               metrics.horizontalAdvance(ZelSlider::formattedValue(0.88)));
+}
+
+// A slider has no size of its own: in a titled row, under a description and in a titled row under one, it takes
+// the width its row leaves it, where a size hint of nothing left it none.
+TEST_F(ZelSliderTest, ASliderTakesTheWidthItsRowLeavesItWhereverItStands) {
+    const auto titledRow = [](QWidget* control) {
+        auto* row = new QWidget;
+        layOutControlRow(*row, "Opacity", control);
+        return row;
+    };
+    const struct {
+        const char* placement;
+        std::function<QWidget*(QWidget*)> around;
+    } placements[] = {
+        {"titled row", titledRow},
+        {"under a description", [](QWidget* control) { return new AnnotationView(control, "What it does."); }},
+        {"titled row under a description",
+         [&](QWidget* control) { return new AnnotationView(titledRow(control), "What it does."); }},
+    };
+    for (const auto& [placement, around] : placements) {
+        SCOPED_TRACE(placement);
+        auto* slider = new ZelSlider(model, {"50%", false, std::nullopt}, platform.host());
+        QWidget form;
+        auto* column = new QVBoxLayout(&form);
+        column->addWidget(around(slider));
+        form.resize(600, 200);
+        form.show();
+        QCoreApplication::processEvents();
+        EXPECT_GT(slider->width(), 400) << "of the form's 600";
+        EXPECT_EQ(slider->height(), ZelSlider::kHeight);
+    }
 }
 
 TEST_F(ZelSliderTest, WithReduceMotionTheLabelRowBrightensAtOnceAsThePointerComesAndGoes) {

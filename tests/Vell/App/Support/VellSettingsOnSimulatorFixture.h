@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/AppKit/Popover.h"
 #include "Platform/Graphics/Png.h"
 #include "Platform/WindowServer/WindowLevel.h"
 #include "tests/Support/TabSeparated.h"
@@ -7,6 +8,7 @@
 #include "tests/Vell/App/Support/SettingsWindowListing.h"
 #include "tests/Vell/App/Support/VellOnSimulatorFixture.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <filesystem>
@@ -14,6 +16,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The real Vell on `vell-sim serve` with its settings window, as the person sees it on the simulated screen.
@@ -46,6 +49,21 @@ inline std::vector<ListedWindow> parseWindows(const std::string& text) {
     return windows;
 }
 
+// An editor's popover of Vell's in the listing: untitled, that wide, floating above the normal windows; answered
+// with the frame of its content under its arrow.
+inline std::optional<ListedWindow> editorPopover(const std::vector<ListedWindow>& windows, double width) {
+    for (ListedWindow window : windows) {
+        if (window.bundleIdentifier != "com.dravik.Vell" || !window.onScreen || !window.title.empty() ||
+            window.frame.width() != width || window.level != windowLevels::floating) {
+            continue;
+        }
+        window.frame = makeRect(window.frame.minX(), window.frame.minY() + Popover::kArrowHeight, window.frame.width(),
+                                window.frame.height() - Popover::kArrowHeight);
+        return window;
+    }
+    return std::nullopt;
+}
+
 // A person looking at the wide display (scale 2) in a whole snapshot, point by point, each colour on the 0 to 255
 // scale the pixels have.
 class Screenshot {
@@ -58,12 +76,16 @@ public:
         return {std::lround(pixel.red), std::lround(pixel.green), std::lround(pixel.blue)};
     }
     bool differsWithin(const Screenshot& other, const Rect& frame) const {
+        return firstDifferenceWithin(other, frame).has_value();
+    }
+    // The first point of the frame, row by row, where the two differ.
+    std::optional<Point> firstDifferenceWithin(const Screenshot& other, const Rect& frame) const {
         for (double y = frame.minY(); y < frame.maxY(); y += 0.5) {
             for (double x = frame.minX(); x < frame.maxX(); x += 0.5) {
-                if (at({x, y}) != other.at({x, y})) return true;
+                if (at({x, y}) != other.at({x, y})) return Point{x, y};
             }
         }
-        return false;
+        return std::nullopt;
     }
 
 private:
@@ -112,20 +134,134 @@ inline std::optional<Rect> sheetPanel(const Screenshot& screen, const Rect& wind
     return makeRect(edge, top, width + 2, y - top);
 }
 
-// Vell launched before, with every permission it needs, so that none of its windows has cause to open at launch:
-// the settings window opens at the person's request, shows on the Mac as Vell draws it, and takes the person's
-// clicks.
-class VellSettingsOnSimulatorTest : public VellOnSimulatorTest {
+// Whether the point shows the accent colour a setting's fill or a toggled button is drawn in.
+inline bool showsAccent(const Screenshot& screen, Point point) {
+    const Screenshot::Colour colour = screen.at(point);
+    return colour[2] >= 200 && colour[0] <= 120 && colour[1] >= 90 && colour[1] <= 200;
+}
+
+// The settings sliders as a person sees them right of the pane list (from `fromX`), top to bottom: a bar about
+// 24 points high whose value fills it in the accent colour from its leading end, drawn apart from what stands
+// around it. Answers each bar's frame.
+inline std::vector<Rect> findSliderBars(const Screenshot& screen, const Rect& frame, double fromX) {
+    struct Row {
+        double y, start, end;
+    };
+    std::vector<Row> rows;
+    for (double y = frame.minY() + 30; y < frame.maxY(); y += 0.5) {
+        for (double x = fromX; x < frame.maxX() - 20; x += 0.5) {
+            if (!showsAccent(screen, {x, y}) || showsAccent(screen, {x - 0.5, y})) continue;
+            const Screenshot::Colour around = screen.at({x - 3, y});
+            double end = x;
+            while (end < frame.maxX() && screen.at({end, y}) != around) end += 0.5;
+            if (end - x >= 150) rows.push_back({y, x, end});
+            break;
+        }
+    }
+    std::vector<Rect> bars;
+    for (std::size_t first = 0; first < rows.size();) {
+        std::size_t last = first;
+        double start = rows[first].start;
+        while (last + 1 < rows.size() && rows[last + 1].y - rows[last].y <= 0.5 &&
+               std::abs(rows[last + 1].end - rows[last].end) <= 4) {
+            start = std::min(start, rows[++last].start);
+        }
+        const double height = rows[last].y - rows[first].y + 0.5;
+        if (height >= 18 && height <= 26) bars.push_back(makeRect(start, rows[first].y, rows[first].end - start, height));
+        first = last + 1;
+    }
+    return bars;
+}
+
+// White squares in the one column between the two lines that holds the most of them, top to bottom: the middles of
+// a pane's switches.
+inline std::vector<Point> switchesBetween(const Screenshot& screen, const Rect& frame, double fromX, double toX) {
+    const auto white = [&](double x, double y) { return screen.at({x, y}) == Screenshot::Colour{255, 255, 255}; };
+    std::vector<Point> best;
+    for (double x = fromX; x < toX; x += 1) {
+        std::vector<Point> found;
+        for (double y = frame.minY() + 40; y < frame.maxY();) {
+            if (!white(x, y)) {
+                y += 0.5;
+                continue;
+            }
+            const double top = y;
+            while (y < frame.maxY() && white(x, y)) y += 0.5;
+            if (y - top >= 5 && y - top <= 16 && !white(x - 9, top + 1) && !white(x + 9, top + 1)) {
+                found.push_back({x, (top + y) / 2});
+            }
+        }
+        if (found.size() > best.size()) best = std::move(found);
+    }
+    return best;
+}
+
+// The middles of the switches in the detail beside the pane list, top to bottom.
+inline std::vector<Point> paneSwitches(const Screenshot& screen, const Rect& frame) {
+    return switchesBetween(screen, frame, frame.minX() + 190, frame.midX());
+}
+
+// Those of a pane the window shows alone, without the pane list, whose place they take: the Simple mode pane's.
+inline std::vector<Point> switchesOfAPaneAlone(const Screenshot& screen, const Rect& frame) {
+    return switchesBetween(screen, frame, frame.minX() + 10, frame.minX() + 190);
+}
+
+// The first button from the top of the detail, right of the pane list and below the toolbar: a stretch of a
+// button's fill, a light grey brighter than every background of the window and darker than a switch's box, at
+// least 40 points wide. Answers a point inside it.
+inline std::optional<Point> firstFilledButton(const Screenshot& screen, const Rect& frame) {
+    const auto isFill = [&](double x, double y) {
+        const Screenshot::Colour colour = screen.at({x, y});
+        return colour[0] > 240 && colour[0] < 250 && colour[0] == colour[1] && colour[1] == colour[2];
+    };
+    for (double y = frame.minY() + 40; y < frame.maxY(); y += 0.5) {
+        for (double x = frame.minX() + 200; x < frame.maxX() - 20; x += 0.5) {
+            double across = 0;
+            while (across < 40 && isFill(x + across, y)) across += 0.5;
+            if (across >= 40) return Point{x + 20, y + 3};
+            x += across;
+        }
+    }
+    return std::nullopt;
+}
+
+// The leading half of the Hotkeys pane's last recorder, "Toggle zen mode" at the end of "Other": up from the
+// window's bottom, a little inside its right edge where every recorder stands, past the form's background and then
+// the last box's fill.
+inline std::optional<Point> lastRecorder(const Screenshot& screen, const Rect& frame) {
+    const double x = frame.maxX() - 100;
+    double y = frame.maxY() - 2;
+    const Screenshot::Colour form = screen.at({x, y});
+    while (y > frame.minY() && screen.at({x, y}) == form) y -= 0.5;
+    const Screenshot::Colour box = screen.at({x, y - 1});
+    y -= 1;
+    while (y > frame.minY() && screen.at({x, y}) == box) y -= 0.5;
+    if (y <= frame.minY() + 40) return std::nullopt;
+    return Point{x, y - 6};
+}
+
+// The middle of the first text field right of the pane list, from the top: a pure white run at least 100 points
+// long.
+inline std::optional<Point> firstTextField(const Screenshot& screen, const Rect& frame) {
+    const auto isWhite = [&](double x, double y) { return screen.at({x, y}) == Screenshot::Colour{255, 255, 255}; };
+    for (double y = frame.minY() + 40; y < frame.maxY(); y += 1) {
+        for (double x = frame.minX() + 200; x < frame.maxX() - 100; x += 1) {
+            if (!isWhite(x, y)) continue;
+            double end = x;
+            while (end < frame.maxX() && isWhite(end, y)) end += 1;
+            if (end - x >= 100) return Point{(x + end) / 2, y + 4};
+            x = end;
+        }
+    }
+    return std::nullopt;
+}
+
+// The real Vell as the person sees and handles it on the wide display: the windows it shows, looked at in whole
+// snapshots, clicked and dragged where they are seen; `prepare` writes its settings before it starts.
+class VellSeenOnSimulatorTest : public VellOnSimulatorTest {
 protected:
-    explicit VellSettingsOnSimulatorTest(Preparation more = {}, Launcher launcher = {})
-        : VellOnSimulatorTest(
-              [more](const std::filesystem::path& configHome) {
-                  ASSERT_EQ(runDefaults(configHome, {"write", kDomain, "hasCompletedFirstLaunch", "-bool", "true"}).status,
-                            0);
-                  grantScreenCapture(configHome);
-                  if (more) more(configHome);
-              },
-              kWideDisplay, std::move(launcher)) {}
+    explicit VellSeenOnSimulatorTest(Preparation prepare, Launcher launcher = {})
+        : VellOnSimulatorTest(std::move(prepare), kWideDisplay, std::move(launcher)) {}
 
     std::optional<ListedWindow> settingsWindow() {
         for (const ListedWindow& window : parseWindows(simulator.run({"windows"}).out)) {
@@ -154,6 +290,12 @@ protected:
         }
         return std::nullopt;
     }
+    // The person drags along the bar, from and to those fractions of its width, at its middle.
+    bool dragAlong(const Rect& bar, double from, double to) {
+        const auto at = [&](double fraction) { return std::to_string(static_cast<int>(bar.minX() + bar.width() * fraction)); };
+        const std::string y = std::to_string(static_cast<int>(bar.midY()));
+        return simulator.run({"drag-pointer", at(from), y, at(to), y, "--steps", "12"}).status == 0;
+    }
     Screenshot look() {
         const auto file = pictures.path() / ("screen-" + std::to_string(++looks) + ".png");
         EXPECT_EQ(simulator.run({"snapshot", "--whole", file.string()}).status, 0);
@@ -175,8 +317,82 @@ protected:
         return std::nullopt;
     }
 
+    // The person scrolls the pane alone to its end and unticks "Simple Mode", its last switch.
+    void untickSimpleModeOfThePaneAlone(const Rect& frame) {
+        ASSERT_EQ(simulator.run({"move", std::to_string(static_cast<int>(frame.midX())),
+                                 std::to_string(static_cast<int>(frame.midY()))})
+                      .status,
+                  0);
+        ASSERT_EQ(simulator.run({"scroll", "0", "-40"}).status, 0);
+        std::vector<Point> boxes;
+        std::optional<Point> lowest;
+        // Still once scrolled: two looks in a row see its last switch at one place.
+        ASSERT_TRUE(waitFor([&] {
+            boxes = switchesOfAPaneAlone(look(), frame);
+            const bool still = !boxes.empty() && lowest && boxes.back().y == lowest->y;
+            if (!boxes.empty()) lowest = boxes.back();
+            return still;
+        })) << boxes.size() << " switches seen";
+        ASSERT_TRUE(click(*lowest));
+    }
+    bool key(const std::string& code, const std::string& modifiers = {}) {
+        std::vector<std::string> arguments{"key", code};
+        if (!modifiers.empty()) arguments.insert(arguments.end(), {"--modifiers", modifiers});
+        return simulator.run(arguments).status == 0;
+    }
+    // The person picks a plain desktop colour ("#000000") behind Vell's windows.
+    bool setWallpaper(const char* colour) { return simulator.run({"wallpaper", "1", colour}).status == 0; }
+    // Where the desktop shows through the window: the first point that is not the same over a black desktop and a
+    // white one. None where the window is opaque over its whole frame, or, with a sheet on it (whose content may move
+    // meanwhile), over all the sheet leaves of it. The window is looked at once it holds still, as a person waits for
+    // a pane to settle: the same over black before and after the look over white.
+    std::optional<Point> seenThrough(const Rect& frame, const std::optional<Rect>& sheet = std::nullopt) {
+        std::vector<Rect> parts{frame};
+        if (sheet) {
+            parts = {
+                makeRect(frame.minX(), frame.minY(), frame.width(), sheet->minY() - frame.minY()),
+                makeRect(frame.minX(), sheet->minY(), sheet->minX() - frame.minX(), sheet->height()),
+                makeRect(sheet->maxX(), sheet->minY(), frame.maxX() - sheet->maxX(), sheet->height()),
+                makeRect(frame.minX(), sheet->maxY(), frame.width(), frame.maxY() - sheet->maxY()),
+            };
+        }
+        const auto firstDifference = [&](const Screenshot& one, const Screenshot& other) -> std::optional<Point> {
+            for (const Rect& part : parts) {
+                if (const auto difference = one.firstDifferenceWithin(other, part)) return difference;
+            }
+            return std::nullopt;
+        };
+        std::optional<Screenshot> overBlack;
+        std::optional<Screenshot> overWhite;
+        EXPECT_TRUE(waitFor([&] {
+            EXPECT_TRUE(setWallpaper("#000000"));
+            overBlack = look();
+            EXPECT_TRUE(setWallpaper("#FFFFFF"));
+            overWhite = look();
+            EXPECT_TRUE(setWallpaper("#000000"));
+            return !firstDifference(*overBlack, look());
+        })) << "the window holds still";
+        return firstDifference(*overBlack, *overWhite);
+    }
+
     const test::TemporaryFolder pictures{"screens"};
     int looks = 0;
+};
+
+// Vell launched before, with every permission it needs, so that none of its windows has cause to open at launch:
+// the settings window opens at the person's request, shows on the Mac as Vell draws it, and takes the person's
+// clicks.
+class VellSettingsOnSimulatorTest : public VellSeenOnSimulatorTest {
+protected:
+    explicit VellSettingsOnSimulatorTest(Preparation more = {}, Launcher launcher = {})
+        : VellSeenOnSimulatorTest(
+              [more](const std::filesystem::path& configHome) {
+                  ASSERT_EQ(runDefaults(configHome, {"write", kDomain, "hasCompletedFirstLaunch", "-bool", "true"}).status,
+                            0);
+                  grantScreenCapture(configHome);
+                  if (more) more(configHome);
+              },
+              std::move(launcher)) {}
 };
 
 }  // namespace vell::test

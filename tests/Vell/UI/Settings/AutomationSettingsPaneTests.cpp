@@ -157,8 +157,9 @@ protected:
         }
     }
     std::vector<std::string> storedWhitelist() const { return SettingsURIHandler::loadWhitelist(defaults); }
-    // The rows shown once the replaced ones are gone.
+    // The rows shown once the pane has taken the change, on the turn after it, and the replaced ones are gone.
     std::vector<QWidget*> whitelistRows(AutomationSettingsPane& pane) {
+        settleWindows();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         std::vector<QWidget*> rows;
         for (QWidget* row : pane.whitelistSection()->findChildren<QWidget*>()) {
@@ -191,6 +192,7 @@ protected:
         QTest::keyClick(row.timeoutField(), Qt::Key_Return);
     }
     std::vector<HookRow*> profileRows(AutomationSettingsPane& pane) {
+        settleWindows();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         const std::vector<HookRow*> rows = pane.hookRows();
         return {rows.begin() + 2, rows.end()};

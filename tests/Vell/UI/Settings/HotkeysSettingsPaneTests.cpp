@@ -61,11 +61,13 @@ public:
 // On the simulated MacBook with the hotkeys settings, sections, items, pictures and profiles of the test's own.
 class HotkeysPaneTest : public sim::test::SimulatedMacTest {
 protected:
+    // What changed shows on the turn after it, and the views it replaced go once that is over.
     void settleViews() {
         for (int round = 0; round < 3; ++round) {
             QCoreApplication::processEvents();
             settle();
         }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     MenuBarItemHotkeyList::Dependencies listDependencies() {
         return {.itemHotkeys = itemHotkeys, .itemCache = items, .workspace = platform.workspace(), .imageCache = images,

@@ -2,6 +2,7 @@
 #include "Vell/Foundation/AppNavigationState.h"
 #include "Vell/Settings/GeneralSettings.h"
 #include "Vell/UI/Settings/SearchViews.h"
+#include "Vell/UI/LineLimitedLabel.h"
 #include "Vell/UI/Settings/SettingsView.h"
 #include "tests/Support/OffscreenApplication.h"
 #include "tests/Support/TemporaryHome.h"
@@ -11,6 +12,7 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -103,6 +105,28 @@ TEST_F(SettingsSearchViewsTest, GroupsAreDividedOnlyBetweenEachOtherAndRowsShowT
     EXPECT_EQ(headers[1]->text(), "Displays");
 }
 
+// In the sidebar's width a title wraps onto two lines at most, each shown whole, and a longer one ends in an
+// ellipsis there: "Show on hover delay" reads as itself, not as "Show on hover" cut short.
+TEST_F(SettingsSearchViewsTest, ATitleWrapsOntoTwoWholeLinesAtMostInTheSidebarsWidthAndALongerOneEndsInAnEllipsis) {
+    SearchResultsList list({searchViewGroup(Pane::general, {"general.showOnHover", "advanced.showOnHoverDelay",
+                                                            "advanced.showAllSectionsOnUserDrag"})},
+                           [](const SearchEntry&) {});
+    list.resize(180, 600);
+    list.show();
+    QCoreApplication::processEvents();
+    const auto titles = list.findChildren<LineLimitedLabel*>("settingsSearchResultTitle");
+    ASSERT_EQ(titles.size(), 3);
+    const auto shown = [&](qsizetype row) { return titles[row]->linesAt(titles[row]->width()); };
+    EXPECT_EQ(shown(0).join(" "), "Show on hover");
+    EXPECT_EQ(shown(1).join(" "), "Show on hover delay");
+    ASSERT_EQ(shown(2).size(), 2);
+    EXPECT_TRUE(shown(2).back().endsWith(u'\u2026')) << shown(2).back().toStdString();
+    for (const LineLimitedLabel* title : titles) {
+        EXPECT_EQ(title->height(), title->linesAt(title->width()).size() * title->fontMetrics().lineSpacing())
+            << title->text().toStdString() << ": every line shown whole";
+    }
+}
+
 TEST_F(SettingsSearchViewsTest, AClickChoosesItsRowOnceAndAPressReleasedOutsideChoosesNothing) {
     std::vector<std::string> chosen;
     SearchResultsList list({searchViewGroup(Pane::hotkeys, {"hotkeys.toggleZenMode", "hotkeys.toggleAutoRehide"})},
@@ -133,10 +157,12 @@ protected:
     QWidget* sidebarShows() const {
         return view->findChild<QStackedWidget*>()->currentWidget();
     }
+    // The sidebar shows what the typing found on the turn after it.
     void type(const char* text) {
         QLineEdit& field = *view->findChild<QLineEdit*>("settingsSearchText");
         field.selectAll();
         QTest::keyClicks(&field, text);
+        time.runUntilIdle();
     }
 
     test::TemporaryHome home{"settings-sidebar-search"};

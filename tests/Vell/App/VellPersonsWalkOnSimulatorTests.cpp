@@ -1,0 +1,411 @@
+#include "tests/Support/FileContents.h"
+#include "tests/Vell/App/Support/DefaultsData.h"
+#include "tests/Vell/App/Support/VellSettingsOnSimulatorFixture.h"
+
+#include <gmock/gmock.h>
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+// A person's first meeting with Vell on the wide display, end to end: the first launch through its tour and the
+// permissions step, the settings window with its sheets and each of its panes' main controls, the search panel, the
+// Zel bar, the editors from the menu-bar's context menu, simple mode and back, in the light and the dark appearance.
+// Vell is driven only by the person's clicks, keys and typing; after each step it still runs, the windows it opened
+// are whole, and what the step changed is stored.
+
+namespace vell {
+namespace {
+
+using test::ListedWindow;
+using test::parseWindows;
+using test::runDefaults;
+using test::Screenshot;
+
+constexpr char kReturn[] = "36";
+constexpr char kTab[] = "48";
+constexpr char kSpace[] = "49";
+constexpr char kEscape[] = "53";
+constexpr char kDown[] = "125";
+constexpr char kW[] = "13";
+// The middle of the wide display's menu bar, right of the front application's menus and left of every item.
+constexpr Point kEmptyMenuBar{1500, 12};
+
+std::string coordinate(double value) { return std::to_string(static_cast<int>(std::lround(value))); }
+
+// Vell started for the first time, not yet trusted, on a Mac whose person has chosen the hotkeys of the search panel
+// (Control-Option-S) and the Zel bar (Control-Option-Z) and the context menu of empty menu-bar space.
+class VellPersonsWalkOnSimulatorTest : public test::VellSeenOnSimulatorTest {
+protected:
+    VellPersonsWalkOnSimulatorTest()
+        : VellSeenOnSimulatorTest([](const std::filesystem::path& configHome) {
+              ASSERT_EQ(test::runTool("vell-sim", {"revoke", "accessibility", kDomain},
+                                      {{"VELL_SIM_SOCKET", (configHome.parent_path() / "vell-sim.sock").string()}})
+                            .status,
+                        0);
+              // Each the JSON [key code, modifiers] as data: S (1) and Z (6) with Control and Option (1 + 2).
+              ASSERT_EQ(runDefaults(configHome, {"write", kDomain, "Hotkeys", "-dict", "SearchMenuBarItems", "-data",
+                                                 "5b312c335d", "EnableZelBar", "-data", "5b362c335d"})
+                            .status,
+                        0);
+              ASSERT_EQ(runDefaults(configHome, {"write", kDomain, "EnableSecondaryContextMenu", "-bool", "true"}).status,
+                        0);
+          }) {}
+
+    std::vector<ListedWindow> vellWindows() {
+        std::vector<ListedWindow> windows = parseWindows(simulator.run({"windows"}).out);
+        std::erase_if(windows, [](const ListedWindow& window) {
+            return window.bundleIdentifier != kDomain || !window.onScreen || !window.hasImage;
+        });
+        return windows;
+    }
+    std::optional<ListedWindow> vellWindow(const std::function<bool(const ListedWindow&)>& matches) {
+        for (const ListedWindow& window : vellWindows()) {
+            if (matches(window)) return window;
+        }
+        return std::nullopt;
+    }
+    std::optional<ListedWindow> titled(const std::string& title) {
+        return vellWindow([&](const ListedWindow& window) { return window.title == title; });
+    }
+    std::optional<ListedWindow> searchPanel() {
+        return vellWindow([](const ListedWindow& window) {
+            return window.title.empty() && window.level == windowLevels::floating && window.frame.width() > 100 &&
+                   window.frame.width() != 525 && window.frame.width() != 680;
+        });
+    }
+    std::optional<ListedWindow> zelBar() { return titled("Vell Bar"); }
+    std::optional<ListedWindow> popover(double width) { return test::editorPopover(vellWindows(), width); }
+    std::string stored(const std::string& key) { return defaults({"read", kDomain, key}).out; }
+    bool storedAs(const std::string& key, const std::string& shown) { return stored(key) == shown + "\n"; }
+    nlohmann::json storedJSON(const std::string& key) {
+        return nlohmann::json::parse(test::bytesOfDefaultsData(stored(key)), nullptr, false);
+    }
+    bool isAlive() { return !vell.poll().has_value(); }
+    bool clickAt(Point at, const std::string& button = "left") {
+        return simulator.run({"click", coordinate(at.x), coordinate(at.y), "--button", button}).status == 0;
+    }
+    // --- The first launch ---
+
+    // The tour in the permissions window: Return leads on through its slides, whose demonstrations move, to the
+    // permissions step, which holds still; the person grants what it asks in the system's settings and continues,
+    // which closes the window once the step has seen the grants, and Vell sets itself up.
+    void passTheFirstLaunch() {
+        std::optional<ListedWindow> permissions;
+        ASSERT_TRUE(waitFor([&] { return (permissions = titled("Permissions")) && permissions->isKey; }))
+            << simulator.run({"windows"}).out;
+        const Rect frame = permissions->frame;
+        const Screenshot welcome = look();
+        ASSERT_TRUE(waitFor([&] {
+            EXPECT_TRUE(key(kReturn));
+            const Screenshot first = look();
+            const Screenshot second = look();
+            return first.differsWithin(welcome, frame) && !first.differsWithin(second, frame);
+        })) << "the permissions step, in "
+            << pictures.path();
+        ASSERT_TRUE(isAlive());
+        for (const char* trusted : {kDomain, "com.dravik.Vell.Pellis"}) {
+            ASSERT_EQ(simulator.run({"grant", "accessibility", trusted}).status, 0);
+        }
+        ASSERT_EQ(simulator.run({"grant", "screen-capture", kDomain}).status, 0);
+        // The continue button spans the bottom row; a click before the step has seen the grants does nothing, and
+        // the person clicks again.
+        ASSERT_TRUE(waitFor([&] {
+            EXPECT_TRUE(clickAt({frame.minX() + 60, frame.maxY() - 42}));
+            return !titled("Permissions");
+        })) << simulator.run({"windows"}).out;
+        EXPECT_TRUE(waitFor([&] { return storedAs("hasCompletedFirstLaunch", "1"); }));
+        ASSERT_TRUE(waitUntilReadyAndHidden()) << simulator.run({"layout"}).out;
+        ASSERT_TRUE(isAlive());
+    }
+
+    // --- The settings window ---
+
+    // Opened by the person from the Finder or the Dock; answers its frame once it is the key window.
+    std::optional<Rect> openTheSettings() {
+        EXPECT_EQ(simulator.run({"open", kDomain}).status, 0);
+        std::optional<ListedWindow> window;
+        if (!waitFor([&] { return (window = titled("Vell")) && window->isKey; })) return std::nullopt;
+        return window->frame;
+    }
+    // Alive, with the settings window showing and opaque over its frame, a sheet on it or none.
+    void expectWhole(const Rect& frame, const std::optional<Rect>& sheet = std::nullopt) {
+        EXPECT_TRUE(isAlive());
+        EXPECT_TRUE(titled("Vell")) << simulator.run({"windows"}).out;
+        const std::optional<Point> through = seenThrough(frame, sheet);
+        EXPECT_FALSE(through) << "the desktop shows through the settings window at " << through->x << ", "
+                              << through->y << ", in " << pictures.path();
+    }
+    // The first opening's consent sheet, answered with Return, turns the updater's automatic checks on.
+    void answerTheUpdateConsent(const Rect& frame) {
+        std::optional<Rect> sheet;
+        ASSERT_TRUE(waitFor([&] { return (sheet = test::sheetPanel(look(), frame, 380)).has_value(); }))
+            << "the consent sheet, in " << pictures.path();
+        expectWhole(frame);
+        ASSERT_TRUE(key(kReturn));
+        EXPECT_TRUE(waitFor([&] { return storedAs("hasSeenUpdateConsent", "1"); }));
+        EXPECT_TRUE(waitFor([&] { return storedAs("SUEnableAutomaticChecks", "1"); }));
+        EXPECT_TRUE(waitFor([&] { return !test::sheetPanel(look(), frame, 380); })) << "the sheet gone";
+        ASSERT_TRUE(isAlive());
+    }
+    // The person picks the pane in the sidebar, its rows 17 points apart, and the window remembers it.
+    void pick(int row, const std::string& pane, const Rect& frame) {
+        ASSERT_TRUE(clickAt({frame.minX() + 80, frame.minY() + 110 + 17 * row}));
+        ASSERT_TRUE(waitFor([&] { return storedAs("LastSettingsPane", pane); }))
+            << pane << ": " << stored("LastSettingsPane");
+        ASSERT_TRUE(isAlive());
+    }
+    void clickTheFirstSwitch(const Rect& frame) {
+        std::optional<Point> found;
+        ASSERT_TRUE(waitFor([&] { return (found = test::findSwitch(look(), frame)).has_value(); }))
+            << "a switch, in " << pictures.path();
+        ASSERT_TRUE(clickAt(*found));
+    }
+
+    // General: "Show on hover" ticked brings in its delay's slider, which the person drags; the Vell icon's menu picks
+    // "Chevron"; the picks are stored.
+    void useTheGeneralPane(const Rect& frame) {
+        std::vector<Point> switches;
+        // Launch at Login, Simple Mode, the descriptions, the Dock icon, the icon, click, hover.
+        constexpr std::size_t kShowOnHover = 6;
+        ASSERT_TRUE(waitFor([&] { return (switches = test::paneSwitches(look(), frame)).size() > kShowOnHover; }))
+            << switches.size() << " switches seen";
+        ASSERT_TRUE(clickAt(switches[kShowOnHover]));
+        EXPECT_TRUE(waitFor([&] { return storedAs("ShowOnHover", "1"); }));
+
+        std::vector<Rect> bars;
+        ASSERT_TRUE(waitFor([&] { return !(bars = test::findSliderBars(look(), frame, frame.minX() + 190)).empty(); }))
+            << "the hover delay's slider, in " << pictures.path();
+        ASSERT_TRUE(dragAlong(bars.front(), 0.1, 0.78));
+        EXPECT_TRUE(waitFor([&] { return std::abs(std::stod("0" + stored("ShowOnHoverDelay")) - 0.8) < 0.15; }))
+            << stored("ShowOnHoverDelay");
+
+        std::optional<Point> iconMenu;
+        ASSERT_TRUE(waitFor([&] { return (iconMenu = test::firstFilledButton(look(), frame)).has_value(); }));
+        ASSERT_TRUE(clickAt(*iconMenu));
+        ASSERT_TRUE(waitFor([&] { return shownMenu().has_value(); })) << simulator.run({"windows"}).out;
+        for (const char* code : {kDown, kDown, kReturn}) ASSERT_TRUE(key(code));
+        EXPECT_TRUE(waitFor([&] {
+            const nlohmann::json icon = storedJSON("ZelIcon");
+            return icon.is_object() && icon.value("name", "") == "Chevron";
+        })) << stored("ZelIcon");
+        EXPECT_TRUE(waitFor([&] { return !shownMenu(); })) << "the menu closes with the choice";
+    }
+    // "Simple Mode" ticked leaves the window the Simple mode pane alone; unticked there, the pane list is back.
+    void switchSimpleModeOnAndOff(const Rect& frame) {
+        std::vector<Point> switches;
+        constexpr std::size_t kSimpleMode = 1;
+        ASSERT_TRUE(waitFor([&] { return (switches = test::paneSwitches(look(), frame)).size() > kSimpleMode; }));
+        ASSERT_TRUE(clickAt(switches[kSimpleMode]));
+        EXPECT_TRUE(waitFor([&] { return storedAs("SimpleMode", "1"); }));
+        EXPECT_TRUE(waitFor([&] { return !isAlive() || !test::switchesOfAPaneAlone(look(), frame).empty(); }))
+            << "the Simple mode pane, alone";
+        ASSERT_TRUE(isAlive());
+        expectWhole(frame);
+
+        ASSERT_NO_FATAL_FAILURE(untickSimpleModeOfThePaneAlone(frame));
+        EXPECT_TRUE(waitFor([&] { return storedAs("SimpleMode", "0"); }));
+        EXPECT_TRUE(waitFor([&] { return !isAlive() || test::paneSwitches(look(), frame).size() > kSimpleMode; }))
+            << "the General pane again";
+        ASSERT_TRUE(isAlive());
+    }
+    // Appearance: the editor's first switch, "Use dynamic appearance".
+    void useTheAppearancePane(const Rect& frame) {
+        ASSERT_NO_FATAL_FAILURE(clickTheFirstSwitch(frame));
+        EXPECT_TRUE(waitFor([&] {
+            const nlohmann::json appearance = storedJSON("MenuBarAppearanceConfigurationV2");
+            return appearance.is_object() && appearance.value("isDynamic", false);
+        })) << stored("MenuBarAppearanceConfigurationV2");
+    }
+    // Hotkeys: the last recorder, "Toggle zen mode", records Control-Option-Command-Z: [6, 11].
+    void useTheHotkeysPane(const Rect& frame) {
+        std::optional<Point> recorder;
+        ASSERT_TRUE(waitFor([&] { return (recorder = test::lastRecorder(look(), frame)).has_value(); }));
+        const Screenshot::Colour idle = look().at(*recorder);
+        ASSERT_TRUE(clickAt(*recorder));
+        ASSERT_TRUE(waitFor([&] { return look().at(*recorder) != idle; })) << "the recorder shows it is recording";
+        ASSERT_TRUE(key("6", "ctrl,opt,cmd"));
+        EXPECT_TRUE(waitFor([&] {
+            const std::string hotkeys = stored("Hotkeys");
+            return hotkeys.find("ToggleZenMode") != std::string::npos && hotkeys.find("5b362c31 315d") != std::string::npos;
+        })) << stored("Hotkeys");
+    }
+    // Profiles: the live settings saved under a typed name with "Save Current".
+    void useTheProfilesPane(const Rect& frame) {
+        std::optional<Point> field;
+        ASSERT_TRUE(waitFor([&] { return (field = test::firstTextField(look(), frame)).has_value(); }));
+        ASSERT_TRUE(clickAt(*field));
+        ASSERT_EQ(simulator.run({"type", "Walk"}).status, 0);
+        ASSERT_TRUE(key(kTab));
+        ASSERT_TRUE(key(kSpace));
+        const std::filesystem::path manifest = home.path() / "data" / "Vell" / "Profiles" / "profiles.json";
+        EXPECT_TRUE(waitFor([&] {
+            return std::filesystem::exists(manifest) &&
+                   test::readFile(manifest).find("\"Walk\"") != std::string::npos;
+        })) << "the profile stored";
+    }
+    // Automation: the settings URL scheme switched on.
+    void useTheAutomationPane(const Rect& frame) {
+        ASSERT_NO_FATAL_FAILURE(clickTheFirstSwitch(frame));
+        EXPECT_TRUE(waitFor([&] { return storedAs("SettingsURIEnabled", "1"); }));
+    }
+    // Triggers: "Add Trigger", the pane's only control while it has no trigger.
+    void useTheTriggersPane(const Rect& frame) {
+        std::optional<Point> add;
+        ASSERT_TRUE(waitFor([&] { return (add = test::firstFilledButton(look(), frame)).has_value(); }))
+            << "\"Add Trigger\", in " << pictures.path();
+        ASSERT_TRUE(clickAt(*add));
+        EXPECT_TRUE(waitFor([&] {
+            const nlohmann::json triggers = storedJSON("MenuBarItemTriggers");
+            return triggers.is_array() && triggers.size() == 1;
+        })) << stored("MenuBarItemTriggers");
+    }
+    // Only looked at.
+    void onlyLookAt(const Rect&) {}
+
+    // --- Beyond the settings window ---
+
+    // The search panel by its hotkey: the person types and the panel stays up; Escape clears the query, a second
+    // one closes the panel.
+    void searchTheMenuBar() {
+        ASSERT_TRUE(key("1", "ctrl,opt"));
+        std::optional<ListedWindow> panel;
+        ASSERT_TRUE(waitFor([&] { return (panel = searchPanel()) && panel->isKey; })) << simulator.run({"windows"}).out;
+        ASSERT_EQ(simulator.run({"type", "Drop"}).status, 0);
+        EXPECT_TRUE(isAlive());
+        EXPECT_TRUE(searchPanel()) << "open while the person types";
+        ASSERT_TRUE(key(kEscape));
+        EXPECT_TRUE(searchPanel()) << "open with its query cleared";
+        ASSERT_TRUE(key(kEscape));
+        EXPECT_TRUE(waitFor([&] { return !searchPanel(); })) << simulator.run({"windows"}).out;
+        ASSERT_TRUE(isAlive());
+    }
+    // The Zel bar switched on for the display by its hotkey, then shown and hidden by clicks on Vell's icon.
+    void showTheZelBar() {
+        ASSERT_TRUE(key("6", "ctrl,opt"));
+        EXPECT_TRUE(waitFor([&] {
+            const nlohmann::json configurations = storedJSON("DisplayZelBarConfigurations");
+            return configurations.is_object() && !configurations.empty() &&
+                   configurations.begin()->value("useZelBar", false);
+        })) << stored("DisplayZelBarConfigurations");
+        ASSERT_NO_FATAL_FAILURE(clickVellIcon());
+        EXPECT_TRUE(waitFor([&] { return zelBar().has_value(); })) << simulator.run({"windows"}).out;
+        ASSERT_TRUE(isAlive());
+        ASSERT_NO_FATAL_FAILURE(clickVellIcon());
+        EXPECT_TRUE(waitFor([&] { return !zelBar(); })) << simulator.run({"windows"}).out;
+        ASSERT_TRUE(isAlive());
+    }
+    // The person right-clicks empty menu-bar space and picks the menu's row that far down (rows 17 points apart).
+    void chooseFromTheMenuBarsMenu(double rowY) {
+        ASSERT_TRUE(clickAt(kEmptyMenuBar, "right"));
+        std::optional<ListedWindow> menu;
+        ASSERT_TRUE(waitFor([&] { return (menu = shownMenu()).has_value(); })) << simulator.run({"windows"}).out;
+        ASSERT_TRUE(clickAt({menu->frame.minX() + 60, menu->frame.minY() + rowY}));
+    }
+    // The appearance editor: its first switch, "Use dynamic appearance", turned back off; Escape closes it.
+    void editTheAppearance() {
+        ASSERT_NO_FATAL_FAILURE(chooseFromTheMenuBarsMenu(9));
+        std::optional<ListedWindow> editor;
+        ASSERT_TRUE(waitFor([&] { return (editor = popover(525)).has_value(); })) << simulator.run({"windows"}).out;
+        ASSERT_TRUE(clickAt({editor->frame.minX() + 15, editor->frame.minY() + 96}));
+        EXPECT_TRUE(waitFor([&] {
+            const nlohmann::json appearance = storedJSON("MenuBarAppearanceConfigurationV2");
+            return appearance.is_object() && !appearance.value("isDynamic", true);
+        })) << stored("MenuBarAppearanceConfigurationV2");
+        ASSERT_TRUE(isAlive());
+        ASSERT_TRUE(key(kEscape));
+        EXPECT_TRUE(waitFor([&] { return !popover(525); })) << simulator.run({"windows"}).out;
+    }
+    // The layout editor: Dropbox's picture dragged from the hidden bar into the visible one takes Dropbox into the
+    // menu bar and the saved order; Return closes the editor.
+    void editTheLayout() {
+        ASSERT_NO_FATAL_FAILURE(chooseFromTheMenuBarsMenu(26));
+        std::optional<ListedWindow> editor;
+        ASSERT_TRUE(waitFor([&] { return (editor = popover(680)).has_value(); })) << simulator.run({"windows"}).out;
+        // Dropbox's picture 206 points from the editor's left edge in the hidden bar, 207 points below its top, into
+        // the visible bar's empty left part, 123 points below its top.
+        ASSERT_EQ(simulator
+                      .run({"drag-pointer", coordinate(editor->frame.minX() + 206), coordinate(editor->frame.minY() + 207),
+                            coordinate(editor->frame.minX() + 300), coordinate(editor->frame.minY() + 123), "--steps", "20"})
+                      .status,
+                  0);
+        EXPECT_TRUE(waitFor([&] {
+            const auto dropbox = item("Dropbox");
+            return dropbox && dropbox->onScreen;
+        })) << simulator.run({"layout"}).out;
+        EXPECT_TRUE(waitFor([&] {
+            const auto visible = savedOrder()["visible"];
+            return std::ranges::find(visible, "Dropbox") != visible.end();
+        })) << describeOrders();
+        EXPECT_TRUE(popover(680)) << "open after the move";
+        ASSERT_TRUE(isAlive());
+        ASSERT_TRUE(key(kReturn));
+        EXPECT_TRUE(waitFor([&] { return !popover(680); })) << simulator.run({"windows"}).out;
+    }
+    // Command-W closes the key window, the settings window.
+    void closeTheSettingsWithCommandW() {
+        ASSERT_TRUE(key(kW, "cmd"));
+        EXPECT_TRUE(waitFor([&] { return !titled("Vell"); })) << simulator.run({"windows"}).out;
+        ASSERT_TRUE(isAlive());
+    }
+
+    using PaneUse = void (VellPersonsWalkOnSimulatorTest::*)(const Rect&);
+    struct PaneStep {
+        int row;
+        const char* pane;
+        PaneUse use;
+    };
+    // The panes in the sidebar's order, General (where the window first opens) last: a click on the pane that shows
+    // stores nothing.
+    static constexpr PaneStep kPanes[] = {
+        {1, "Displays", &VellPersonsWalkOnSimulatorTest::onlyLookAt},
+        {2, "Menu Bar Layout", &VellPersonsWalkOnSimulatorTest::onlyLookAt},
+        {3, "Menu Bar Appearance", &VellPersonsWalkOnSimulatorTest::useTheAppearancePane},
+        {4, "Hotkeys", &VellPersonsWalkOnSimulatorTest::useTheHotkeysPane},
+        {5, "Profiles", &VellPersonsWalkOnSimulatorTest::useTheProfilesPane},
+        {6, "Advanced", &VellPersonsWalkOnSimulatorTest::onlyLookAt},
+        {7, "Automation", &VellPersonsWalkOnSimulatorTest::useTheAutomationPane},
+        {8, "Triggers", &VellPersonsWalkOnSimulatorTest::useTheTriggersPane},
+        {9, "Tools", &VellPersonsWalkOnSimulatorTest::onlyLookAt},
+        {10, "Developer", &VellPersonsWalkOnSimulatorTest::onlyLookAt},
+        {11, "About", &VellPersonsWalkOnSimulatorTest::onlyLookAt},
+        {0, "General", &VellPersonsWalkOnSimulatorTest::useTheGeneralPane},
+    };
+};
+
+TEST_F(VellPersonsWalkOnSimulatorTest, AFirstWalkThroughEveryWindowKeepsVellRunningEachWindowWholeAndEachChoiceStored) {
+    ASSERT_NO_FATAL_FAILURE(passTheFirstLaunch());
+
+    std::optional<Rect> frame = openTheSettings();
+    ASSERT_TRUE(frame) << simulator.run({"windows"}).out;
+    ASSERT_NO_FATAL_FAILURE(answerTheUpdateConsent(*frame));
+    for (const PaneStep& step : kPanes) {
+        SCOPED_TRACE(step.pane);
+        ASSERT_NO_FATAL_FAILURE(pick(step.row, step.pane, *frame));
+        ASSERT_NO_FATAL_FAILURE((this->*step.use)(*frame));
+        expectWhole(*frame);
+    }
+    ASSERT_NO_FATAL_FAILURE(switchSimpleModeOnAndOff(*frame));
+    ASSERT_NO_FATAL_FAILURE(closeTheSettingsWithCommandW());
+
+    ASSERT_NO_FATAL_FAILURE(searchTheMenuBar());
+    ASSERT_NO_FATAL_FAILURE(showTheZelBar());
+    ASSERT_NO_FATAL_FAILURE(editTheAppearance());
+    ASSERT_NO_FATAL_FAILURE(editTheLayout());
+
+    ASSERT_EQ(simulator.run({"appearance", "dark"}).status, 0);
+    frame = openTheSettings();
+    ASSERT_TRUE(frame) << simulator.run({"windows"}).out;
+    expectWhole(*frame);
+    ASSERT_NO_FATAL_FAILURE(closeTheSettingsWithCommandW());
+    ASSERT_NO_FATAL_FAILURE(searchTheMenuBar());
+    EXPECT_EQ(vell.stop(), 0) << "Vell quits cleanly at the end of the walk";
+}
+
+}  // namespace
+}  // namespace vell
