@@ -23,6 +23,8 @@ inline constexpr WindowLevel desktop = minimum + 20;
 inline constexpr WindowLevel normal = 0;
 // Panels that float over the normal windows (NSFloatingWindowLevel).
 inline constexpr WindowLevel floating = 3;
+// Alerts and panels run modally to the whole application, above the floating ones (NSModalPanelWindowLevel).
+inline constexpr WindowLevel modalPanel = 8;
 inline constexpr WindowLevel mainMenu = 24;
 inline constexpr WindowLevel status = 25;
 inline constexpr WindowLevel popUpMenu = 101;

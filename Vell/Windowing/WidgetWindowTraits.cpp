@@ -31,9 +31,10 @@ OwnWindowTraits windowTraitsOf(const QWidget& window) {
     const bool isPopUp = type == Qt::Popup || type == Qt::ToolTip;
     const QVariant level = window.property(kLevelProperty);
     const Qt::WindowFlags flags = window.windowFlags();
-    const WindowLevel byKind = isPopUp                                          ? windowLevels::popUpMenu
-                               : flags.testFlag(Qt::WindowStaysOnTopHint) ? windowLevels::floating
-                                                                          : windowLevels::normal;
+    const WindowLevel byKind = isPopUp                                              ? windowLevels::popUpMenu
+                               : window.windowModality() == Qt::ApplicationModal ? windowLevels::modalPanel
+                               : flags.testFlag(Qt::WindowStaysOnTopHint)      ? windowLevels::floating
+                                                                               : windowLevels::normal;
     return {.level = level.isValid() ? level.value<WindowLevel>() : byKind,
             .ignoresMouseEvents = type == Qt::ToolTip || flags.testFlag(Qt::WindowTransparentForInput),
             .preventsActivation = isPopUp || flags.testFlag(Qt::WindowDoesNotAcceptFocus) ||

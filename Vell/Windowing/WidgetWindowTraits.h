@@ -10,8 +10,10 @@ class QWidget;
 namespace vell {
 
 // What the window server keeps of a Qt window beside its frame, read from the widget as it is shown: the level
-// set for it with setWindowLevel, else the pop-up menu level for a pop-up (a menu) or a tooltip, the floating level
-// for a window that stays on top (a popover) and the normal level for any other; a tooltip and a window transparent for input let the mouse through; a pop-up, a tooltip
+// set for it with setWindowLevel, else the pop-up menu level for a pop-up (a menu) or a tooltip, the modal panel level
+// for a window modal to the whole application (an alert, which stands in front of a popover), the floating level for
+// a window that stays on top (a popover) and the normal level for any other; a tooltip and a window transparent for
+// input let the mouse through; a pop-up, a tooltip
 // and a window that does not take focus or shows without activating (a non-activating panel) leave the active
 // application active when clicked; the collection behaviour given it with addCollectionBehavior; an edge and shadow
 // for every window but a tooltip and one shown without its shadow (Qt::NoDropShadowWindowHint), as a Mac's windows

@@ -36,6 +36,21 @@ constexpr EventMask kPresses = eventMaskBit(EventType::leftMouseDown) | eventMas
 
 bool isPopUp(const QWidget& widget) { return widget.windowType() == Qt::Popup; }
 
+bool isKeyEvent(EventType type) { return type == EventType::keyDown || type == EventType::keyUp; }
+
+// While an application-modal window is up (an alert, a panel run modally), the keys go to it, as a Mac's modal
+// session sends them to its window, unless they were named for a window it holds or a pop-up. Qt activates the
+// modal window it shows a turn or more later: until then the window server names the window key before it, which
+// the modal window blocks, and a Return at the alert the person sees was lost there.
+QWidget* keyReceiver(QWidget* named) {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || modal->windowModality() != Qt::ApplicationModal || (named && isPopUp(*named))) return named;
+    for (QWidget* holder = named; holder; holder = holder->parentWidget()) {
+        if (holder == modal) return named;
+    }
+    return modal;
+}
+
 // Qt's offscreen platform activates every window it shows but a tooltip; a Mac leaves the active window as it was
 // when a window that shows without activating (an overlay, a panel) is ordered in.
 bool showsWithoutActivating(const QWidget& window) {
@@ -277,7 +292,8 @@ void WindowLayer::deliverNext() {
 // menu takes (a key equivalent) goes no further, as AppKit's menu takes it before the key window.
 void WindowLayer::deliver(const WindowEvent& event) {
     requireMainActor();
-    QWidget* target = event.window == 0 ? keyWindow() : windowNumbered(event.window);
+    QWidget* named = event.window == 0 ? keyWindow() : windowNumbered(event.window);
+    QWidget* target = isKeyEvent(event.event.type()) ? keyReceiver(named) : named;
     if (event.event.type() == EventType::keyDown && performKeyEquivalent(event.event, target)) return;
     if (!target) return;
     if (isPress(event.event.type())) {

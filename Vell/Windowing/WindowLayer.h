@@ -27,7 +27,8 @@ class Platform;
 // server while it is shown (LayerWindow), and what the window server hands
 // to those windows reaches their widgets (WindowEventDelivery.h): the mouse the window under it, after an enter
 // event at the first of it there, and the window it left a leave event; a key the window the window server names, else the key window (Qt's active window when it
-// is one of them, else the one shown last). A press makes its window Qt's active one and, for a window that can be
+// is one of them, else the one shown last), and while an application-modal window is up that one, unless the key was
+// named for a window it holds or a pop-up. A press makes its window Qt's active one and, for a window that can be
 // key, the window server's key window, as a click makes a Mac's window key; so does Qt's activation of a window
 // that does not show without activating (WidgetWindowTraits.h). One that shows without activating leaves Qt's active
 // window and its focus widget as they were, as a Mac's does, although Qt's offscreen platform activates it as it

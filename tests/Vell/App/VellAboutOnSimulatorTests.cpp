@@ -1,4 +1,5 @@
 #include "Platform/Bundle/Bundle.h"
+#include "Platform/WindowServer/WindowLevel.h"
 #include "Vell/Foundation/BundleProperties.h"
 #include "tests/Support/BuildTree.h"
 #include "tests/Support/TemporaryFolder.h"
@@ -131,7 +132,9 @@ TEST_F(VellAboutPaneOnSimulatorTest, UpdateAnswersAFeedThatCannotBeReadInAnAlert
               0);
 
     const auto alert = [&] {
-        return window([](const test::ListedWindow& listed) { return listed.title.empty() && listed.level == 0; });
+        return window([](const test::ListedWindow& listed) {
+            return listed.title.empty() && listed.level == windowLevels::modalPanel;
+        });
     };
     std::optional<test::ListedWindow> shown;
     ASSERT_TRUE(waitFor([&] { return (shown = alert()).has_value(); })) << simulator.run({"windows"}).out;

@@ -2,6 +2,7 @@
 #include "Platform/Geometry/Geometry.h"
 #include "Platform/Graphics/CGImage.h"
 #include "Platform/Graphics/Png.h"
+#include "Platform/WindowServer/WindowLevel.h"
 #include "Vell/MenuBar/MenuBarAppearanceCoding.h"
 #include "tests/Support/TabSeparated.h"
 #include "tests/Support/TemporaryFolder.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -316,7 +318,7 @@ TEST_F(VellLayoutEditorDropOnSimulatorTest, TheEditorShowsTheLayoutPaneAndADragI
     // The alert comes to the front and takes the person's keys: a window of Vell's that is no popover of the editor.
     EXPECT_TRUE(waitFor([&] {
         return std::ranges::any_of(vellWindows(), [](const ListedWindow& window) {
-            return window.isKey && window.level == 0 && window.frame.width() != 680;
+            return window.isKey && window.level == windowLevels::modalPanel && window.frame.width() != 680;
         });
     })) << "the move-failure alert\n"
         << simulator.run({"windows"}).out;
@@ -331,7 +333,7 @@ TEST_F(VellLayoutEditorDropOnSimulatorTest, TheEditorShowsTheLayoutPaneAndADragI
     EXPECT_TRUE(popover(680)) << "open after the move\n" << simulator.run({"windows"}).out;
 }
 
-// Vell's own icon dragged into the hidden bar brings the sheet that says it stays, and nothing moves; once the
+// Vell's own icon dragged into the hidden bar brings the alert that says it stays, and nothing moves; once the
 // person has answered it, Sync's picture dragged from the visible bar into the hidden bar between Focus and
 // Bluetooth (Control Center's sixth and fifth items from the bar's right end) takes the real item there.
 TEST_F(VellLayoutEditorDropOnSimulatorTest, VellsIconStaysAndAnItemDroppedInTheHiddenBarGoesThere) {
@@ -359,13 +361,15 @@ TEST_F(VellLayoutEditorDropOnSimulatorTest, VellsIconStaysAndAnItemDroppedInTheH
     const std::string before = simulator.run({"layout"}).out;
     const std::size_t windowsBefore = vellWindows().size();
     dragPointer(442, 280);
-    // The person answers the sheet once it has come to the front and takes their keys.
+    // The person answers the alert once it has come in front of the editor (Vell's windows are listed front to back)
+    // and takes their keys.
     EXPECT_TRUE(waitFor([&] {
         const std::vector<ListedWindow> windows = vellWindows();
-        return windows.size() > windowsBefore && std::ranges::any_of(windows, [&](const ListedWindow& window) {
-                   return window.isKey && !(window.frame == shown->frame);
+        const auto editor = std::ranges::find(windows, shown->number, &ListedWindow::number);
+        return windows.size() > windowsBefore && std::any_of(windows.begin(), editor, [](const ListedWindow& window) {
+                   return window.isKey && window.level == windowLevels::modalPanel;
                });
-    })) << "the sheet\n"
+    })) << "the alert in front of the editor\n"
         << simulator.run({"windows"}).out;
     EXPECT_EQ(simulator.run({"layout"}).out, before) << "nothing moved";
     ASSERT_EQ(simulator.run({"key", "36"}).status, 0);

@@ -29,6 +29,20 @@ TEST(WidgetWindowTraitsTest, AWindowStandsAndTakesTheMouseAsItsKindAndFlagsTell)
     } cases[] = {
         {"a plain window", [](QWidget&) {}, {.hasShadow = true}},
         {"a dialog", [](QWidget& window) { window.setWindowFlags(Qt::Dialog); }, {.hasShadow = true}},
+        {"a dialog modal to the application",
+         [](QWidget& window) {
+             window.setWindowFlags(Qt::Dialog);
+             window.setWindowModality(Qt::ApplicationModal);
+         },
+         {.level = windowLevels::modalPanel, .hasShadow = true}},
+        {"a dialog modal to its window",
+         [](QWidget& window) {
+             window.setWindowFlags(Qt::Dialog);
+             window.setWindowModality(Qt::WindowModal);
+         },
+         {.hasShadow = true}},
+        {"a popover", [](QWidget& window) { window.setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint); },
+         {.level = windowLevels::floating, .hasShadow = true}},
         {"a menu", [](QWidget& window) { window.setWindowFlags(Qt::Popup); },
          {.level = windowLevels::popUpMenu, .preventsActivation = true, .hasShadow = true, .cornerRadius = 6}},
         {"a panel without its shadow",

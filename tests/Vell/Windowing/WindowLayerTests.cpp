@@ -1,3 +1,4 @@
+#include "Platform/AppKit/Alert.h"
 #include "Simulator/Model/WorldNotification.h"
 #include "Vell/Windowing/WidgetPixels.h"
 #include "Vell/Windowing/WidgetWindowTraits.h"
@@ -21,6 +22,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace vell::test {
 namespace {
@@ -531,6 +533,40 @@ TEST_F(WindowLayerTest, TheKeyWindowIsTheOneClickedOrActivatedAndANonActivatingP
     showColour("Activated");
     ASSERT_NE(listed("Activated"), nullptr);
     EXPECT_EQ(world.keyWindow(), listed("Activated")->number) << "activated as it was shown";
+}
+
+// An alert run modally to the application, shown over a floating panel that has the keys (an editor's popover),
+// stands in front of it and takes the keys from the moment it is on screen, before Qt has activated it: the window
+// server still names the panel for a Return typed then.
+TEST_F(WindowLayerTest, AnAlertModalToTheApplicationStandsInFrontOfAFloatingPanelAndTakesTheKeysOnceShown) {
+    QWidget panel(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    panel.setWindowTitle("Editor");
+    auto* field = new QLineEdit(&panel);
+    (new QVBoxLayout(&panel))->addWidget(field);
+    panel.setGeometry(200, 150, 400, 300);
+    panel.show();
+    settleWindows();
+    click(*field);
+    ASSERT_EQ(world.keyWindow(), listed("Editor")->number);
+
+    Alert alert;
+    alert.messageText = "It stays";
+    alert.addButton("OK");
+    std::optional<ModalResponse> answer;
+    alert.beginModal([&](ModalResponse response) { answer = response; });
+    settle();
+    const sim::Window* shown = listed("");
+    ASSERT_NE(shown, nullptr) << "on screen";
+    EXPECT_EQ(shown->level, windowLevels::modalPanel);
+    EXPECT_GT(shown->level, listed("Editor")->level) << "in front of the panel";
+    ASSERT_EQ(world.keyWindow(), listed("Editor")->number) << "not yet activated";
+
+    world.typeKey(36, {});  // Return
+    settle();  // delivered before Qt's activation
+    settleWindows();
+    EXPECT_EQ(answer, kAlertFirstButtonReturn);
+    EXPECT_EQ(listed(""), nullptr) << "answered, it goes";
+    EXPECT_EQ(field->text(), "");
 }
 
 TEST_F(WindowLayerTest, AMenuClosesAtAPressOnTheApplicationsOwnStatusItemWhichDoesNothingElse) {
