@@ -31,8 +31,13 @@ OwnWindowTraits windowTraitsOf(const QWidget& window) {
     const bool isPopUp = type == Qt::Popup || type == Qt::ToolTip;
     const QVariant level = window.property(kLevelProperty);
     const Qt::WindowFlags flags = window.windowFlags();
+    const QWidget* sheetOf = window.windowModality() == Qt::WindowModal && window.parentWidget()
+                                 ? window.parentWidget()->window()
+                                 : nullptr;
+    // A sheet stands on its window, in front of it at its level: one on a floating popover is never behind it.
     const WindowLevel byKind = isPopUp                                              ? windowLevels::popUpMenu
                                : window.windowModality() == Qt::ApplicationModal ? windowLevels::modalPanel
+                               : sheetOf                                         ? windowTraitsOf(*sheetOf).level
                                : flags.testFlag(Qt::WindowStaysOnTopHint)      ? windowLevels::floating
                                                                                : windowLevels::normal;
     return {.level = level.isValid() ? level.value<WindowLevel>() : byKind,

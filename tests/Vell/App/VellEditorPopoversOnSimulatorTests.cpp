@@ -273,6 +273,15 @@ protected:
         : VellEditorPopoversOnSimulatorTest({}, kWideDisplay,
                                             {{"add-item", "com.example.tool", "Sync", "--glyph", "SY",
                                               "--length", "32", "--position", "0"}}) {}
+    // An alert of Vell's in front of the editor (Vell's windows are listed front to back), at its level or above,
+    // that takes the person's keys.
+    bool alertInFrontOf(const ListedWindow& editor) {
+        const std::vector<ListedWindow> windows = vellWindows();
+        const auto at = std::ranges::find(windows, editor.number, &ListedWindow::number);
+        return std::any_of(windows.begin(), at, [&](const ListedWindow& window) {
+            return window.isKey && window.level >= editor.level && window.frame.width() != editor.frame.width();
+        });
+    }
 };
 
 // The editor shows the Layout pane below its bars, and a drag in it moves the real item at once, or says why it
@@ -315,12 +324,8 @@ TEST_F(VellLayoutEditorDropOnSimulatorTest, TheEditorShowsTheLayoutPaneAndADragI
         return found && found->onScreen;
     };
     dragIntoTheVisibleBar(174);
-    // The alert comes to the front and takes the person's keys: a window of Vell's that is no popover of the editor.
-    EXPECT_TRUE(waitFor([&] {
-        return std::ranges::any_of(vellWindows(), [](const ListedWindow& window) {
-            return window.isKey && window.level == windowLevels::modalPanel && window.frame.width() != 680;
-        });
-    })) << "the move-failure alert\n"
+    // The alert comes to the front and takes the person's keys.
+    EXPECT_TRUE(waitFor([&] { return alertInFrontOf(*shown); })) << "the move-failure alert\n"
         << simulator.run({"windows"}).out;
     EXPECT_FALSE(onScreen("1Password"));
     ASSERT_EQ(simulator.run({"key", "36"}).status, 0);
@@ -363,13 +368,8 @@ TEST_F(VellLayoutEditorDropOnSimulatorTest, VellsIconStaysAndAnItemDroppedInTheH
     dragPointer(442, 280);
     // The person answers the alert once it has come in front of the editor (Vell's windows are listed front to back)
     // and takes their keys.
-    EXPECT_TRUE(waitFor([&] {
-        const std::vector<ListedWindow> windows = vellWindows();
-        const auto editor = std::ranges::find(windows, shown->number, &ListedWindow::number);
-        return windows.size() > windowsBefore && std::any_of(windows.begin(), editor, [](const ListedWindow& window) {
-                   return window.isKey && window.level == windowLevels::modalPanel;
-               });
-    })) << "the alert in front of the editor\n"
+    EXPECT_TRUE(waitFor([&] { return vellWindows().size() > windowsBefore && alertInFrontOf(*shown); }))
+        << "the alert in front of the editor\n"
         << simulator.run({"windows"}).out;
     EXPECT_EQ(simulator.run({"layout"}).out, before) << "nothing moved";
     ASSERT_EQ(simulator.run({"key", "36"}).status, 0);

@@ -81,6 +81,19 @@ TEST(WidgetWindowTraitsTest, AWindowStandsAndTakesTheMouseAsItsKindAndFlagsTell)
     }
 }
 
+TEST(WidgetWindowTraitsTest, ASheetStandsAtTheLevelOfTheWindowItIsModalTo) {
+    offscreenApplication();
+    for (const WindowLevel level : {windowLevels::normal, windowLevels::floating, windowLevels::status}) {
+        SCOPED_TRACE(level);
+        QWidget window;
+        setWindowLevel(window, level);
+        QWidget inside(&window);
+        QWidget sheet(&inside, Qt::Dialog);
+        sheet.setWindowModality(Qt::WindowModal);
+        EXPECT_EQ(windowTraitsOf(sheet).level, level);
+    }
+}
+
 }  // namespace
 }  // namespace test
 }  // namespace vell
