@@ -1,6 +1,6 @@
 // What showing the application's windows costs: one backing-image upload of an 800 x 600-point window at scale 2,
 // in this process and over a real vell-sim's socket, beside one copy of as many bytes, and the window layer's whole
-// round for such a window (drawn anew by Qt, compared, uploaded); and one whole-display snapshot of a 2560 x
+// round for such a window (drawn anew by Qt, compared, uploaded), whole and for a spinner's square in it; and one whole-display snapshot of a 2560 x
 // 1440-point display at scale 2 with 30 windows that drew themselves, beside the snapshot of its menu bar alone,
 // with what the simulator keeps a window.
 #include "Platform/Concurrency/RunLoop.h"
@@ -80,8 +80,10 @@ void BM_BackingImageUploadToVellSim(benchmark::State& state) {
 }
 BENCHMARK(BM_BackingImageUploadToVellSim)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The window layer's round after a window of Vell painted: Qt draws it anew at scale 2, the layer compares it with
-// what it sent last and uploads it, in virtual time a frame interval after the last image.
+// The window layer's round after a widget of a window of Vell painted, in virtual time a frame interval after the
+// last image: the whole 800 x 600-point window (argument 0) or a square of that many points in it, as a turning
+// spinner is. Qt draws what painted anew at scale 2, the layer compares it with what it sent last and uploads what
+// changed.
 void BM_WindowLayerRoundOfAnEightHundredBySixHundredWindow(benchmark::State& state) {
     test::offscreenApplication();
     test::TemporaryHome home{"window-bench"};
@@ -98,33 +100,46 @@ void BM_WindowLayerRoundOfAnEightHundredBySixHundredWindow(benchmark::State& sta
     QWidget window;
     window.setWindowTitle("Settings");
     window.setGeometry(100, 100, kWindowWidth, kWindowHeight);
+    const int side = static_cast<int>(state.range(0));
+    QWidget* changing = &window;
+    if (side > 0) {
+        changing = new QWidget(&window);
+        changing->setGeometry(kWindowWidth / 2, kWindowHeight / 2, side, side);
+    }
     window.show();
     const auto settle = [&] {
         QCoreApplication::processEvents();
         time.advance(LayerWindow::kFrameInterval);
     };
     settle();
-    const auto image = [&]() -> const sim::ItemImage* {
+    // The green of the window's pixel in the middle of what changes.
+    const auto middleGreen = [&]() -> int {
         for (const sim::WindowNumber number : world.windows().frontToBack()) {
             const sim::Window& listed = *world.windows().find(number);
-            if (listed.title == "Settings") return listed.image.get();
+            if (listed.title != "Settings" || !listed.image) continue;
+            const int x = static_cast<int>((changing->x() + changing->width() / 2) * kScale);
+            const int y = static_cast<int>((changing->y() + changing->height() / 2) * kScale);
+            return listed.image->rgba[(static_cast<std::size_t>(y) * listed.image->width + x) * 4 + 1];
         }
-        return nullptr;
+        return -1;
     };
-    const QColor shades[] = {Qt::white, Qt::lightGray};
+    const QColor shades[] = {Qt::white, Qt::red};
     std::size_t next = 0;
     for (auto _ : state) {
-        const sim::ItemImage* before = image();
-        window.setStyleSheet(QString("background: %1").arg(shades[next++ % 2].name()));
+        const QColor shade = shades[next++ % 2];
+        changing->setStyleSheet(QString("background: %1").arg(shade.name()));
+        changing->setAutoFillBackground(true);
         settle();
-        if (image() == before) {
+        if (middleGreen() != shade.green()) {
             state.SkipWithError("the window's image did not change");
             return;
         }
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kImageBytes));
+    const std::size_t changedBytes =
+        side > 0 ? static_cast<std::size_t>(side * kScale) * static_cast<std::size_t>(side * kScale) * 4 : kImageBytes;
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * changedBytes));
 }
-BENCHMARK(BM_WindowLayerRoundOfAnEightHundredBySixHundredWindow)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowLayerRoundOfAnEightHundredBySixHundredWindow)->Arg(0)->Arg(16)->Unit(benchmark::kMillisecond);
 
 // The floor under them: copying the image's bytes once.
 void BM_CopyOfTheBackingImageBytes(benchmark::State& state) {
