@@ -1,5 +1,6 @@
 #include "tests/Support/FileContents.h"
 #include "tests/Vell/App/Support/DefaultsData.h"
+#include "tests/Vell/App/Support/SimulatedKeys.h"
 #include "tests/Vell/App/Support/VellSettingsOnSimulatorFixture.h"
 
 #include <gmock/gmock.h>
@@ -22,17 +23,17 @@
 namespace vell {
 namespace {
 
+using test::kDown;
+using test::kEscape;
+using test::kReturn;
+using test::kSpace;
+using test::kTab;
+using test::kW;
 using test::ListedWindow;
 using test::parseWindows;
 using test::runDefaults;
 using test::Screenshot;
 
-constexpr char kReturn[] = "36";
-constexpr char kTab[] = "48";
-constexpr char kSpace[] = "49";
-constexpr char kEscape[] = "53";
-constexpr char kDown[] = "125";
-constexpr char kW[] = "13";
 // The middle of the wide display's menu bar, right of the front application's menus and left of every item.
 constexpr Point kEmptyMenuBar{1500, 12};
 

@@ -1,4 +1,5 @@
 #include "tests/Vell/App/Support/SettingsWindowListing.h"
+#include "tests/Vell/App/Support/SimulatedKeys.h"
 #include "tests/Vell/App/Support/VellOnSimulatorFixture.h"
 
 #include <gmock/gmock.h>
@@ -11,6 +12,8 @@ namespace vell {
 namespace {
 
 using test::grantScreenCapture;
+using test::kSpace;
+using test::kTab;
 using test::runDefaults;
 using test::VellOnSimulatorTest;
 
@@ -39,8 +42,6 @@ protected:
     }
     std::string storedFlags() { return defaults({"read", kDomain, "TriggerFeatureFlags"}).out; }
 
-    static constexpr char kTab[] = "48";
-    static constexpr char kSpace[] = "49";
     static constexpr int kTabsToMenuOption = 4;
     // "Energy Mode" is the thirteenth source.
     static constexpr int kTabsToEnergyMode = kTabsToMenuOption + 13;

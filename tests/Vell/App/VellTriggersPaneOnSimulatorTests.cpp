@@ -1,4 +1,5 @@
 #include "tests/Vell/App/Support/DefaultsData.h"
+#include "tests/Vell/App/Support/SimulatedKeys.h"
 #include "tests/Vell/App/Support/VellSettingsOnSimulatorFixture.h"
 
 #include <gmock/gmock.h>
@@ -12,6 +13,9 @@
 namespace vell {
 namespace {
 
+using test::kReturn;
+using test::kSpace;
+using test::kTab;
 using test::runDefaults;
 using test::Screenshot;
 using test::VellSettingsOnSimulatorTest;
@@ -46,9 +50,6 @@ protected:
         return stored.is_array() ? stored : nlohmann::json::array();
     }
 
-    static constexpr char kTab[] = "48";
-    static constexpr char kSpace[] = "49";
-    static constexpr char kReturn[] = "36";
     static constexpr int kTabsToFirstControl = 4;
 };
 
