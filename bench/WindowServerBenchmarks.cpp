@@ -106,6 +106,7 @@ void BM_WindowLayerRoundOfAnEightHundredBySixHundredWindow(benchmark::State& sta
         changing = new QWidget(&window);
         changing->setGeometry(kWindowWidth / 2, kWindowHeight / 2, side, side);
     }
+    changing->setAutoFillBackground(true);
     window.show();
     const auto settle = [&] {
         QCoreApplication::processEvents();
@@ -128,7 +129,6 @@ void BM_WindowLayerRoundOfAnEightHundredBySixHundredWindow(benchmark::State& sta
     for (auto _ : state) {
         const QColor shade = shades[next++ % 2];
         changing->setStyleSheet(QString("background: %1").arg(shade.name()));
-        changing->setAutoFillBackground(true);
         settle();
         if (middleGreen() != shade.green()) {
             state.SkipWithError("the window's image did not change");

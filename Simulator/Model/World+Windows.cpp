@@ -46,6 +46,12 @@ void requireCornerRadius(double radius) {
         throw std::invalid_argument("a corner radius lies from 0 to " + std::to_string(static_cast<int>(kLargestCornerRadius)));
 }
 
+// Each side the window's side in points at the image's scale.
+bool isOfWindowSize(const ItemImage& image, const Window& window) {
+    return image.width == toPixels(window.bounds.width(), image.scale) &&
+           image.height == toPixels(window.bounds.height(), image.scale);
+}
+
 }  // namespace
 
 WindowNumber World::openWindow(Pid owner, std::optional<std::string> title, Rect bounds, const OwnWindowTraits& traits) {
@@ -121,9 +127,7 @@ void World::setWindowImage(WindowNumber number, ItemImage image) {
     if (!home || image.scale != home->backingScale) throw std::invalid_argument("not at the display's backing scale");
     if (image.width > kLargestBackingImageSide || image.height > kLargestBackingImageSide)
         throw std::invalid_argument("an image side is longer than the window server takes");
-    if (image.width != toPixels(window->bounds.width(), image.scale) ||
-        image.height != toPixels(window->bounds.height(), image.scale))
-        throw std::invalid_argument("the image is not the window's size");
+    if (!isOfWindowSize(image, *window)) throw std::invalid_argument("the image is not the window's size");
     window->image = std::make_shared<ItemImage>(std::move(image));
 }
 
@@ -131,9 +135,7 @@ void World::updateWindowImage(WindowNumber number, int x, int y, const ItemImage
     Window* window = windows_.find(number);
     if (!window) throw std::invalid_argument("no such window");
     const ItemImage* shown = window->image.get();
-    if (!shown || shown->width != toPixels(window->bounds.width(), shown->scale) ||
-        shown->height != toPixels(window->bounds.height(), shown->scale))
-        throw std::invalid_argument("the window has no image of its size");
+    if (!shown || !isOfWindowSize(*shown, *window)) throw std::invalid_argument("the window has no image of its size");
     if (part.scale != shown->scale) throw std::invalid_argument("the part is at another scale");
     if (x < 0 || y < 0 || part.width > shown->width - x || part.height > shown->height - y)
         throw std::invalid_argument("the part lies outside the window's image");
@@ -142,9 +144,8 @@ void World::updateWindowImage(WindowNumber number, int x, int y, const ItemImage
                                                 : std::make_shared<ItemImage>(*shown);
     const auto rowBytes = static_cast<std::size_t>(part.width) * 4;
     for (int row = 0; row < part.height; ++row) {
-        const auto at = (static_cast<std::size_t>(y + row) * static_cast<std::size_t>(image->width) + x) * 4;
-        std::copy_n(part.rgba.begin() + static_cast<std::ptrdiff_t>(rowBytes * row), rowBytes,
-                    image->rgba.begin() + static_cast<std::ptrdiff_t>(at));
+        std::copy_n(part.rgba.begin() + static_cast<std::ptrdiff_t>(pixelOffset(part, 0, row)), rowBytes,
+                    image->rgba.begin() + static_cast<std::ptrdiff_t>(pixelOffset(*image, x, y + row)));
     }
     window->image = std::move(image);
 }

@@ -153,8 +153,6 @@ void LayerWindow::scheduleImage() {
     });
 }
 
-// Only the rectangle that changed goes when the window keeps its size, as a backing store flushes its dirty part:
-// a window whose spinner turns sends the spinner each frame, not the whole window.
 // Only what the widgets painted is drawn again, and only the rectangle whose pixels changed goes, as a backing
 // store flushes its dirty part: a window whose spinner turns draws and sends the spinner each frame, not itself.
 void LayerWindow::sendImage() {

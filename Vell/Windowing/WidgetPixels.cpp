@@ -13,9 +13,11 @@ namespace {
 
 std::size_t rowBytesOf(int width) { return static_cast<std::size_t>(width) * 4; }
 
-const std::uint8_t* pixelAt(const WidgetPixels& pixels, int x, int y) {
-    return pixels.rgba.data() + rowBytesOf(pixels.width) * static_cast<std::size_t>(y) + rowBytesOf(x);
+std::size_t offsetOf(const WidgetPixels& pixels, int x, int y) {
+    return rowBytesOf(pixels.width) * static_cast<std::size_t>(y) + rowBytesOf(x);
 }
+
+const std::uint8_t* pixelAt(const WidgetPixels& pixels, int x, int y) { return pixels.rgba.data() + offsetOf(pixels, x, y); }
 
 }  // namespace
 
@@ -71,8 +73,7 @@ std::optional<PixelRect> changedPixels(const WidgetPixels& shown, const WidgetPi
 void paste(WidgetPixels& shown, const WidgetPixels& drawn, int x, int y) {
     const std::size_t rowBytes = rowBytesOf(drawn.width);
     for (int row = 0; row < drawn.height; ++row) {
-        std::memcpy(shown.rgba.data() + (pixelAt(shown, x, y + row) - shown.rgba.data()), pixelAt(drawn, 0, row),
-                    rowBytes);
+        std::memcpy(shown.rgba.data() + offsetOf(shown, x, y + row), pixelAt(drawn, 0, row), rowBytes);
     }
 }
 
