@@ -141,7 +141,7 @@ void MenuBarAppearanceEditor::makeForm() {
 QWidget* MenuBarAppearanceEditor::makeItem(Item item) {
     const ViewBinding<Configuration> edited = model_.editedConfiguration();
     const bool isDynamic = shownLayout_.isDynamic;
-    const auto bothModes = [this](auto make) {
+    const auto bothModes = [](auto make) {
         auto* pair = new QWidget;
         auto* column = new QVBoxLayout(pair);
         column->setContentsMargins(0, 0, 0, 0);

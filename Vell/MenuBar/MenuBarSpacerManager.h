@@ -28,7 +28,7 @@ class UserDefaults;
 //
 // Typical use: the set-up calls loadSpacers() then sync(); the layout pane's calls change the list, store it and
 // sync at once.
-class MenuBarSpacerManager : public SpacerWindows {
+class MenuBarSpacerManager final : public SpacerWindows {
 public:
     // The status bar the items stand in, the status bar's stored keys for them, and the application's settings.
     struct Dependencies {

@@ -55,7 +55,7 @@ class Workspace;
 // moves and the pacing of moves and input pauses. It keeps what every synthetic event answers to: the event
 // permit, the ledger of items that failed to answer and the stamps of the last moves. Owned by the item manager,
 // which hands it what it asks of the rest of the application. Main thread only.
-class MoveEngine : public MoveTimestamps {
+class MoveEngine final : public MoveTimestamps {
 public:
     // What the engine takes from its owner, all of which outlive it.
     struct Dependencies {

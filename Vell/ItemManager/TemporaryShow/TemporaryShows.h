@@ -32,7 +32,7 @@
 namespace vell {
 
 class GeneralSettings;
-class ItemCache;
+struct ItemCache;
 class LayoutStore;
 class MenuBarItemReader;
 class Platform;

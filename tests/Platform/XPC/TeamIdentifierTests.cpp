@@ -58,8 +58,16 @@ void writeAt(std::vector<char>& bytes, std::size_t offset, const T& value) {
     std::memcpy(bytes.data() + offset, &value, sizeof value);
 }
 
-// Offsets of the program header of the segment holding the team note (notes aligned to 4 bytes), and of a spare
-// header that a loader ignores when it is rewritten in a copy.
+// Where the team note itself begins: its header (owner size 5, description size 32, type "TEAM") and owner.
+std::size_t teamNoteOffset(const std::vector<char>& executable) {
+    const char pattern[] = {5, 0, 0, 0, 32, 0, 0, 0, 'T', 'E', 'A', 'M', 'V', 'e', 'l', 'l', 0};
+    const auto found = std::search(executable.begin(), executable.end(), std::begin(pattern), std::end(pattern));
+    if (found == executable.end()) throw std::runtime_error("no team note");
+    return static_cast<std::size_t>(found - executable.begin());
+}
+
+// Offsets of the program header of the segment holding the team note (a linker may give other notes segments of
+// their own), and of a spare header that a loader ignores when it is rewritten in a copy.
 struct NoteLayout {
     std::size_t noteHeader;
     std::size_t spareHeader;
@@ -67,24 +75,18 @@ struct NoteLayout {
 
 NoteLayout noteLayout(const std::vector<char>& executable) {
     const auto header = readAt<Elf64_Ehdr>(executable, 0);
+    const auto teamNote = teamNoteOffset(executable);
     std::optional<std::size_t> note;
     std::optional<std::size_t> spare;
     for (std::size_t i = 0; i < header.e_phnum; ++i) {
         const auto offset = header.e_phoff + i * sizeof(Elf64_Phdr);
         const auto program = readAt<Elf64_Phdr>(executable, offset);
-        if (program.p_type == PT_NOTE && program.p_align == 4) note = offset;
+        const bool holdsTeamNote = program.p_offset <= teamNote && teamNote < program.p_offset + program.p_filesz;
+        if (program.p_type == PT_NOTE && holdsTeamNote) note = offset;
         if (program.p_type == PT_GNU_STACK) spare = offset;
     }
     if (!note || !spare) throw std::runtime_error("unexpected executable layout");
     return {*note, *spare};
-}
-
-// Where the team note itself begins: its header (owner size 5, description size 32, type "TEAM") and owner.
-std::size_t teamNoteOffset(const std::vector<char>& executable) {
-    const char pattern[] = {5, 0, 0, 0, 32, 0, 0, 0, 'T', 'E', 'A', 'M', 'V', 'e', 'l', 'l', 0};
-    const auto found = std::search(executable.begin(), executable.end(), std::begin(pattern), std::end(pattern));
-    if (found == executable.end()) throw std::runtime_error("no team note");
-    return static_cast<std::size_t>(found - executable.begin());
 }
 
 // The start of an executable up to the end of its team note's segment: all a reader of the team needs.

@@ -170,7 +170,7 @@ TEST_F(ControlItemMenuTest, KeyEquivalentsComeFromTheRecordedHotkeys) {
               EventFlags::control | EventFlags::option | EventFlags::shift | EventFlags::command);
     EXPECT_EQ(item(*shown, "Show Always-Hidden Section").keyEquivalent, "");
 
-    hotkeys.hotkey(HotkeyAction::toggleHiddenSection)->setKeyCombination(KeyCombination{{0}, 0});
+    hotkeys.hotkey(HotkeyAction::toggleHiddenSection)->setKeyCombination(KeyCombination{{0}, {}});
     const std::shared_ptr<Menu> again = menu();
     const MenuItem& bare = item(*again, "Show Hidden Section");
     EXPECT_EQ(bare.keyEquivalent, "a");

@@ -8,7 +8,7 @@
 namespace vell::test {
 
 // Stands in for the application: keeps the action of every hotkey pressed, in order.
-class RecordingHotkeyResponder : public HotkeyResponder {
+class RecordingHotkeyResponder final : public HotkeyResponder {
 public:
     void hotkeyPressed(const Hotkey& hotkey) override { actions.push_back(hotkey.action()); }
 
