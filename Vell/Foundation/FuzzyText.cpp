@@ -32,12 +32,16 @@ std::size_t wordsIn(std::u32string_view characters) {
 
 FuzzyText::FuzzyText(std::string_view text, bool isCaseSensitive) {
     decode(text, isCaseSensitive, characters_);
+    // A list keeps thousands of these and a keystroke reads them all: one block of exactly their size each, made
+    // one after another, lies close to the next in memory where the growth's spare room and freed blocks would not.
+    characters_.shrink_to_fit();
     wordCount_ = wordsIn(characters_);
     for (const char32_t character : characters_) characterSet_ |= characterBit(character);
 }
 
 void FuzzyText::decode(std::string_view text, bool isCaseSensitive, std::u32string& characters) {
     characters.clear();
+    characters.reserve(text.size());  // never fewer bytes than characters
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
     const auto size = static_cast<std::int64_t>(text.size());
     std::int64_t offset = 0;
