@@ -237,6 +237,13 @@ protected:
             << "a switch, in " << pictures.path();
         ASSERT_TRUE(clickAt(*found));
     }
+    // The field of the JSON stored under the key comes to be true.
+    void expectSwitchedOn(const std::string& key, const std::string& field) {
+        EXPECT_TRUE(waitFor([&] {
+            const nlohmann::json setting = storedJSON(key);
+            return setting.is_object() && setting.value(field, false);
+        })) << key << ": " << stored(key);
+    }
     // The pane's first switch turns the setting of that key from its built-in value to the one shown.
     void switchTheFirstSetting(const Rect& frame, const std::string& key, const std::string& becomes) {
         ASSERT_FALSE(storedAs(key, becomes)) << key << " before";
@@ -279,10 +286,7 @@ public:
     // Displays: the global template's first switch, "Always show hidden items".
     void useTheDisplaysPane(const Rect& frame) {
         ASSERT_NO_FATAL_FAILURE(clickTheFirstSwitch(frame));
-        EXPECT_TRUE(waitFor([&] {
-            const nlohmann::json global = storedJSON("GlobalDisplayConfiguration");
-            return global.is_object() && global.value("alwaysShowHiddenItems", false);
-        })) << stored("GlobalDisplayConfiguration");
+        expectSwitchedOn("GlobalDisplayConfiguration", "alwaysShowHiddenItems");
     }
     // Layout: "Add Spacer", the pane's first bordered button below the bars, puts a spacer of Vell's in the bar.
     void useTheLayoutPane(const Rect& frame) {
@@ -303,10 +307,7 @@ public:
     // Appearance: the editor's first switch, "Use dynamic appearance".
     void useTheAppearancePane(const Rect& frame) {
         ASSERT_NO_FATAL_FAILURE(clickTheFirstSwitch(frame));
-        EXPECT_TRUE(waitFor([&] {
-            const nlohmann::json appearance = storedJSON("MenuBarAppearanceConfigurationV2");
-            return appearance.is_object() && appearance.value("isDynamic", false);
-        })) << stored("MenuBarAppearanceConfigurationV2");
+        expectSwitchedOn("MenuBarAppearanceConfigurationV2", "isDynamic");
     }
     // Hotkeys: the last recorder, "Toggle zen mode", records Control-Option-Command-Z: [6, 11].
     void useTheHotkeysPane(const Rect& frame) {
@@ -447,10 +448,7 @@ protected:
         ASSERT_TRUE(waitFor([&] { return (editor = popover(525)).has_value(); })) << simulator.run({"windows"}).out;
         expectOpaque("the appearance editor", editor->frame, kRoundedCorner);
         ASSERT_TRUE(clickAt({editor->frame.minX() + 15, editor->frame.minY() + 96}));
-        EXPECT_TRUE(waitFor([&] {
-            const nlohmann::json appearance = storedJSON("MenuBarAppearanceConfigurationV2");
-            return appearance.is_object() && appearance.value("isDynamic", false);
-        })) << stored("MenuBarAppearanceConfigurationV2");
+        expectSwitchedOn("MenuBarAppearanceConfigurationV2", "isDynamic");
         ASSERT_TRUE(isAlive());
         ASSERT_TRUE(key(kEscape));
         EXPECT_TRUE(waitFor([&] { return !popover(525); })) << simulator.run({"windows"}).out;
