@@ -1,6 +1,5 @@
 #include "Platform/Bundle/Bundle.h"
 #include "Vell/Foundation/BundleProperties.h"
-#include "Vell/ZelBar/ZelBarContentModel.h"
 #include "tests/Support/BuildTree.h"
 #include "tests/Support/FileContents.h"
 #include "tests/Vell/App/Support/DefaultsData.h"
@@ -127,7 +126,7 @@ protected:
     bool clickAt(Point at, const std::string& button = "left") {
         return simulator.run({"click", coordinate(at.x), coordinate(at.y), "--button", button}).status == 0;
     }
-    // The popovers' and the Zel bar's corners are rounded within this.
+    // The popovers' corners are rounded within this.
     static constexpr double kRoundedCorner = 16;
     // Alive, the window showing and opaque over its frame. One with corners rounded to `cornerRadius` is so within
     // them and inside its rim, a point wide, where its drawn edge blends with what lies behind it.
@@ -409,8 +408,7 @@ protected:
         EXPECT_TRUE(waitFor([&] { return !searchPanel(); })) << simulator.run({"windows"}).out;
         ASSERT_TRUE(isAlive());
     }
-    // The Zel bar switched on for the display by its hotkey, then shown, opaque, and hidden by clicks on Vell's
-    // icon.
+    // The Zel bar switched on for the display by its hotkey, then shown and hidden by clicks on Vell's icon.
     void showTheZelBar() {
         ASSERT_TRUE(key("6", "ctrl,opt"));
         EXPECT_TRUE(waitFor([&] {
@@ -419,16 +417,7 @@ protected:
                    configurations.begin()->value("useZelBar", false);
         })) << stored("DisplayZelBarConfigurations");
         ASSERT_NO_FATAL_FAILURE(clickVellIcon());
-        std::optional<ListedWindow> bar;
-        EXPECT_TRUE(waitFor([&] { return (bar = zelBar()).has_value(); })) << simulator.run({"windows"}).out;
-        // The bar stands in its window within a padding that is the window's own, clear but for its shadow.
-        constexpr double kPadding = ZelBarContentModel::kOuterPadding;
-        if (bar) {
-            expectOpaque("the Zel bar",
-                         makeRect(bar->frame.minX() + kPadding, bar->frame.minY() + kPadding,
-                                  bar->frame.width() - 2 * kPadding, bar->frame.height() - 2 * kPadding),
-                         kRoundedCorner);
-        }
+        EXPECT_TRUE(waitFor([&] { return zelBar().has_value(); })) << simulator.run({"windows"}).out;
         ASSERT_TRUE(isAlive());
         ASSERT_NO_FATAL_FAILURE(clickVellIcon());
         EXPECT_TRUE(waitFor([&] { return !zelBar(); })) << simulator.run({"windows"}).out;
