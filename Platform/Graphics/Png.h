@@ -18,10 +18,12 @@ namespace vell {
 // for a point size that is not finite and above 0.
 std::vector<std::uint8_t> encodePng(const CGImage& image, std::optional<Size> pointSize = std::nullopt);
 
-// Writes any image as an 8-bit RGBA PNG (colours un-premultiplied). Throws std::runtime_error.
+// Writes any image as an 8-bit RGBA PNG (colours un-premultiplied), compressed for speed rather than size: a picture
+// to look at. Throws std::runtime_error.
 void writePng(const std::filesystem::path& file, const CGImage& image);
 
-// Writes rows of straight (not premultiplied) RGBA bytes, top row first, as a PNG. Throws std::runtime_error.
+// Writes rows of straight (not premultiplied) RGBA bytes, top row first, as a PNG compressed as writePng does.
+// Throws std::runtime_error.
 void writeRGBAPng(const std::filesystem::path& file, int width, int height, std::span<const std::uint8_t> rgba);
 
 // What a PNG from outside may be: checked before its pixels are decoded, so that no file makes the reader

@@ -15,7 +15,6 @@ ZelWindow::ZelWindow(ZelWindowIdentifier identifier, QWidget* content, TitleBarS
     setObjectName(QString::fromUtf8(rawValue(identifier).data(), static_cast<int>(rawValue(identifier).size())));
     setWindowTitle(titleOf(identifier));
     addCollectionBehavior(*this, collectionBehaviors::moveToActiveSpace);
-    if (style == TitleBarStyle::hidden) setWindowFlags(Qt::Window | Qt::CustomizeWindowHint);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

@@ -14,7 +14,8 @@ class TitleBar;
 class WindowSheet;
 
 // How a window's top edge looks: a title bar with the close, minimise and zoom buttons (Vell/Windowing/TitleBar.h),
-// or none, the content reaching to the top edge and the window without those buttons.
+// or none, the content reaching to the top edge. A window without a title bar still closes and minimises as a Mac
+// window with a hidden title bar does (Command-W closes it).
 enum class TitleBarStyle { titled, hidden };
 
 // One of the application's windows: named by its identifier's raw value (its object name), titled by

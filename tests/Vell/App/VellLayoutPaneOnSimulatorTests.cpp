@@ -36,21 +36,6 @@ protected:
         }
         return spacers;
     }
-    // A point inside the topmost button of the pane's detail as a person finds it: down a line through the
-    // buttons' middle, right of the sections' headers, to the first button border, an unbroken dark line with light
-    // above and below it (the filled bars above it are dark through, a line of text has gaps), and a little below it.
-    static std::optional<Point> firstButton(const test::Screenshot& screen, const Rect& frame) {
-        const auto isDark = [&screen](Point point) {
-            return std::ranges::all_of(screen.at(point), [](long channel) { return channel < 200; });
-        };
-        const double x = frame.minX() + 260;
-        for (double y = frame.minY() + 30; y < frame.maxY() - 10; y += 0.5) {
-            bool isLine = true;
-            for (double along = x - 12; isLine && along <= x + 12; along += 0.5) isLine = isDark({along, y});
-            if (isLine && !isDark({x, y - 3}) && !isDark({x, y + 3})) return Point{x, y + 6};
-        }
-        return std::nullopt;
-    }
     std::string storedSpacers() { return defaults({"read", kDomain, "MenuBarSpacers"}).out; }
     // The stored list is JSON data, which the defaults tool prints as hexadecimal digits: one "id" per spacer.
     long storedSpacerCount() {
@@ -72,7 +57,7 @@ TEST_F(VellLayoutPaneOnSimulatorTest, AddSpacerPutsAFortyPointSpacerOfVellInTheM
     // granted.
     const Rect frame = settingsWindow()->frame;
     std::optional<Point> addSpacer;
-    ASSERT_TRUE(waitFor([&] { return (addSpacer = firstButton(look(), frame)).has_value(); }));
+    ASSERT_TRUE(waitFor([&] { return (addSpacer = test::firstBorderedButton(look(), frame)).has_value(); }));
     ASSERT_EQ(simulator.run({"click", std::to_string(static_cast<int>(addSpacer->x)),
                              std::to_string(static_cast<int>(addSpacer->y))})
                   .status,

@@ -1,3 +1,6 @@
+#include "Platform/Bundle/Bundle.h"
+#include "Vell/Foundation/BundleProperties.h"
+#include "tests/Support/BuildTree.h"
 #include "tests/Support/FileContents.h"
 #include "tests/Vell/App/Support/DefaultsData.h"
 #include "tests/Vell/App/Support/SimulatedKeys.h"
@@ -14,11 +17,12 @@
 #include <string>
 #include <vector>
 
-// A person's first meeting with Vell on the wide display, end to end: the first launch through its tour and the
-// permissions step, the settings window with its sheets and each of its panes' main controls, the search panel, the
-// Zel bar, the editors from the menu-bar's context menu, simple mode and back, in the light and the dark appearance.
-// Vell is driven only by the person's clicks, keys and typing; after each step it still runs, the windows it opened
-// are whole, and what the step changed is stored.
+// A person's first meeting with Vell, on the wide display and on the notched MacBook: the first launch through its
+// tour and the permissions step, the settings window with its sheets and each of its panes' main controls, the
+// search panel, the Zel bar, the editors from the menu-bar's context menu, simple mode and back, in the light and
+// the dark appearance. Vell is driven only by the person's clicks, keys and typing; after each step it still runs,
+// the windows it opened are whole and close with Command-W, and what the step changed is stored. Each part of the
+// walk starts from the state it needs, so the parts run side by side.
 
 namespace vell {
 namespace {
@@ -34,29 +38,60 @@ using test::parseWindows;
 using test::runDefaults;
 using test::Screenshot;
 
-// The middle of the wide display's menu bar, right of the front application's menus and left of every item.
-constexpr Point kEmptyMenuBar{1500, 12};
-
 std::string coordinate(double value) { return std::to_string(static_cast<int>(std::lround(value))); }
 
-// Vell started for the first time, not yet trusted, on a Mac whose person has chosen the hotkeys of the search panel
-// (Control-Option-S) and the Zel bar (Control-Option-Z) and the context menu of empty menu-bar space.
+// The Mac the person meets Vell on: its scenario, and a point of its menu bar right of the front application's menus
+// and left of every item.
+struct WalkedMac {
+    const char* scenario;
+    Point emptyMenuBar;
+};
+constexpr WalkedMac kWideDisplayMac{"wide-display.json", {1500, 12}};
+// Right of the notch, between it and the items Vell leaves in view.
+constexpr WalkedMac kNotchedMacBook{"macbook-pro-14.json", {1000, 12}};
+
+// How far the person has come with Vell before the part of the walk begins.
+enum class Start {
+    // Vell started for the first time, not yet trusted.
+    firstLaunch,
+    // Vell set up on an earlier launch, trusted and allowed to capture the screen, its sheets answered.
+    setUpBefore,
+};
+
+// Vell on a Mac whose person has chosen the hotkeys of the search panel (Control-Option-S) and the Zel bar
+// (Control-Option-Z) and the context menu of empty menu-bar space.
 class VellPersonsWalkOnSimulatorTest : public test::VellSeenOnSimulatorTest {
 protected:
-    VellPersonsWalkOnSimulatorTest()
-        : VellSeenOnSimulatorTest([](const std::filesystem::path& configHome) {
-              ASSERT_EQ(test::runTool("vell-sim", {"revoke", "accessibility", kDomain},
-                                      {{"VELL_SIM_SOCKET", (configHome.parent_path() / "vell-sim.sock").string()}})
-                            .status,
-                        0);
-              // Each the JSON [key code, modifiers] as data: S (1) and Z (6) with Control and Option (1 + 2).
-              ASSERT_EQ(runDefaults(configHome, {"write", kDomain, "Hotkeys", "-dict", "SearchMenuBarItems", "-data",
-                                                 "5b312c335d", "EnableZelBar", "-data", "5b362c335d"})
-                            .status,
-                        0);
-              ASSERT_EQ(runDefaults(configHome, {"write", kDomain, "EnableSecondaryContextMenu", "-bool", "true"}).status,
-                        0);
-          }) {}
+    explicit VellPersonsWalkOnSimulatorTest(Start start = Start::setUpBefore, const WalkedMac& mac = kWideDisplayMac)
+        : VellSeenOnSimulatorTest([start](const std::filesystem::path& configHome) { prepare(configHome, start); }, {},
+                                  mac.scenario),
+          mac_(mac) {}
+
+    static void prepare(const std::filesystem::path& configHome, Start start) {
+        // Each the JSON [key code, modifiers] as data: S (1) and Z (6) with Control and Option (1 + 2).
+        ASSERT_EQ(runDefaults(configHome, {"write", kDomain, "Hotkeys", "-dict", "SearchMenuBarItems", "-data",
+                                           "5b312c335d", "EnableZelBar", "-data", "5b362c335d"})
+                      .status,
+                  0);
+        ASSERT_EQ(runDefaults(configHome, {"write", kDomain, "EnableSecondaryContextMenu", "-bool", "true"}).status, 0);
+        if (start == Start::firstLaunch) {
+            ASSERT_EQ(test::runTool("vell-sim", {"revoke", "accessibility", kDomain},
+                                    {{"VELL_SIM_SOCKET", (configHome.parent_path() / "vell-sim.sock").string()}})
+                          .status,
+                      0);
+            return;
+        }
+        for (const char* trusted : {kDomain, "com.dravik.Vell.Pellis"}) {
+            ASSERT_EQ(test::runTool("vell-sim", {"grant", "accessibility", trusted},
+                                    {{"VELL_SIM_SOCKET", (configHome.parent_path() / "vell-sim.sock").string()}})
+                          .status,
+                      0);
+        }
+        for (const char* done : {"hasCompletedFirstLaunch", "hasSeenUpdateConsent", "hasSeenOnboarding"}) {
+            ASSERT_EQ(runDefaults(configHome, {"write", kDomain, done, "-bool", "true"}).status, 0);
+        }
+        test::grantScreenCapture(configHome);
+    }
 
     std::vector<ListedWindow> vellWindows() {
         std::vector<ListedWindow> windows = parseWindows(simulator.run({"windows"}).out);
@@ -91,6 +126,30 @@ protected:
     bool clickAt(Point at, const std::string& button = "left") {
         return simulator.run({"click", coordinate(at.x), coordinate(at.y), "--button", button}).status == 0;
     }
+    // The popovers' corners are rounded within this.
+    static constexpr double kRoundedCorner = 16;
+    // Alive, the window showing and opaque over its frame. One with corners rounded to `cornerRadius` is so within
+    // them and inside its rim, a point wide, where its drawn edge blends with what lies behind it.
+    void expectOpaque(const std::string& what, const Rect& frame, double cornerRadius = 0) {
+        EXPECT_TRUE(isAlive());
+        const double rim = cornerRadius > 0 ? 1 : 0;
+        const Rect inside = makeRect(frame.minX() + rim, frame.minY() + rim, frame.width() - 2 * rim,
+                                     frame.height() - 2 * rim);
+        const std::optional<Point> through = seenThrough(inside, std::nullopt, cornerRadius);
+        EXPECT_FALSE(through) << "the desktop shows through " << what << " at " << through->x << ", " << through->y
+                              << ", in " << pictures.path();
+    }
+    // Command-W closes the key window, the one titled so.
+    void closeWithCommandW(const std::string& title) {
+        ASSERT_TRUE(waitFor([&] {
+            const auto window = titled(title);
+            return window && window->isKey;
+        })) << title << " key, in\n" << simulator.run({"windows"}).out;
+        ASSERT_TRUE(key(kW, "cmd"));
+        EXPECT_TRUE(waitFor([&] { return !titled(title); })) << simulator.run({"windows"}).out;
+        ASSERT_TRUE(isAlive());
+    }
+
     // --- The first launch ---
 
     // The tour in the permissions window: Return leads on through its slides, whose demonstrations move, to the
@@ -127,20 +186,19 @@ protected:
 
     // --- The settings window ---
 
-    // Opened by the person from the Finder or the Dock; answers its frame once it is the key window.
+    // Opened by the person from the Finder or the Dock once Vell is set up; answers its frame once it is the key
+    // window.
     std::optional<Rect> openTheSettings() {
+        if (!waitUntilReadyAndHidden()) return std::nullopt;
         EXPECT_EQ(simulator.run({"open", kDomain}).status, 0);
         std::optional<ListedWindow> window;
         if (!waitFor([&] { return (window = titled("Vell")) && window->isKey; })) return std::nullopt;
         return window->frame;
     }
-    // Alive, with the settings window showing and opaque over its frame, a sheet on it or none.
-    void expectWhole(const Rect& frame, const std::optional<Rect>& sheet = std::nullopt) {
-        EXPECT_TRUE(isAlive());
+    // Alive, with the settings window showing and opaque over its frame.
+    void expectWhole(const Rect& frame) {
         EXPECT_TRUE(titled("Vell")) << simulator.run({"windows"}).out;
-        const std::optional<Point> through = seenThrough(frame, sheet);
-        EXPECT_FALSE(through) << "the desktop shows through the settings window at " << through->x << ", "
-                              << through->y << ", in " << pictures.path();
+        expectOpaque("the settings window", frame);
     }
     // The first opening's consent sheet, answered with Return, turns the updater's automatic checks on.
     void answerTheUpdateConsent(const Rect& frame) {
@@ -154,19 +212,46 @@ protected:
         EXPECT_TRUE(waitFor([&] { return !test::sheetPanel(look(), frame, 380); })) << "the sheet gone";
         ASSERT_TRUE(isAlive());
     }
-    // The person picks the pane in the sidebar, its rows 17 points apart, and the window remembers it.
+    // The person picks the pane in the pane list, its rows 17 points apart, and the window remembers it; General,
+    // where the window opens, is picked already.
     void pick(int row, const std::string& pane, const Rect& frame) {
+        if (row == 0) return;
         ASSERT_TRUE(clickAt({frame.minX() + 80, frame.minY() + 110 + 17 * row}));
         ASSERT_TRUE(waitFor([&] { return storedAs("LastSettingsPane", pane); }))
             << pane << ": " << stored("LastSettingsPane");
         ASSERT_TRUE(isAlive());
     }
+    // The window as the person sees it once it holds still, a pane's transition over: two looks in a row alike.
+    Screenshot stillLook(const Rect& frame) {
+        std::optional<Screenshot> seen = look();
+        EXPECT_TRUE(waitFor([&] {
+            const Screenshot previous = *seen;
+            return !(seen = look())->differsWithin(previous, frame);
+        })) << "the window holds still, in " << pictures.path();
+        return *seen;
+    }
     void clickTheFirstSwitch(const Rect& frame) {
         std::optional<Point> found;
-        ASSERT_TRUE(waitFor([&] { return (found = test::findSwitch(look(), frame)).has_value(); }))
+        ASSERT_TRUE(waitFor([&] { return (found = test::findSwitch(stillLook(frame), frame)).has_value(); }))
             << "a switch, in " << pictures.path();
         ASSERT_TRUE(clickAt(*found));
     }
+    // The field of the JSON stored under the key comes to be true.
+    void expectSwitchedOn(const std::string& key, const std::string& field) {
+        EXPECT_TRUE(waitFor([&] {
+            const nlohmann::json setting = storedJSON(key);
+            return setting.is_object() && setting.value(field, false);
+        })) << key << ": " << stored(key);
+    }
+    // The pane's first switch turns the setting of that key from its built-in value to the one shown.
+    void switchTheFirstSetting(const Rect& frame, const std::string& key, const std::string& becomes) {
+        ASSERT_FALSE(storedAs(key, becomes)) << key << " before";
+        ASSERT_NO_FATAL_FAILURE(clickTheFirstSwitch(frame));
+        EXPECT_TRUE(waitFor([&] { return storedAs(key, becomes); })) << key << ": " << stored(key);
+    }
+
+public:
+    // Each pane's main control used as a person would, the settings window's frame given.
 
     // General: "Show on hover" ticked brings in its delay's slider, which the person drags; the Vell icon's menu picks
     // "Chevron"; the picks are stored.
@@ -174,7 +259,7 @@ protected:
         std::vector<Point> switches;
         // Launch at Login, Simple Mode, the descriptions, the Dock icon, the icon, click, hover.
         constexpr std::size_t kShowOnHover = 6;
-        ASSERT_TRUE(waitFor([&] { return (switches = test::paneSwitches(look(), frame)).size() > kShowOnHover; }))
+        ASSERT_TRUE(waitFor([&] { return (switches = test::paneSwitches(stillLook(frame), frame)).size() > kShowOnHover; }))
             << switches.size() << " switches seen";
         ASSERT_TRUE(clickAt(switches[kShowOnHover]));
         EXPECT_TRUE(waitFor([&] { return storedAs("ShowOnHover", "1"); }));
@@ -197,6 +282,96 @@ protected:
         })) << stored("ZelIcon");
         EXPECT_TRUE(waitFor([&] { return !shownMenu(); })) << "the menu closes with the choice";
     }
+    // Displays: the global template's first switch, "Always show hidden items".
+    void useTheDisplaysPane(const Rect& frame) {
+        ASSERT_NO_FATAL_FAILURE(clickTheFirstSwitch(frame));
+        expectSwitchedOn("GlobalDisplayConfiguration", "alwaysShowHiddenItems");
+    }
+    // Layout: "Add Spacer", the pane's first bordered button below the bars, puts a spacer of Vell's in the bar.
+    void useTheLayoutPane(const Rect& frame) {
+        const auto spacers = [&] {
+            return std::ranges::count_if(layout(), [](const test::LayoutItem& shown) {
+                return shown.owner == "Vell" && shown.title.starts_with("Vell.Spacer.");
+            });
+        };
+        ASSERT_EQ(spacers(), 0);
+        std::optional<Point> addSpacer;
+        ASSERT_TRUE(waitFor([&] { return (addSpacer = test::firstBorderedButton(stillLook(frame), frame)).has_value(); }))
+            << "\"Add Spacer\", in " << pictures.path();
+        ASSERT_TRUE(clickAt(*addSpacer));
+        EXPECT_TRUE(waitFor([&] { return spacers() == 1; })) << simulator.run({"layout"}).out;
+        EXPECT_TRUE(waitFor([&] { return stored("MenuBarSpacers").find("7b22") != std::string::npos; }))
+            << "the spacer stored: " << stored("MenuBarSpacers");
+    }
+    // Appearance: the editor's first switch, "Use dynamic appearance".
+    void useTheAppearancePane(const Rect& frame) {
+        ASSERT_NO_FATAL_FAILURE(clickTheFirstSwitch(frame));
+        expectSwitchedOn("MenuBarAppearanceConfigurationV2", "isDynamic");
+    }
+    // Hotkeys: the last recorder, "Toggle zen mode", records Control-Option-Command-Z: [6, 11].
+    void useTheHotkeysPane(const Rect& frame) {
+        std::optional<Point> recorder;
+        ASSERT_TRUE(waitFor([&] { return (recorder = test::lastRecorder(stillLook(frame), frame)).has_value(); }));
+        const Screenshot::Colour idle = look().at(*recorder);
+        ASSERT_TRUE(clickAt(*recorder));
+        ASSERT_TRUE(waitFor([&] { return look().at(*recorder) != idle; })) << "the recorder shows it is recording";
+        ASSERT_TRUE(key("6", "ctrl,opt,cmd"));
+        EXPECT_TRUE(waitFor([&] {
+            const std::string hotkeys = stored("Hotkeys");
+            return hotkeys.find("ToggleZenMode") != std::string::npos && hotkeys.find("5b362c31 315d") != std::string::npos;
+        })) << stored("Hotkeys");
+    }
+    // Profiles: the live settings saved under a typed name with "Save Current".
+    void useTheProfilesPane(const Rect& frame) {
+        std::optional<Point> field;
+        ASSERT_TRUE(waitFor([&] { return (field = test::firstTextField(stillLook(frame), frame)).has_value(); }));
+        ASSERT_TRUE(clickAt(*field));
+        ASSERT_EQ(simulator.run({"type", "Walk"}).status, 0);
+        ASSERT_TRUE(key(kTab));
+        ASSERT_TRUE(key(kSpace));
+        const std::filesystem::path manifest = home.path() / "data" / "Vell" / "Profiles" / "profiles.json";
+        EXPECT_TRUE(waitFor([&] {
+            return std::filesystem::exists(manifest) &&
+                   test::readFile(manifest).find("\"Walk\"") != std::string::npos;
+        })) << "the profile stored";
+    }
+    // Advanced: the search panel's first section, the visible items, left out of its results.
+    void useTheAdvancedPane(const Rect& frame) { switchTheFirstSetting(frame, "SearchIncludeVisible", "0"); }
+    // Automation: the settings URL scheme switched on.
+    void useTheAutomationPane(const Rect& frame) { switchTheFirstSetting(frame, "SettingsURIEnabled", "1"); }
+    // Triggers: "Add Trigger", the pane's only control while it has no trigger.
+    void useTheTriggersPane(const Rect& frame) {
+        std::optional<Point> add;
+        ASSERT_TRUE(waitFor([&] { return (add = test::firstFilledButton(stillLook(frame), frame)).has_value(); }))
+            << "\"Add Trigger\", in " << pictures.path();
+        ASSERT_TRUE(clickAt(*add));
+        EXPECT_TRUE(waitFor([&] {
+            const nlohmann::json triggers = storedJSON("MenuBarItemTriggers");
+            return triggers.is_array() && triggers.size() == 1;
+        })) << stored("MenuBarItemTriggers");
+    }
+    // Tools: the diagnostics' switch, diagnostic logging.
+    void useTheToolsPane(const Rect& frame) { switchTheFirstSetting(frame, "EnableDiagnosticLogging", "1"); }
+    // Developer: the trigger sources' emergency shutoff shown in the menu.
+    void useTheDeveloperPane(const Rect& frame) {
+        switchTheFirstSetting(frame, "ShowTriggerFeatureFlagsAllOffMenuItem", "1");
+    }
+    // About: the person tabs from the pane list into the pane, to its first control, the copy button, and presses
+    // it, once the pane shows; the version line is on the Mac's pasteboard.
+    void useTheAboutPane(const Rect& frame) {
+        stillLook(frame);
+        const auto bundle = Bundle::at(test::fromBuildTree("Vell.app"));
+        ASSERT_TRUE(bundle);
+        const std::string line =
+            "Version " + versionString(*bundle).value_or("?") + " (" + buildString(*bundle).value_or("?") + ")";
+        ASSERT_EQ(simulator.run({"pasteboard"}).out, "");
+        ASSERT_TRUE(key(kTab));
+        ASSERT_TRUE(key(kSpace));
+        EXPECT_TRUE(waitFor([&] { return simulator.run({"pasteboard"}).out == line; }))
+            << simulator.run({"pasteboard"}).out;
+    }
+
+protected:
     // "Simple Mode" ticked leaves the window the Simple mode pane alone; unticked there, the pane list is back.
     void switchSimpleModeOnAndOff(const Rect& frame) {
         std::vector<Point> switches;
@@ -215,59 +390,6 @@ protected:
             << "the General pane again";
         ASSERT_TRUE(isAlive());
     }
-    // Appearance: the editor's first switch, "Use dynamic appearance".
-    void useTheAppearancePane(const Rect& frame) {
-        ASSERT_NO_FATAL_FAILURE(clickTheFirstSwitch(frame));
-        EXPECT_TRUE(waitFor([&] {
-            const nlohmann::json appearance = storedJSON("MenuBarAppearanceConfigurationV2");
-            return appearance.is_object() && appearance.value("isDynamic", false);
-        })) << stored("MenuBarAppearanceConfigurationV2");
-    }
-    // Hotkeys: the last recorder, "Toggle zen mode", records Control-Option-Command-Z: [6, 11].
-    void useTheHotkeysPane(const Rect& frame) {
-        std::optional<Point> recorder;
-        ASSERT_TRUE(waitFor([&] { return (recorder = test::lastRecorder(look(), frame)).has_value(); }));
-        const Screenshot::Colour idle = look().at(*recorder);
-        ASSERT_TRUE(clickAt(*recorder));
-        ASSERT_TRUE(waitFor([&] { return look().at(*recorder) != idle; })) << "the recorder shows it is recording";
-        ASSERT_TRUE(key("6", "ctrl,opt,cmd"));
-        EXPECT_TRUE(waitFor([&] {
-            const std::string hotkeys = stored("Hotkeys");
-            return hotkeys.find("ToggleZenMode") != std::string::npos && hotkeys.find("5b362c31 315d") != std::string::npos;
-        })) << stored("Hotkeys");
-    }
-    // Profiles: the live settings saved under a typed name with "Save Current".
-    void useTheProfilesPane(const Rect& frame) {
-        std::optional<Point> field;
-        ASSERT_TRUE(waitFor([&] { return (field = test::firstTextField(look(), frame)).has_value(); }));
-        ASSERT_TRUE(clickAt(*field));
-        ASSERT_EQ(simulator.run({"type", "Walk"}).status, 0);
-        ASSERT_TRUE(key(kTab));
-        ASSERT_TRUE(key(kSpace));
-        const std::filesystem::path manifest = home.path() / "data" / "Vell" / "Profiles" / "profiles.json";
-        EXPECT_TRUE(waitFor([&] {
-            return std::filesystem::exists(manifest) &&
-                   test::readFile(manifest).find("\"Walk\"") != std::string::npos;
-        })) << "the profile stored";
-    }
-    // Automation: the settings URL scheme switched on.
-    void useTheAutomationPane(const Rect& frame) {
-        ASSERT_NO_FATAL_FAILURE(clickTheFirstSwitch(frame));
-        EXPECT_TRUE(waitFor([&] { return storedAs("SettingsURIEnabled", "1"); }));
-    }
-    // Triggers: "Add Trigger", the pane's only control while it has no trigger.
-    void useTheTriggersPane(const Rect& frame) {
-        std::optional<Point> add;
-        ASSERT_TRUE(waitFor([&] { return (add = test::firstFilledButton(look(), frame)).has_value(); }))
-            << "\"Add Trigger\", in " << pictures.path();
-        ASSERT_TRUE(clickAt(*add));
-        EXPECT_TRUE(waitFor([&] {
-            const nlohmann::json triggers = storedJSON("MenuBarItemTriggers");
-            return triggers.is_array() && triggers.size() == 1;
-        })) << stored("MenuBarItemTriggers");
-    }
-    // Only looked at.
-    void onlyLookAt(const Rect&) {}
 
     // --- Beyond the settings window ---
 
@@ -303,31 +425,30 @@ protected:
     }
     // The person right-clicks empty menu-bar space and picks the menu's row that far down (rows 17 points apart).
     void chooseFromTheMenuBarsMenu(double rowY) {
-        ASSERT_TRUE(clickAt(kEmptyMenuBar, "right"));
+        ASSERT_TRUE(clickAt(mac_.emptyMenuBar, "right"));
         std::optional<ListedWindow> menu;
         ASSERT_TRUE(waitFor([&] { return (menu = shownMenu()).has_value(); })) << simulator.run({"windows"}).out;
         ASSERT_TRUE(clickAt({menu->frame.minX() + 60, menu->frame.minY() + rowY}));
     }
-    // The appearance editor: its first switch, "Use dynamic appearance", turned back off; Escape closes it.
+    // The appearance editor, opaque: its first switch, "Use dynamic appearance", turned on; Escape closes it.
     void editTheAppearance() {
         ASSERT_NO_FATAL_FAILURE(chooseFromTheMenuBarsMenu(9));
         std::optional<ListedWindow> editor;
         ASSERT_TRUE(waitFor([&] { return (editor = popover(525)).has_value(); })) << simulator.run({"windows"}).out;
+        expectOpaque("the appearance editor", editor->frame, kRoundedCorner);
         ASSERT_TRUE(clickAt({editor->frame.minX() + 15, editor->frame.minY() + 96}));
-        EXPECT_TRUE(waitFor([&] {
-            const nlohmann::json appearance = storedJSON("MenuBarAppearanceConfigurationV2");
-            return appearance.is_object() && !appearance.value("isDynamic", true);
-        })) << stored("MenuBarAppearanceConfigurationV2");
+        expectSwitchedOn("MenuBarAppearanceConfigurationV2", "isDynamic");
         ASSERT_TRUE(isAlive());
         ASSERT_TRUE(key(kEscape));
         EXPECT_TRUE(waitFor([&] { return !popover(525); })) << simulator.run({"windows"}).out;
     }
-    // The layout editor: Dropbox's picture dragged from the hidden bar into the visible one takes Dropbox into the
-    // menu bar and the saved order; Return closes the editor.
+    // The layout editor, opaque: Dropbox's picture dragged from the hidden bar into the visible one takes Dropbox
+    // into the menu bar and the saved order; Return closes the editor.
     void editTheLayout() {
         ASSERT_NO_FATAL_FAILURE(chooseFromTheMenuBarsMenu(26));
         std::optional<ListedWindow> editor;
         ASSERT_TRUE(waitFor([&] { return (editor = popover(680)).has_value(); })) << simulator.run({"windows"}).out;
+        expectOpaque("the layout editor", editor->frame, kRoundedCorner);
         // Dropbox's picture 206 points from the editor's left edge in the hidden bar, 207 points below its top, into
         // the visible bar's empty left part, 123 points below its top.
         ASSERT_EQ(simulator
@@ -348,62 +469,124 @@ protected:
         ASSERT_TRUE(key(kReturn));
         EXPECT_TRUE(waitFor([&] { return !popover(680); })) << simulator.run({"windows"}).out;
     }
-    // Command-W closes the key window, the settings window.
-    void closeTheSettingsWithCommandW() {
-        ASSERT_TRUE(key(kW, "cmd"));
-        EXPECT_TRUE(waitFor([&] { return !titled("Vell"); })) << simulator.run({"windows"}).out;
-        ASSERT_TRUE(isAlive());
-    }
 
-    using PaneUse = void (VellPersonsWalkOnSimulatorTest::*)(const Rect&);
-    struct PaneStep {
-        int row;
-        const char* pane;
-        PaneUse use;
-    };
-    // The panes in the sidebar's order, General (where the window first opens) last: a click on the pane that shows
-    // stores nothing.
-    static constexpr PaneStep kPanes[] = {
-        {1, "Displays", &VellPersonsWalkOnSimulatorTest::onlyLookAt},
-        {2, "Menu Bar Layout", &VellPersonsWalkOnSimulatorTest::onlyLookAt},
-        {3, "Menu Bar Appearance", &VellPersonsWalkOnSimulatorTest::useTheAppearancePane},
-        {4, "Hotkeys", &VellPersonsWalkOnSimulatorTest::useTheHotkeysPane},
-        {5, "Profiles", &VellPersonsWalkOnSimulatorTest::useTheProfilesPane},
-        {6, "Advanced", &VellPersonsWalkOnSimulatorTest::onlyLookAt},
-        {7, "Automation", &VellPersonsWalkOnSimulatorTest::useTheAutomationPane},
-        {8, "Triggers", &VellPersonsWalkOnSimulatorTest::useTheTriggersPane},
-        {9, "Tools", &VellPersonsWalkOnSimulatorTest::onlyLookAt},
-        {10, "Developer", &VellPersonsWalkOnSimulatorTest::onlyLookAt},
-        {11, "About", &VellPersonsWalkOnSimulatorTest::onlyLookAt},
-        {0, "General", &VellPersonsWalkOnSimulatorTest::useTheGeneralPane},
-    };
+    const WalkedMac mac_;
 };
 
-TEST_F(VellPersonsWalkOnSimulatorTest, AFirstWalkThroughEveryWindowKeepsVellRunningEachWindowWholeAndEachChoiceStored) {
-    ASSERT_NO_FATAL_FAILURE(passTheFirstLaunch());
+// Vell started for the first time, not yet trusted, on the Mac named.
+class VellPersonsFirstWalkOnSimulatorTest : public VellPersonsWalkOnSimulatorTest,
+                                            public ::testing::WithParamInterface<WalkedMac> {
+protected:
+    VellPersonsFirstWalkOnSimulatorTest() : VellPersonsWalkOnSimulatorTest(Start::firstLaunch, GetParam()) {}
+};
 
-    std::optional<Rect> frame = openTheSettings();
+// Through the tour and the permissions step to the settings window and its consent sheet, then beyond the window.
+TEST_P(VellPersonsFirstWalkOnSimulatorTest, TheFirstLaunchLeadsToTheSettingsTheSearchPanelAndTheZelBarEachWhole) {
+    ASSERT_NO_FATAL_FAILURE(passTheFirstLaunch());
+    const std::optional<Rect> frame = openTheSettings();
     ASSERT_TRUE(frame) << simulator.run({"windows"}).out;
     ASSERT_NO_FATAL_FAILURE(answerTheUpdateConsent(*frame));
-    for (const PaneStep& step : kPanes) {
-        SCOPED_TRACE(step.pane);
-        ASSERT_NO_FATAL_FAILURE(pick(step.row, step.pane, *frame));
-        ASSERT_NO_FATAL_FAILURE((this->*step.use)(*frame));
-        expectWhole(*frame);
-    }
-    ASSERT_NO_FATAL_FAILURE(switchSimpleModeOnAndOff(*frame));
-    ASSERT_NO_FATAL_FAILURE(closeTheSettingsWithCommandW());
-
+    expectWhole(*frame);
+    ASSERT_NO_FATAL_FAILURE(closeWithCommandW("Vell"));
     ASSERT_NO_FATAL_FAILURE(searchTheMenuBar());
     ASSERT_NO_FATAL_FAILURE(showTheZelBar());
+    EXPECT_EQ(vell.stop(), 0) << "Vell quits cleanly at the end of the walk";
+}
+
+// The person closes the permissions window before the tour is through, and Vell keeps running.
+TEST_P(VellPersonsFirstWalkOnSimulatorTest, CommandWClosesThePermissionsWindow) {
+    ASSERT_NO_FATAL_FAILURE(closeWithCommandW("Permissions"));
+    EXPECT_EQ(vell.stop(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(OnEachMac, VellPersonsFirstWalkOnSimulatorTest,
+                         ::testing::Values(kWideDisplayMac, kNotchedMacBook),
+                         [](const ::testing::TestParamInfo<WalkedMac>& info) {
+                             return info.param.scenario == kNotchedMacBook.scenario ? "NotchedMacBook" : "WideDisplay";
+                         });
+
+// One pane of the settings window, picked in the pane list and its main control used, on the Mac named.
+using PaneUse = void (VellPersonsWalkOnSimulatorTest::*)(const Rect&);
+struct PaneStep {
+    int row;
+    const char* pane;
+    PaneUse use;
+};
+struct PaneWalk {
+    WalkedMac mac;
+    PaneStep step;
+};
+
+class VellPersonsPaneWalkOnSimulatorTest : public VellPersonsWalkOnSimulatorTest,
+                                           public ::testing::WithParamInterface<PaneWalk> {
+protected:
+    VellPersonsPaneWalkOnSimulatorTest() : VellPersonsWalkOnSimulatorTest(Start::setUpBefore, GetParam().mac) {}
+};
+
+TEST_P(VellPersonsPaneWalkOnSimulatorTest, UsingThePanesMainControlKeepsVellRunningTheWindowWholeAndStoresTheChoice) {
+    const PaneStep& step = GetParam().step;
+    const std::optional<Rect> frame = openTheSettings();
+    ASSERT_TRUE(frame) << simulator.run({"windows"}).out;
+    ASSERT_NO_FATAL_FAILURE(pick(step.row, step.pane, *frame));
+    ASSERT_NO_FATAL_FAILURE((this->*step.use)(*frame));
+    ASSERT_TRUE(isAlive());
+    expectWhole(*frame);
+    ASSERT_NO_FATAL_FAILURE(closeWithCommandW("Vell"));
+}
+
+// The panes in the pane list's order.
+constexpr PaneStep kPanes[] = {
+    {0, "General", &VellPersonsWalkOnSimulatorTest::useTheGeneralPane},
+    {1, "Displays", &VellPersonsWalkOnSimulatorTest::useTheDisplaysPane},
+    {2, "Menu Bar Layout", &VellPersonsWalkOnSimulatorTest::useTheLayoutPane},
+    {3, "Menu Bar Appearance", &VellPersonsWalkOnSimulatorTest::useTheAppearancePane},
+    {4, "Hotkeys", &VellPersonsWalkOnSimulatorTest::useTheHotkeysPane},
+    {5, "Profiles", &VellPersonsWalkOnSimulatorTest::useTheProfilesPane},
+    {6, "Advanced", &VellPersonsWalkOnSimulatorTest::useTheAdvancedPane},
+    {7, "Automation", &VellPersonsWalkOnSimulatorTest::useTheAutomationPane},
+    {8, "Triggers", &VellPersonsWalkOnSimulatorTest::useTheTriggersPane},
+    {9, "Tools", &VellPersonsWalkOnSimulatorTest::useTheToolsPane},
+    {10, "Developer", &VellPersonsWalkOnSimulatorTest::useTheDeveloperPane},
+    {11, "About", &VellPersonsWalkOnSimulatorTest::useTheAboutPane},
+};
+
+std::vector<PaneWalk> everyPaneOnEachMac() {
+    std::vector<PaneWalk> walks;
+    for (const WalkedMac& mac : {kWideDisplayMac, kNotchedMacBook}) {
+        for (const PaneStep& step : kPanes) walks.push_back({mac, step});
+    }
+    return walks;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryPane, VellPersonsPaneWalkOnSimulatorTest, ::testing::ValuesIn(everyPaneOnEachMac()),
+                         [](const ::testing::TestParamInfo<PaneWalk>& info) {
+                             std::string name = info.param.step.pane;
+                             std::erase(name, ' ');
+                             return name + (info.param.mac.scenario == kNotchedMacBook.scenario ? "OnTheNotchedMacBook"
+                                                                                                 : "OnTheWideDisplay");
+                         });
+
+TEST_F(VellPersonsWalkOnSimulatorTest, SimpleModeTickedAndUntickedKeepsVellRunningAndTheWindowWhole) {
+    const std::optional<Rect> frame = openTheSettings();
+    ASSERT_TRUE(frame) << simulator.run({"windows"}).out;
+    ASSERT_NO_FATAL_FAILURE(switchSimpleModeOnAndOff(*frame));
+    expectWhole(*frame);
+    ASSERT_NO_FATAL_FAILURE(closeWithCommandW("Vell"));
+}
+
+TEST_F(VellPersonsWalkOnSimulatorTest, TheEditorsFromTheMenuBarsMenuAreWholeAndStoreWhatThePersonChanged) {
+    ASSERT_TRUE(waitUntilReadyAndHidden()) << simulator.run({"layout"}).out;
     ASSERT_NO_FATAL_FAILURE(editTheAppearance());
     ASSERT_NO_FATAL_FAILURE(editTheLayout());
+    EXPECT_EQ(vell.stop(), 0);
+}
 
+TEST_F(VellPersonsWalkOnSimulatorTest, InTheDarkTheSettingsWindowIsWholeAndTheSearchPanelOpensAndCloses) {
     ASSERT_EQ(simulator.run({"appearance", "dark"}).status, 0);
-    frame = openTheSettings();
+    const std::optional<Rect> frame = openTheSettings();
     ASSERT_TRUE(frame) << simulator.run({"windows"}).out;
     expectWhole(*frame);
-    ASSERT_NO_FATAL_FAILURE(closeTheSettingsWithCommandW());
+    ASSERT_NO_FATAL_FAILURE(closeWithCommandW("Vell"));
     ASSERT_NO_FATAL_FAILURE(searchTheMenuBar());
     EXPECT_EQ(vell.stop(), 0) << "Vell quits cleanly at the end of the walk";
 }

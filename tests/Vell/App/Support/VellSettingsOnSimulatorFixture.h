@@ -78,11 +78,12 @@ public:
     bool differsWithin(const Screenshot& other, const Rect& frame) const {
         return firstDifferenceWithin(other, frame).has_value();
     }
-    // The first point of the frame, row by row, where the two differ.
-    std::optional<Point> firstDifferenceWithin(const Screenshot& other, const Rect& frame) const {
+    // The first point of the frame, row by row, where the two differ, of those that `counts` (all, when none).
+    std::optional<Point> firstDifferenceWithin(const Screenshot& other, const Rect& frame,
+                                               const std::function<bool(Point)>& counts = {}) const {
         for (double y = frame.minY(); y < frame.maxY(); y += 0.5) {
             for (double x = frame.minX(); x < frame.maxX(); x += 0.5) {
-                if (at({x, y}) != other.at({x, y})) return Point{x, y};
+                if (at({x, y}) != other.at({x, y}) && (!counts || counts({x, y}))) return Point{x, y};
             }
         }
         return std::nullopt;
@@ -225,6 +226,22 @@ inline std::optional<Point> firstFilledButton(const Screenshot& screen, const Re
     return std::nullopt;
 }
 
+// A point inside the topmost bordered button of a pane's detail as a person finds it: down a line through the
+// buttons' middle, right of the sections' headers, to the first button border, an unbroken dark line with light
+// above and below it (the filled bars above it are dark through, a line of text has gaps), and a little below it.
+inline std::optional<Point> firstBorderedButton(const Screenshot& screen, const Rect& frame) {
+    const auto isDark = [&screen](Point point) {
+        return std::ranges::all_of(screen.at(point), [](long channel) { return channel < 200; });
+    };
+    const double x = frame.minX() + 260;
+    for (double y = frame.minY() + 30; y < frame.maxY() - 10; y += 0.5) {
+        bool isLine = true;
+        for (double along = x - 12; isLine && along <= x + 12; along += 0.5) isLine = isDark({along, y});
+        if (isLine && !isDark({x, y - 3}) && !isDark({x, y + 3})) return Point{x, y + 6};
+    }
+    return std::nullopt;
+}
+
 // The leading half of the Hotkeys pane's last recorder, "Toggle zen mode" at the end of "Other": up from the
 // window's bottom, a little inside its right edge where every recorder stands, past the form's background and then
 // the last box's fill.
@@ -257,11 +274,13 @@ inline std::optional<Point> firstTextField(const Screenshot& screen, const Rect&
 }
 
 // The real Vell as the person sees and handles it on the wide display: the windows it shows, looked at in whole
-// snapshots, clicked and dragged where they are seen; `prepare` writes its settings before it starts.
+// snapshots, clicked and dragged where they are seen; `prepare` writes its settings before it starts. Another
+// scenario of a display at scale 2 may stand in for the wide display.
 class VellSeenOnSimulatorTest : public VellOnSimulatorTest {
 protected:
-    explicit VellSeenOnSimulatorTest(Preparation prepare, Launcher launcher = {})
-        : VellOnSimulatorTest(std::move(prepare), kWideDisplay, std::move(launcher)) {}
+    explicit VellSeenOnSimulatorTest(Preparation prepare, Launcher launcher = {},
+                                     const std::string& scenario = kWideDisplay)
+        : VellOnSimulatorTest(std::move(prepare), scenario, std::move(launcher)) {}
 
     std::optional<ListedWindow> settingsWindow() {
         for (const ListedWindow& window : parseWindows(simulator.run({"windows"}).out)) {
@@ -344,9 +363,11 @@ protected:
     bool setWallpaper(const char* colour) { return simulator.run({"wallpaper", "1", colour}).status == 0; }
     // Where the desktop shows through the window: the first point that is not the same over a black desktop and a
     // white one. None where the window is opaque over its whole frame, or, with a sheet on it (whose content may move
-    // meanwhile), over all the sheet leaves of it. The window is looked at once it holds still, as a person waits for
-    // a pane to settle: the same over black before and after the look over white.
-    std::optional<Point> seenThrough(const Rect& frame, const std::optional<Rect>& sheet = std::nullopt) {
+    // meanwhile), over all the sheet leaves of it; a window whose corners are rounded to `cornerRadius` has nothing
+    // in them outside the round. The window is looked at once it holds still, as a person waits for a pane to settle:
+    // the same over black before and after the look over white.
+    std::optional<Point> seenThrough(const Rect& frame, const std::optional<Rect>& sheet = std::nullopt,
+                                     double cornerRadius = 0) {
         std::vector<Rect> parts{frame};
         if (sheet) {
             parts = {
@@ -356,9 +377,17 @@ protected:
                 makeRect(frame.minX(), sheet->maxY(), frame.width(), frame.maxY() - sheet->maxY()),
             };
         }
+        // A point counts within the round of its corner: from the middle of its pixel to the round's centre.
+        const auto withinTheRound = [&](Point point) {
+            const double x = point.x + 0.25;
+            const double y = point.y + 0.25;
+            const double dx = std::max({frame.minX() + cornerRadius - x, x - (frame.maxX() - cornerRadius), 0.0});
+            const double dy = std::max({frame.minY() + cornerRadius - y, y - (frame.maxY() - cornerRadius), 0.0});
+            return dx * dx + dy * dy <= cornerRadius * cornerRadius;
+        };
         const auto firstDifference = [&](const Screenshot& one, const Screenshot& other) -> std::optional<Point> {
             for (const Rect& part : parts) {
-                if (const auto difference = one.firstDifferenceWithin(other, part)) return difference;
+                if (const auto difference = one.firstDifferenceWithin(other, part, withinTheRound)) return difference;
             }
             return std::nullopt;
         };
