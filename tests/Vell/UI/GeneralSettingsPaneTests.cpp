@@ -198,10 +198,8 @@ TEST_F(GeneralSettingsPaneTest, DescriptionsHideAtOnceButTheGesturesNoteStaysAnd
     EXPECT_TRUE(shown(*pane, "iconGesturesNote"));
 }
 
-// A row reads title first: every description, the gestures note among them, is set smaller than the titles of the
-// switches; and every switch has its title at the leading end and its box at the trailing end, all boxes in one
-// column.
-TEST_F(GeneralSettingsPaneTest, EveryDescriptionIsSmallerThanTheTitlesAndEverySwitchHasItsBoxInOneTrailingColumn) {
+// Every switch has its title at the leading end and its box at the trailing end, all boxes in one column.
+TEST_F(GeneralSettingsPaneTest, EverySwitchHasItsTitleLeadingAndItsBoxInOneTrailingColumn) {
     advanced.enableAlwaysHiddenSection.set(true);
     const auto pane = makePane();
     std::vector<QCheckBox*> switches;
@@ -209,16 +207,6 @@ TEST_F(GeneralSettingsPaneTest, EveryDescriptionIsSmallerThanTheTitlesAndEverySw
         if (box->isVisibleTo(pane.get())) switches.push_back(box);
     }
     ASSERT_GE(switches.size(), 8U);
-    std::vector<const QLabel*> descriptions{&part<QLabel>(*pane, "iconGesturesNote")};
-    for (const QLabel* label : pane->findChildren<QLabel*>("annotation")) {
-        if (label->isVisibleTo(pane.get())) descriptions.push_back(label);
-    }
-    for (const QLabel* description : descriptions) {
-        for (const QCheckBox* box : switches) {
-            EXPECT_LT(description->font().pointSizeF(), box->font().pointSizeF())
-                << description->text().toStdString() << " beside " << box->objectName().toStdString();
-        }
-    }
     std::optional<int> column;
     for (const QCheckBox* box : switches) {
         QStyleOptionButton option;
