@@ -2,6 +2,7 @@
 
 #include "Platform/AppKit/SystemSymbolImage.h"
 
+#include <QEvent>
 #include <QLabel>
 
 namespace vell {
@@ -10,13 +11,28 @@ namespace {
 
 constexpr int kAssetSide = 16;
 
-std::unique_ptr<QWidget> symbolView(const std::string& name) {
-    auto label = std::make_unique<QLabel>();
-    const QColor textColor = label->palette().color(QPalette::WindowText);
-    const QImage symbol = systemSymbolImage(name, label->fontMetrics().height(), textColor);
-    if (!symbol.isNull()) label->setPixmap(QPixmap::fromImage(symbol));
-    return label;
-}
+// A symbol drawn in its text's colour, drawn again whenever that colour changes, so that it follows a switch
+// between the light and the dark appearance like the text beside it.
+class SymbolView final : public QLabel {
+public:
+    explicit SymbolView(std::string name) : name_(std::move(name)) { draw(); }
+
+protected:
+    void changeEvent(QEvent* event) override {
+        if (event->type() == QEvent::PaletteChange || event->type() == QEvent::FontChange) draw();
+        QLabel::changeEvent(event);
+    }
+
+private:
+    void draw() {
+        const QImage symbol = systemSymbolImage(name_, fontMetrics().height(), palette().color(QPalette::WindowText));
+        if (!symbol.isNull()) setPixmap(QPixmap::fromImage(symbol));
+    }
+
+    const std::string name_;
+};
+
+std::unique_ptr<QWidget> symbolView(const std::string& name) { return std::make_unique<SymbolView>(name); }
 
 std::unique_ptr<QWidget> assetView(const ImageResource& resource) {
     auto label = std::make_unique<QLabel>();

@@ -179,6 +179,7 @@ QWidget* DisplaySettingsPane::makeBehaviourSection() {
 
     auto* confirm = new QCheckBox(localizedText("Confirm before relaunching apps"));
     confirm->setObjectName("confirmSpacingRelaunch");
+    styleAsFormSwitch(*confirm);
     connect(confirm, &QCheckBox::toggled, this, [&settings](bool on) { settings.setConfirmSpacingRelaunch(on); });
     subscriptions_.add(
         settings.observableConfirmSpacingRelaunch().observe([confirm](bool on) { confirm->setChecked(on); }));

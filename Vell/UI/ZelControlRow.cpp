@@ -1,6 +1,9 @@
 #include "Vell/UI/ZelControlRow.h"
 
+#include "Vell/UI/FormSwitchStyle.h"
 #include "Vell/UI/LabelColors.h"
+
+#include <QCheckBox>
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -32,6 +35,11 @@ QLabel* layOutControlRow(QWidget& row, const QString& label, QWidget* control) {
     layout->addWidget(control);
     if (!title) layout->addStretch(1);
     return title;
+}
+
+void styleAsFormSwitch(QCheckBox& toggle) {
+    toggle.setStyle(&FormSwitchStyle::shared());
+    toggle.setSizePolicy(QSizePolicy::Expanding, toggle.sizePolicy().verticalPolicy());
 }
 
 namespace {

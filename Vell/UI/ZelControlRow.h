@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class QCheckBox;
 class QLabel;
 class QWidget;
 
@@ -16,6 +17,10 @@ bool takesTheRowsWidth(const QWidget& control);
 // row leaves beside the title, the row then taking its own row's width too. Answers the title's label, null
 // without one.
 QLabel* layOutControlRow(QWidget& row, const QString& label, QWidget* control);
+
+// The look of a switch in a form row: its title at the row's leading end, its box at the trailing end, the switch
+// taking the row's width (FormSwitchStyle.h).
+void styleAsFormSwitch(QCheckBox& toggle);
 
 // The glass button look of the kit's menu buttons and pickers.
 void styleAsGlassButton(QWidget& button);

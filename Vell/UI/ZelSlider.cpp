@@ -1,6 +1,7 @@
 #include "Vell/UI/ZelSlider.h"
 
 #include "Platform/Host/Host.h"
+#include "Vell/UI/LabelColors.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -22,10 +23,10 @@ constexpr int kLabelSpacing = 4;
 constexpr double kBorderWidth = 0.5;
 constexpr int kTickLength = 6;
 constexpr int kTickCount = 11;
-constexpr QColor kAccent{0, 122, 255};
-constexpr QColor kSeparator{0, 0, 0, 26};
-constexpr QColor kGlass{255, 255, 255, 150};
-constexpr QColor kTickColour{0, 0, 0};
+// The glass, a wash of the palette's light shade (white in the light appearance, a lifted grey in the dark one),
+// and the hairline border in the text's colour, so that the bar reads in either appearance.
+constexpr float kGlassOpacity = 150 / 255.0f;
+constexpr float kSeparatorOpacity = 0.1f;
 constexpr int kFadeFrameMs = 16;
 
 QLabel* sliderTextLabel(const QString& text, const char* name, QWidget* parent) {
@@ -109,16 +110,18 @@ void ZelSlider::paintEvent(QPaintEvent*) {
     QPainterPath shape;
     shape.addRoundedRect(QRectF(rect()), kSliderRadius, kSliderRadius);
     painter.setClipPath(shape);
-    painter.fillPath(shape, kGlass);
+    QColor glass = palette().color(QPalette::Light);
+    glass.setAlphaF(kGlassOpacity);
+    painter.fillPath(shape, glass);
     const double fillWidth = model_.fillFraction() * width();
     const QRectF fill = model_.isReversed() ? QRectF(width() - fillWidth, 0, fillWidth, height())
                                             : QRectF(0, 0, fillWidth, height());
-    QColor accent = kAccent;
+    QColor accent = labelColors::accent;
     accent.setAlphaF(static_cast<float>(model_.fillOpacity()));
     painter.fillRect(fill, accent);
     if (model_.showsScale()) {
         for (int tick = 0; tick < kTickCount; ++tick) {
-            QColor colour = kTickColour;
+            QColor colour = palette().color(QPalette::WindowText);
             colour.setAlphaF(tick % 5 == 0 ? 0.4f : 0.2f);
             painter.setPen(QPen(colour, 1, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
             const double x = width() * tick / static_cast<double>(kTickCount - 1);
@@ -126,7 +129,9 @@ void ZelSlider::paintEvent(QPaintEvent*) {
         }
     }
     painter.setClipping(false);
-    painter.setPen(QPen(kSeparator, kBorderWidth));
+    QColor separator = palette().color(QPalette::WindowText);
+    separator.setAlphaF(kSeparatorOpacity);
+    painter.setPen(QPen(separator, kBorderWidth));
     const double inset = kBorderWidth / 2;
     painter.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), kSliderRadius, kSliderRadius);
 }

@@ -126,6 +126,7 @@ QWidget* AutomationSettingsPane::makeSchemeSection() {
     section->setObjectName("automationSection.scheme");
     schemeSwitch_ = new QCheckBox(localizedText("Enable Settings URI Scheme"));
     schemeSwitch_->setObjectName("settingsURISwitch");
+    styleAsFormSwitch(*schemeSwitch_);
     schemeSwitch_->setChecked(settings_.isSettingsURIEnabled());
     connect(schemeSwitch_, &QCheckBox::toggled, this, [this](bool on) {
         settings_.setSettingsURIEnabled(on);

@@ -124,7 +124,7 @@ QWidget* GeneralSettingsPane::makeIconSection() {
     auto* note = new QLabel(
         localizedText("Enable the always-hidden section in Layout to configure icon gestures for that section."));
     note->setObjectName("iconGesturesNote");
-    note->setFont(sharedFonts::callout());
+    note->setFont(sharedFonts::subheadline());
     note->setWordWrap(true);
     note->setForegroundRole(QPalette::PlaceholderText);
     note->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);

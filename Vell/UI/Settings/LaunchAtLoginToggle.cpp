@@ -2,6 +2,7 @@
 
 #include "Platform/LoginItems/LoginItemService.h"
 #include "Vell/UI/LocalizedText.h"
+#include "Vell/UI/ZelControlRow.h"
 
 #include <QSignalBlocker>
 
@@ -10,6 +11,7 @@ namespace vell {
 LaunchAtLoginToggle::LaunchAtLoginToggle(LoginItemService& service, QWidget* parent)
     : QCheckBox(localizedText("Launch at Login"), parent), service_(service) {
     setObjectName("launchAtLogin");
+    styleAsFormSwitch(*this);
     showStatus();
     connect(this, &QCheckBox::toggled, this, [this](bool on) { change(on); });
 }

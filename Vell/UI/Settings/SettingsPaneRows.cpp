@@ -4,6 +4,7 @@
 #include "Vell/Foundation/BundleProperties.h"
 #include "Vell/UI/AnnotationView.h"
 #include "Vell/UI/LocalizedText.h"
+#include "Vell/UI/ZelControlRow.h"
 
 #include <QCheckBox>
 #include <QSignalBlocker>
@@ -19,6 +20,7 @@ QCheckBox* makeSettingSwitch(const char* name, const QString& label, StoredSetti
                              SubscriptionSet& subscriptions) {
     auto* toggle = new QCheckBox(label);
     toggle->setObjectName(name);
+    styleAsFormSwitch(*toggle);
     QObject::connect(toggle, &QCheckBox::toggled, toggle, [&setting](bool on) { setting.set(on); });
     subscriptions.add(setting.observable().publisher().sink([toggle](bool on) {
         const QSignalBlocker quiet(toggle);

@@ -5,6 +5,7 @@
 #include "Vell/UI/Settings/SettingsGlassButtonStyle.h"
 #include "Vell/UI/Settings/UpdateSettingsSource.h"
 #include "Vell/UI/SharedFonts.h"
+#include "Vell/UI/ZelControlRow.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -26,6 +27,7 @@ constexpr double kNeverCheckedOpacity = 0.75;
 QCheckBox* makeUpdaterSwitch(const char* name, const char* label, bool on, std::function<void(bool)> set) {
     auto* toggle = new QCheckBox(localizedText(label));
     toggle->setObjectName(name);
+    styleAsFormSwitch(*toggle);
     toggle->setChecked(on);
     QObject::connect(toggle, &QCheckBox::toggled, toggle, std::move(set));
     return toggle;

@@ -5,6 +5,7 @@
 #include "Vell/UI/AnnotationView.h"
 #include "Vell/UI/LocalizedText.h"
 #include "Vell/UI/Settings/SettingsTexts.h"
+#include "Vell/UI/ZelControlRow.h"
 #include "Vell/UI/ZelPicker.h"
 #include "Vell/UI/ZelSlider.h"
 #include "Vell/UI/ZelSliderModel.h"
@@ -130,6 +131,7 @@ AnnotationView* ZelBarConfigurationControls::makeToggle(const char* name, const 
                                                         const ViewBinding<bool>& value, QCheckBox*& toggle) {
     toggle = new QCheckBox(label);
     toggle->setObjectName(name);
+    styleAsFormSwitch(*toggle);
     connect(toggle, &QCheckBox::toggled, this, [set = thenRefreshing(value, *this).set](bool on) { set(on); });
     auto* row = new AnnotationView(toggle, QString());
     row->setObjectName(QString(name) + "Row");

@@ -99,7 +99,9 @@ TEST_F(VellAppearancePaneOnSimulatorTest, TheTintsOpacitySpansItsRowAndADragAlon
     ASSERT_TRUE(waitFor([&] { return (settings = settingsWindow()).has_value(); })) << simulator.run({"windows"}).out;
     const Rect frame = settings->frame;
     std::vector<Rect> bars;
-    ASSERT_TRUE(waitFor([&] { return !(bars = test::findSliderBars(look(), frame, frame.minX() + 190)).empty(); }));
+    ASSERT_TRUE(lookScrollingUntil(frame, [&](const Screenshot& screen) {
+        return !(bars = test::findSliderBars(screen, frame, frame.minX() + 190)).empty();
+    }));
     const Rect& opacity = bars.front();
     EXPECT_GT(opacity.width(), frame.width() / 2) << "across its row";
 

@@ -15,7 +15,6 @@ namespace {
 
 using test::paneSwitches;
 using test::runDefaults;
-using test::switchesOfAPaneAlone;
 using test::VellSettingsOnSimulatorTest;
 
 // Vell launched before with its sheets answered, its settings window opening on the General pane; a person finds
@@ -93,7 +92,7 @@ TEST_F(VellGeneralPaneOnSimulatorTest, SimpleModeTickedAndUntickedBothWaysIsStor
             << boxes.size() << " switches seen";
         ASSERT_TRUE(click(boxes[kSimpleMode]));
         EXPECT_TRUE(waitFor([&] { return storedSimpleMode() == "1\n"; }));
-        EXPECT_TRUE(waitFor([&] { return vell.poll() || !switchesOfAPaneAlone(look(), *frame).empty(); }))
+        EXPECT_TRUE(waitFor([&] { return vell.poll() || !paneSwitches(look(), *frame).empty(); }))
             << "the Simple mode pane, alone";
         ASSERT_TRUE(isAlive(vell));
     };
@@ -110,7 +109,7 @@ TEST_F(VellGeneralPaneOnSimulatorTest, SimpleModeTickedAndUntickedBothWaysIsStor
     test::ToolProcess relaunched{kVellExecutable, {}, vellEnvironment()};
     const std::optional<Rect> reopened = openSettings();
     ASSERT_TRUE(reopened) << simulator.run({"windows"}).out;
-    ASSERT_TRUE(waitFor([&] { return !switchesOfAPaneAlone(look(), *reopened).empty(); }))
+    ASSERT_TRUE(waitFor([&] { return !paneSwitches(look(), *reopened).empty(); }))
         << "the Simple mode pane, alone";
     ASSERT_NO_FATAL_FAILURE(untickSimpleModeOfThePaneAlone(*reopened));
     EXPECT_TRUE(waitFor([&] { return storedSimpleMode() == "0\n"; }));

@@ -379,7 +379,7 @@ protected:
         ASSERT_TRUE(waitFor([&] { return (switches = test::paneSwitches(look(), frame)).size() > kSimpleMode; }));
         ASSERT_TRUE(clickAt(switches[kSimpleMode]));
         EXPECT_TRUE(waitFor([&] { return storedAs("SimpleMode", "1"); }));
-        EXPECT_TRUE(waitFor([&] { return !isAlive() || !test::switchesOfAPaneAlone(look(), frame).empty(); }))
+        EXPECT_TRUE(waitFor([&] { return !isAlive() || !test::paneSwitches(look(), frame).empty(); }))
             << "the Simple mode pane, alone";
         ASSERT_TRUE(isAlive());
         expectWhole(frame);

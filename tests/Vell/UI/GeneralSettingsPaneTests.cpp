@@ -29,6 +29,8 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 
 #include <sys/stat.h>
 
@@ -194,6 +196,29 @@ TEST_F(GeneralSettingsPaneTest, DescriptionsHideAtOnceButTheGesturesNoteStaysAnd
     setSettingsDescriptionsVisible(*pane, false);
     EXPECT_EQ(descriptions(), 0);
     EXPECT_TRUE(shown(*pane, "iconGesturesNote"));
+}
+
+// Every switch has its title at the leading end and its box at the trailing end, all boxes in one column.
+TEST_F(GeneralSettingsPaneTest, EverySwitchHasItsTitleLeadingAndItsBoxInOneTrailingColumn) {
+    advanced.enableAlwaysHiddenSection.set(true);
+    const auto pane = makePane();
+    std::vector<QCheckBox*> switches;
+    for (QCheckBox* box : pane->findChildren<QCheckBox*>()) {
+        if (box->isVisibleTo(pane.get())) switches.push_back(box);
+    }
+    ASSERT_GE(switches.size(), 8U);
+    std::optional<int> column;
+    for (const QCheckBox* box : switches) {
+        QStyleOptionButton option;
+        option.initFrom(box);
+        option.text = box->text();
+        const QRect indicator = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
+        const QRect title = box->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, box);
+        const int right = box->mapTo(pane.get(), indicator.topRight()).x();
+        EXPECT_GT(indicator.left(), title.left()) << box->objectName().toStdString() << ": its box after its title";
+        if (!column) column = right;
+        EXPECT_EQ(right, *column) << box->objectName().toStdString() << ": its box in the column of the first";
+    }
 }
 
 TEST_F(GeneralSettingsPaneTest, TheSlidersShowSecondsAndTheLabelledOnesShareTheWiderLabelMeasuredAfreshOnEachShowing) {

@@ -197,14 +197,10 @@ inline std::vector<Point> switchesBetween(const Screenshot& screen, const Rect& 
     return best;
 }
 
-// The middles of the switches in the detail beside the pane list, top to bottom.
+// The middles of a pane's switches, top to bottom: they stand at the trailing end of its rows, right of the
+// window's middle, whether the pane list shows beside the pane or not.
 inline std::vector<Point> paneSwitches(const Screenshot& screen, const Rect& frame) {
-    return switchesBetween(screen, frame, frame.minX() + 190, frame.midX());
-}
-
-// Those of a pane the window shows alone, without the pane list, whose place they take: the Simple mode pane's.
-inline std::vector<Point> switchesOfAPaneAlone(const Screenshot& screen, const Rect& frame) {
-    return switchesBetween(screen, frame, frame.minX() + 10, frame.minX() + 190);
+    return switchesBetween(screen, frame, frame.midX(), frame.maxX() - 10);
 }
 
 // The first button from the top of the detail, right of the pane list and below the toolbar: a stretch of a
@@ -326,6 +322,24 @@ protected:
         if (!waitFor([&] { return shows(*(seen = look())); })) return std::nullopt;
         return seen;
     }
+    // The first look that `shows` what is awaited, the pane scrolled down a line between looks as a person scrolls
+    // to a row below the fold, with the pointer in the pane's left margin, away from any control that takes a
+    // scroll itself; none when it never does.
+    std::optional<Screenshot> lookScrollingUntil(const Rect& frame, const std::function<bool(const Screenshot&)>& shows) {
+        EXPECT_EQ(simulator.run({"move", std::to_string(static_cast<int>(frame.minX() + 190)),
+                                 std::to_string(static_cast<int>(frame.midY()))})
+                      .status,
+                  0);
+        std::optional<Screenshot> seen;
+        if (!waitFor([&] {
+                if (shows(*(seen = look()))) return true;
+                EXPECT_EQ(simulator.run({"scroll", "0", "-1"}).status, 0);
+                return false;
+            })) {
+            return std::nullopt;
+        }
+        return seen;
+    }
     // Where the window's lowest control is, as a person finds it: up its middle from the bottom edge, the first
     // point that is not the window's background.
     static std::optional<Point> lowestControl(const Screenshot& screen, const Rect& frame) {
@@ -347,7 +361,7 @@ protected:
         std::optional<Point> lowest;
         // Still once scrolled: two looks in a row see its last switch at one place.
         ASSERT_TRUE(waitFor([&] {
-            boxes = switchesOfAPaneAlone(look(), frame);
+            boxes = paneSwitches(look(), frame);
             const bool still = !boxes.empty() && lowest && boxes.back().y == lowest->y;
             if (!boxes.empty()) lowest = boxes.back();
             return still;
