@@ -56,7 +56,10 @@ void World::dropStatusItem(StatusItemID id) {
     const StatusItem* item = statusItem(id);
     if (!item) return;
     if (openMenuItem() == id) closeMenu();
-    if (heldItem_ == id) heldItem_.reset();
+    if (heldItem_ == id) {
+        heldItem_.reset();
+        heldRoom_.reset();
+    }
     removeWindow(item->window);
     std::erase_if(statusItems_, [&](const StatusItem& other) { return other.id == id; });
     relayout();
@@ -239,6 +242,19 @@ std::vector<StatusItem*> World::barOrder() {
     return order;
 }
 
+std::vector<StatusItem*> World::barOrderWithHeldRoom() {
+    std::vector<StatusItem*> order = barOrder();
+    if (!heldItem_ || !heldRoom_) return order;
+    auto room = std::find_if(order.begin(), order.end(), [](const StatusItem* item) { return item->movable; });
+    if (const std::optional<StatusItemID> right = heldRoom_->rightNeighbour) {
+        room = std::find_if(order.begin(), order.end(), [&](const StatusItem* item) { return item->id == *right; });
+        if (room == order.end()) return order;
+        ++room;
+    }
+    order.insert(room, nullptr);
+    return order;
+}
+
 void World::relayout() {
     std::map<WindowNumber, std::pair<Rect, bool>> before;
     std::map<WindowNumber, bool> drawnBefore;
@@ -251,12 +267,13 @@ void World::relayout() {
         displayBefore[item.window] = window->display;
     }
     const Display* bar = display(activeMenuBarDisplay_);
-    const auto order = barOrder();
+    const auto order = barOrderWithHeldRoom();
     std::vector<double> widths;
-    for (const StatusItem* item : order) widths.push_back(itemWidth(*item));
+    for (const StatusItem* item : order) widths.push_back(itemWidth(item ? *item : *statusItem(*heldItem_)));
     const auto slots = bar ? layOutRightToLeft(*bar, widths) : std::vector<ItemSlot>{};
     std::vector<WindowNumber> stacking;
     for (std::size_t index = 0; index < slots.size(); ++index) {
+        if (!order[index]) continue;
         Window* window = windows_.find(order[index]->window);
         window->bounds = windowBounds(*order[index], slots[index].frame);
         window->onScreen = slots[index].onScreen && !bar->isInFullScreenSpace();
