@@ -354,7 +354,7 @@ void World::deliver(Pid pid, const Event& event) {
         return;
     }
     if (isMouseDragged(event.type()) && heldItem_) {
-        placeHeldRoom(*heldItem_, event.location());
+        placeHeldRoom(*heldItem_, event.location(), true);
         relayout();
         return;
     }
@@ -418,7 +418,7 @@ void World::lift(StatusItemID id, Point location) {
     StatusItem* item = mutableItem(id);
     if (!item || !item->movable || item->placement == ItemPlacement::held || heldItem_) return;
     if (ownerBehaviour(*item) == OwnerBehaviour::ignoresPress) return;
-    placeHeldRoom(id, location);
+    placeHeldRoom(id, location, false);
     item->placement = ItemPlacement::held;
     heldItem_ = id;
     relayout();
@@ -437,14 +437,19 @@ World::DropPlace World::dropPlace(StatusItemID moving, const Display& bar, Point
     return place;
 }
 
-void World::placeHeldRoom(StatusItemID held, Point location) {
+void World::placeHeldRoom(StatusItemID held, Point location, bool dragged) {
     const Display* bar = barDisplayUnder(location);
     if (!bar) {
         heldRoom_.reset();
         return;
     }
     const StatusItem* right = dropPlace(held, *bar, location).right;
-    heldRoom_ = HeldRoom{right ? std::optional(right->id) : std::nullopt};
+    heldRoom_ = HeldRoom{.rightNeighbour = right ? std::optional(right->id) : std::nullopt,
+                         .dragPointer = dragged ? std::optional(location) : std::nullopt};
+}
+
+bool World::isDrawnUnderDrag(const StatusItem& item) const {
+    return heldItem_ == item.id && heldRoom_ && heldRoom_->dragPointer;
 }
 
 // The item lands between the items left and right of the release point (each item's middle decides), but

@@ -280,8 +280,10 @@ void World::relayout() {
         window->display = bar->id;
         stacking.push_back(window->number);
     }
+    if (bar) drawHeldItemUnderDrag(*bar, stacking);
     windows_.restack(stacking);
     for (StatusItem& item : statusItems_) {
+        if (bar && isDrawnUnderDrag(item)) continue;
         if (!item.visible || item.placement != ItemPlacement::inBar || !bar) parkItemWindow(item, bar != nullptr);
     }
     const bool changed = std::any_of(statusItems_.begin(), statusItems_.end(), [&](const StatusItem& item) {
@@ -302,6 +304,17 @@ void World::relayout() {
     }
 }
 
+void World::drawHeldItemUnderDrag(const Display& bar, std::vector<WindowNumber>& stacking) {
+    const StatusItem* held = heldItem_ ? statusItem(*heldItem_) : nullptr;
+    if (!held || !isDrawnUnderDrag(*held)) return;
+    Window* window = windows_.find(held->window);
+    const double width = itemWidth(*held);
+    window->bounds = makeRect(heldRoom_->dragPointer->x - width / 2, bar.frame.minY(), width, bar.menuBarHeight);
+    window->onScreen = !bar.isInFullScreenSpace();
+    window->display = bar.id;
+    stacking.insert(stacking.begin(), window->number);
+}
+
 // The window fills the item's slot, unless its width constraint is off and a content width was set: then it
 // keeps that width at the slot's right edge.
 Rect World::windowBounds(const StatusItem& item, Rect slot) const {
@@ -309,7 +322,8 @@ Rect World::windowBounds(const StatusItem& item, Rect slot) const {
     return makeRect(slot.maxX() - *item.contentWidth, slot.minY(), *item.contentWidth, slot.height());
 }
 
-// An invisible item's window is ordered out where it stood; a held or blocked one waits at x = -1.
+// An invisible item's window is ordered out where it stood; a blocked one, or a held one no drag holds over the
+// bar, waits at x = -1.
 void World::parkItemWindow(StatusItem& item, bool hasBar) {
     Window* window = windows_.find(item.window);
     window->onScreen = false;

@@ -629,8 +629,13 @@ private:
         const StatusItem* right = nullptr;
     };
     DropPlace dropPlace(StatusItemID moving, const Display& bar, Point location) const;
-    // The held item's room goes where a release at `location` would land it; none off the bar.
-    void placeHeldRoom(StatusItemID held, Point location);
+    // The held item's room goes where a release at `location` would land it, the item drawn under the pointer
+    // when a drag put it there; none off the bar.
+    void placeHeldRoom(StatusItemID held, Point location, bool dragged);
+    // Whether the item is the held one, drawn where a drag holds it.
+    bool isDrawnUnderDrag(const StatusItem& item) const;
+    // Draws the held item under the drag's pointer, frontmost of the bar's `stacking`.
+    void drawHeldItemUnderDrag(const Display& bar, std::vector<WindowNumber>& stacking);
     // The person's Command-drag of the item to `end`, where they let go.
     void handDrag(StatusItemID item, Point end);
     // The person's hand posts a left-button event at `location`, moving the pointer there; aimed at `window` when
@@ -678,9 +683,12 @@ private:
     DefaultsStore defaults_;
     std::optional<StatusItemID> heldItem_;
     // Where the held item's room stands while the pointer holds it over the bar, as the bar makes way under a
-    // drag: left of the item named, or right of every movable item when none is.
+    // drag: left of the item named, or right of every movable item when none is. Once a drag has brought the
+    // item over the bar, it is drawn centred under the pointer there, in front of the others, as a Mac draws the
+    // item a person drags; after the press alone it waits off screen.
     struct HeldRoom {
         std::optional<StatusItemID> rightNeighbour;
+        std::optional<Point> dragPointer;
     };
     std::optional<HeldRoom> heldRoom_;
     // The item the person is dragging off the bar, which their release takes out of it.

@@ -97,7 +97,8 @@ TEST_F(WorldDragTest, APressNamingTheItemWindowLiftsItWhereverThePointerIs) {
     EXPECT_THAT(barOrder(display), ElementsAre("d", "c", "a", "b", "clock"));
 }
 
-// The person's drag: the bar makes way where the pointer holds the item, and none while it is off the bar.
+// The person's drag: the bar makes way where the pointer holds the item, which is drawn under the pointer in
+// front of the others, and neither while it is off the bar.
 TEST_F(WorldDragTest, TheBarMakesRoomWhereTheDragHoldsTheItem) {
     const Rect aBefore = frameOf(a);
     const Rect cBefore = frameOf(c);
@@ -113,11 +114,16 @@ TEST_F(WorldDragTest, TheBarMakesRoomWhereTheDragHoldsTheItem) {
 
     hand(EventType::leftMouseDown, {dBefore.midX(), dBefore.midY()});
     EXPECT_EQ(frameOf(c), cBefore) << "picked up where it stands, its room stays there";
+    EXPECT_FALSE(windowOf(d).onScreen) << "and it waits off screen until it is dragged";
     hand(EventType::leftMouseDragged, rightOfB);
     EXPECT_DOUBLE_EQ(frameOf(c).minX(), dBefore.minX()) << "c and b make way right of b";
     EXPECT_EQ(frameOf(a), aBefore);
+    EXPECT_TRUE(windowOf(d).onScreen);
+    EXPECT_DOUBLE_EQ(frameOf(d).midX(), rightOfB.x);
+    EXPECT_EQ(world.windows().windowAt(rightOfB), &windowOf(d)) << "the dragged item is under the pointer";
     hand(EventType::leftMouseDragged, {500, 300});
     EXPECT_EQ(frameOf(c), cBefore) << "below the bar the room closes";
+    EXPECT_FALSE(windowOf(d).onScreen);
     hand(EventType::leftMouseUp, rightOfB);
     EXPECT_THAT(barOrder(display), ElementsAre("c", "b", "d", "a", "clock"));
 }

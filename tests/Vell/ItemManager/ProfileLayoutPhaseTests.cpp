@@ -379,6 +379,7 @@ TEST_F(ProfileLayoutConcealedItemsTest, ItemsReorderedInTheCollapsedSectionLandA
     EXPECT_THAT(lines, Not(Contains(HasSubstr("item not at destination, retrying"))));
     EXPECT_THAT(lines, Contains("INFO Profile layout: completed with 4 move(s)"));
     EXPECT_THAT(lines, Not(Contains(HasSubstr("left unenacted"))));
+    EXPECT_EQ(manager.moves().circuitBreaker().unfinishedBulkApplyStreak(), 0) << "the breaker's streak is not lengthened";
     EXPECT_EQ(ownOrder(), (std::vector<std::string>{"d", "c", "b", "a", "Vell.ControlItem.Hidden"}));
 }
 
