@@ -78,6 +78,7 @@ std::optional<AccessibilityElement> AccessibilityTree::elementAt(Point point) co
     if (!window) return std::nullopt;
     switch (window->role) {
         case WindowRole::statusItem: {
+            if (isOverApplicationMenus(point)) return menuBarElementAt(point);
             const StatusItem* item = world_.statusItemWithWindow(window->number);
             return AccessibilityElement::statusItem(item->owner, item->id);
         }
@@ -94,6 +95,16 @@ std::optional<AccessibilityElement> AccessibilityTree::menuBarElementAt(Point po
     const auto menu = std::find_if(menus.begin(), menus.end(), [&](const ApplicationMenu& m) { return m.frame.contains(point); });
     if (menu == menus.end()) return AccessibilityElement::menuBar(*frontmost);
     return AccessibilityElement::menuBarItem(*frontmost, static_cast<std::size_t>(menu - menus.begin()));
+}
+
+bool AccessibilityTree::isOverApplicationMenus(Point point) const {
+    const Display* bar = world_.display(world_.activeMenuBarDisplay());
+    const auto frontmost = world_.frontmost();
+    if (!bar || bar->isInFullScreenSpace() || !frontmost) return false;
+    const auto menus = menusOf(*frontmost);
+    if (menus.empty()) return false;
+    const Rect strip = bar->menuBarFrame();
+    return makeRect(strip.minX(), strip.minY(), menus.back().frame.maxX() - strip.minX(), strip.height()).contains(point);
 }
 
 const StatusItem* AccessibilityTree::statusItemOf(const AccessibilityElement& element) const {

@@ -53,8 +53,9 @@ public:
     // The platform's short text for an action ("press" for "AXPress").
     static std::string actionDescription(std::string_view action);
 
-    // What a hit test finds at a point of the global space: a status item; in a menu-bar strip, the frontmost
-    // application's menu under the point or else its menu bar; an ordinary window. None over anything else.
+    // What a hit test finds at a point of the global space: a status item, except where the frontmost
+    // application's menus hold the active bar; in a menu-bar strip, the frontmost application's menu under the
+    // point or else its menu bar; an ordinary window. None over anything else.
     std::optional<AccessibilityElement> elementAt(Point point) const;
 
     // What an element stands for, when it exists. An item Control Center shows for another application has an
@@ -79,6 +80,9 @@ private:
     std::vector<const StatusItem*> statusItemsOf(Pid pid) const;
     std::vector<const Window*> windowsOf(Pid pid) const;
     std::optional<AccessibilityElement> menuBarElementAt(Point point) const;
+    // Whether the point lies on the active bar from its left edge to the end of the frontmost application's last
+    // menu: a status item, however long, never covers that part.
+    bool isOverApplicationMenus(Point point) const;
 
     const World& world_;
 };

@@ -353,6 +353,11 @@ void World::deliver(Pid pid, const Event& event) {
         drop(*heldItem_, event.location());
         return;
     }
+    if (isMouseDragged(event.type()) && heldItem_) {
+        placeHeldRoom(*heldItem_, event.location(), true);
+        relayout();
+        return;
+    }
     if (isRelease(event.type())) {
         if (!handToOwnWindow(pid, event)) releaseOverItem(event);
         return;
@@ -378,7 +383,7 @@ void World::deliver(Pid pid, const Event& event) {
 
 void World::pressItem(const StatusItem& item, const Event& event, bool closedItsMenu) {
     if (event.type() == EventType::leftMouseDown && hasAll(event.flags(), EventFlags::command)) {
-        lift(item.id);
+        lift(item.id, event.location());
         return;
     }
     if (closedItsMenu || !coversPoint(item, event.location())) return;
@@ -407,13 +412,44 @@ void World::releaseOverItem(const Event& release) {
     }
 }
 
-void World::lift(StatusItemID id) {
+// The room is placed by the items as they stand before the lift: a press on the item itself leaves it where the
+// item was, one aimed elsewhere (a synthetic press at the destination) opens it there at once.
+void World::lift(StatusItemID id, Point location) {
     StatusItem* item = mutableItem(id);
     if (!item || !item->movable || item->placement == ItemPlacement::held || heldItem_) return;
     if (ownerBehaviour(*item) == OwnerBehaviour::ignoresPress) return;
+    placeHeldRoom(id, location, false);
     item->placement = ItemPlacement::held;
     heldItem_ = id;
     relayout();
+}
+
+World::DropPlace World::dropPlace(StatusItemID moving, const Display& bar, Point location) const {
+    DropPlace place;
+    for (const StatusItem* other : itemsLeftToRight(bar.id)) {
+        if (other->id != moving && other->movable && other->placement == ItemPlacement::inBar) place.row.push_back(other);
+    }
+    const auto rightOfDrop = std::find_if(place.row.begin(), place.row.end(), [&](const StatusItem* other) {
+        return windows_.find(other->window)->bounds.midX() > location.x;
+    });
+    place.left = rightOfDrop == place.row.begin() ? nullptr : *(rightOfDrop - 1);
+    place.right = rightOfDrop == place.row.end() ? nullptr : *rightOfDrop;
+    return place;
+}
+
+void World::placeHeldRoom(StatusItemID held, Point location, bool dragged) {
+    const Display* bar = barDisplayUnder(location);
+    if (!bar) {
+        heldRoom_.reset();
+        return;
+    }
+    const StatusItem* right = dropPlace(held, *bar, location).right;
+    heldRoom_ = HeldRoom{.rightNeighbour = right ? std::optional(right->id) : std::nullopt,
+                         .dragPointer = dragged ? std::optional(location) : std::nullopt};
+}
+
+bool World::isDrawnUnderDrag(const StatusItem& item) const {
+    return heldItem_ == item.id && heldRoom_ && heldRoom_->dragPointer;
 }
 
 // The item lands between the items left and right of the release point (each item's middle decides), but
@@ -422,6 +458,7 @@ void World::lift(StatusItemID id) {
 // synthetic drags that miss the bar leave items.
 void World::drop(StatusItemID id, Point location) {
     heldItem_.reset();
+    heldRoom_.reset();
     const bool takenOut = std::exchange(personTakingOut_, std::nullopt) == id;
     StatusItem* item = mutableItem(id);
     if (!item) return;
@@ -442,16 +479,8 @@ void World::drop(StatusItemID id, Point location) {
         relayout();
         return;
     }
-    std::vector<const StatusItem*> row;
-    for (const StatusItem* other : itemsLeftToRight(bar->id)) {
-        if (other->id != id && other->movable && other->placement == ItemPlacement::inBar) row.push_back(other);
-    }
-    const auto rightOfDrop = std::find_if(row.begin(), row.end(), [&](const StatusItem* other) {
-        return windows_.find(other->window)->bounds.midX() > location.x;
-    });
-    const StatusItem* left = rightOfDrop == row.begin() ? nullptr : *(rightOfDrop - 1);
-    const StatusItem* right = rightOfDrop == row.end() ? nullptr : *rightOfDrop;
-    rewritePositionAfterDrop(*item, left, right, row);
+    DropPlace place = dropPlace(id, *bar, location);
+    rewritePositionAfterDrop(*item, place.left, place.right, std::move(place.row));
     item->placement = ItemPlacement::inBar;
     relayout();
 }

@@ -56,7 +56,10 @@ void World::dropStatusItem(StatusItemID id) {
     const StatusItem* item = statusItem(id);
     if (!item) return;
     if (openMenuItem() == id) closeMenu();
-    if (heldItem_ == id) heldItem_.reset();
+    if (heldItem_ == id) {
+        heldItem_.reset();
+        heldRoom_.reset();
+    }
     removeWindow(item->window);
     std::erase_if(statusItems_, [&](const StatusItem& other) { return other.id == id; });
     relayout();
@@ -239,6 +242,19 @@ std::vector<StatusItem*> World::barOrder() {
     return order;
 }
 
+std::vector<StatusItem*> World::barOrderWithHeldRoom() {
+    std::vector<StatusItem*> order = barOrder();
+    if (!heldItem_ || !heldRoom_) return order;
+    auto room = std::find_if(order.begin(), order.end(), [](const StatusItem* item) { return item->movable; });
+    if (const std::optional<StatusItemID> right = heldRoom_->rightNeighbour) {
+        room = std::find_if(order.begin(), order.end(), [&](const StatusItem* item) { return item->id == *right; });
+        if (room == order.end()) return order;
+        ++room;
+    }
+    order.insert(room, nullptr);
+    return order;
+}
+
 void World::relayout() {
     std::map<WindowNumber, std::pair<Rect, bool>> before;
     std::map<WindowNumber, bool> drawnBefore;
@@ -251,20 +267,23 @@ void World::relayout() {
         displayBefore[item.window] = window->display;
     }
     const Display* bar = display(activeMenuBarDisplay_);
-    const auto order = barOrder();
+    const auto order = barOrderWithHeldRoom();
     std::vector<double> widths;
-    for (const StatusItem* item : order) widths.push_back(itemWidth(*item));
+    for (const StatusItem* item : order) widths.push_back(itemWidth(item ? *item : *statusItem(*heldItem_)));
     const auto slots = bar ? layOutRightToLeft(*bar, widths) : std::vector<ItemSlot>{};
     std::vector<WindowNumber> stacking;
     for (std::size_t index = 0; index < slots.size(); ++index) {
+        if (!order[index]) continue;
         Window* window = windows_.find(order[index]->window);
         window->bounds = windowBounds(*order[index], slots[index].frame);
         window->onScreen = slots[index].onScreen && !bar->isInFullScreenSpace();
         window->display = bar->id;
         stacking.push_back(window->number);
     }
+    if (bar) drawHeldItemUnderDrag(*bar, stacking);
     windows_.restack(stacking);
     for (StatusItem& item : statusItems_) {
+        if (bar && isDrawnUnderDrag(item)) continue;
         if (!item.visible || item.placement != ItemPlacement::inBar || !bar) parkItemWindow(item, bar != nullptr);
     }
     const bool changed = std::any_of(statusItems_.begin(), statusItems_.end(), [&](const StatusItem& item) {
@@ -285,6 +304,17 @@ void World::relayout() {
     }
 }
 
+void World::drawHeldItemUnderDrag(const Display& bar, std::vector<WindowNumber>& stacking) {
+    const StatusItem* held = heldItem_ ? statusItem(*heldItem_) : nullptr;
+    if (!held || !isDrawnUnderDrag(*held)) return;
+    Window* window = windows_.find(held->window);
+    const double width = itemWidth(*held);
+    window->bounds = makeRect(heldRoom_->dragPointer->x - width / 2, bar.frame.minY(), width, bar.menuBarHeight);
+    window->onScreen = !bar.isInFullScreenSpace();
+    window->display = bar.id;
+    stacking.insert(stacking.begin(), window->number);
+}
+
 // The window fills the item's slot, unless its width constraint is off and a content width was set: then it
 // keeps that width at the slot's right edge.
 Rect World::windowBounds(const StatusItem& item, Rect slot) const {
@@ -292,7 +322,8 @@ Rect World::windowBounds(const StatusItem& item, Rect slot) const {
     return makeRect(slot.maxX() - *item.contentWidth, slot.minY(), *item.contentWidth, slot.height());
 }
 
-// An invisible item's window is ordered out where it stood; a held or blocked one waits at x = -1.
+// An invisible item's window is ordered out where it stood; a blocked one, or a held one no drag holds over the
+// bar, waits at x = -1.
 void World::parkItemWindow(StatusItem& item, bool hasBar) {
     Window* window = windows_.find(item.window);
     window->onScreen = false;

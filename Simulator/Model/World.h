@@ -561,6 +561,8 @@ private:
     void storePosition(const StatusItem& item, double position);
     double itemWidth(const StatusItem& item) const;
     std::vector<StatusItem*> barOrder();
+    // The bar's order with a null entry where the held item's room stands, if it has one.
+    std::vector<StatusItem*> barOrderWithHeldRoom();
     void relayout();
     // Takes the item off the bar, leaving its stored keys as they are.
     void dropStatusItem(StatusItemID id);
@@ -617,7 +619,23 @@ private:
     // window it was routed to: one routed to an item's window that has since moved or shrunk away from the point
     // reaches no button.
     bool coversPoint(const StatusItem& item, Point location) const;
-    void lift(StatusItemID id);
+    // A Command-press at `location` picks the item up; its room opens where the pointer is, as a drag moves it.
+    void lift(StatusItemID id, Point location);
+    // The movable items in the bar but `moving`, left to right, and the two a release at `location` lands between
+    // (each item's middle decides, where it stands now); either may be missing at an end of the row.
+    struct DropPlace {
+        std::vector<const StatusItem*> row;
+        const StatusItem* left = nullptr;
+        const StatusItem* right = nullptr;
+    };
+    DropPlace dropPlace(StatusItemID moving, const Display& bar, Point location) const;
+    // The held item's room goes where a release at `location` would land it, the item drawn under the pointer
+    // when a drag put it there; none off the bar.
+    void placeHeldRoom(StatusItemID held, Point location, bool dragged);
+    // Whether the item is the held one, drawn where a drag holds it.
+    bool isDrawnUnderDrag(const StatusItem& item) const;
+    // Draws the held item under the drag's pointer, frontmost of the bar's `stacking`.
+    void drawHeldItemUnderDrag(const Display& bar, std::vector<WindowNumber>& stacking);
     // The person's Command-drag of the item to `end`, where they let go.
     void handDrag(StatusItemID item, Point end);
     // The person's hand posts a left-button event at `location`, moving the pointer there; aimed at `window` when
@@ -664,6 +682,15 @@ private:
     double itemSpacing_ = 16;
     DefaultsStore defaults_;
     std::optional<StatusItemID> heldItem_;
+    // Where the held item's room stands while the pointer holds it over the bar, as the bar makes way under a
+    // drag: left of the item named, or right of every movable item when none is. Once a drag has brought the
+    // item over the bar, it is drawn centred under the pointer there, in front of the others, as a Mac draws the
+    // item a person drags; after the press alone it waits off screen.
+    struct HeldRoom {
+        std::optional<StatusItemID> rightNeighbour;
+        std::optional<Point> dragPointer;
+    };
+    std::optional<HeldRoom> heldRoom_;
     // The item the person is dragging off the bar, which their release takes out of it.
     std::optional<StatusItemID> personTakingOut_;
     std::optional<OpenMenu> openMenu_;

@@ -35,7 +35,8 @@ std::unordered_map<WindowID, WindowInfo> windowTable(std::span<const WindowInfo>
     return table;
 }
 
-// The item service answers one entry per window asked about, every entry absent when the exchange fails.
+// One entry per window: the item service's answer for the windows at `positions`, absent for the others and for
+// all of them when the answer cannot be paired with the windows sent.
 Task<std::vector<std::optional<ProcessID>>> askItemService(Pellis::Connection& itemService,
                                                             std::span<const WindowInfo> windows,
                                                             std::span<const std::size_t> positions) {
@@ -45,8 +46,16 @@ Task<std::vector<std::optional<ProcessID>>> askItemService(Pellis::Connection& i
     request.reserve(positions.size());
     for (const auto position : positions) request.push_back(windows[position]);
     auto asking = itemService.sourcePIDs(std::move(request));
-    const auto answers = co_await std::move(asking);
-    for (std::size_t j = 0; j < positions.size(); ++j) entries[positions[j]] = answers[j];
+    auto answer = co_await std::move(asking);
+    const std::size_t answered = answer.size();
+    const auto paired = Pellis::entriesForWindows(std::move(answer), positions.size());
+    if (!paired) {
+        menuBarItemLog().error(fmt::format(
+            "getMenuBarItems: sourcePIDs returned {} entries for {} windows; treating all as unresolved", answered,
+            positions.size()));
+        co_return entries;
+    }
+    for (std::size_t j = 0; j < positions.size(); ++j) entries[positions[j]] = (*paired)[j];
     co_return entries;
 }
 

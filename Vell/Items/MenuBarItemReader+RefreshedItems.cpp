@@ -29,7 +29,9 @@ Task<std::vector<MenuBarItem>> MenuBarItemReader::refreshedItems(std::vector<Men
     const auto records = freshRecords(bridging_, items);
     if (records.empty()) co_return std::vector<MenuBarItem>();
     auto asking = itemService_.sourcePIDs(records);
-    const auto answers = co_await std::move(asking);
+    auto answer = co_await std::move(asking);
+    const auto answers = Pellis::entriesForWindows(std::move(answer), records.size())
+                             .value_or(std::vector<std::optional<ProcessID>>(records.size()));
 
     auto resolution = this->resolution();
     auto facts = resolution.factsOf(records);

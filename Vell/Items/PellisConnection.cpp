@@ -75,13 +75,12 @@ Task<SourcePIDList> Connection::sourcePIDs(std::vector<WindowInfo> windows) {
         core_.log().error("Source PIDs batch request returned invalid response " + reply->description());
         co_return SourcePIDList(count);
     }
-    // Callers pair entry i with window i, so a list of another length cannot be used at all.
-    if (answer->pids.size() != count) {
-        core_.log().error("Source PIDs batch request returned " + std::to_string(answer->pids.size()) + " entries for " +
-                       std::to_string(count) + " windows");
-        co_return SourcePIDList(count);
-    }
     co_return std::move(answer->pids);
+}
+
+std::optional<SourcePIDList> entriesForWindows(SourcePIDList answer, std::size_t windowCount) {
+    if (answer.size() != windowCount) return std::nullopt;
+    return answer;
 }
 
 Task<void> Connection::syncLogging() {

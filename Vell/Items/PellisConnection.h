@@ -9,6 +9,7 @@
 #include "Vell/Items/ServiceClientCore.h"
 
 #include <chrono>
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -41,7 +42,9 @@ public:
     // is already running: that one sends again for this call.
     Task<void> syncLogging();
 
-    // One entry per window, in the request's order; every entry absent when the exchange fails.
+    // The service's entries as it sent them, one per window in the request's order unless the service erred; one
+    // absent entry per window when the exchange fails. Whoever pairs the entries with the windows goes through
+    // `entriesForWindows`.
     Task<std::vector<std::optional<ProcessID>>> sourcePIDs(std::vector<WindowInfo> windows);
 
     // One attempt; whether the service accepted the configuration.
@@ -58,5 +61,10 @@ private:
 
     ServiceClientCore core_;
 };
+
+// The entries of an answer to a batch of `windowCount` windows, entry i for window i; none when the answer has
+// another length, since such an answer pairs with none of the windows.
+std::optional<std::vector<std::optional<ProcessID>>> entriesForWindows(std::vector<std::optional<ProcessID>> answer,
+                                                                      std::size_t windowCount);
 
 }  // namespace vell::Pellis

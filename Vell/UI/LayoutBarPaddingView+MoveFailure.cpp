@@ -5,6 +5,8 @@
 #include "Platform/Bundle/StringCatalog.h"
 #include "Vell/ImageCache/MenuBarItemImageCache.h"
 #include "Vell/ItemManager/MenuBarItemManager.h"
+#include "Vell/ItemManager/TemporaryShow/TemporarilyShownItemContext.h"
+#include "Vell/ItemManager/TemporaryShow/TemporaryShows.h"
 #include "Vell/MenuBar/MenuBarManager.h"
 #include "Vell/UI/LayoutBarItemSource.h"
 #include "Vell/UI/LayoutEditorMoveHost.h"
@@ -115,6 +117,15 @@ bool LayoutBarPaddingView::didReachIntendedPosition(const MenuBarItem& item, con
     return destination.side == MoveDestination::Side::rightOfItem ? *k == *j + 1 : *k + 1 == *j;
 }
 
+bool LayoutBarPaddingView::hasReachedIntendedPosition(const MenuBarItem& item, const MoveDestination& destination,
+                                                      MenuBarItemManager& items) const {
+    const auto& shown = items.temporaryShows().shownItems();
+    const bool isShownForAWhile =
+        std::ranges::any_of(shown, [&](const auto& context) { return context->tag.isSameTag(item.tag); });
+    if (isShownForAWhile && section_ != MenuBarSectionName::visible) return false;
+    return didReachIntendedPosition(item, destination, items.itemCache.get().items(section_));
+}
+
 bool LayoutBarPaddingView::isBlocked(const MenuBarItem& item, LayoutEditorMoveHost& appState) {
     const std::optional<Rect> frame = appState.layoutEditorItemManager().reader().bridging().cgsGetScreenRectForWindow(item.windowID);
     return frame && frame->origin.x == -1.0;
@@ -132,7 +143,7 @@ Task<void> LayoutBarPaddingView::handleFailedMove(EditorMove move, std::exceptio
     MenuBarItemManager& items = move.appState->layoutEditorItemManager();
     co_await items.refreshLayoutEditorCache(kEditorCacheRefreshTimeout, false);
     if (!current()) co_return;
-    if (didReachIntendedPosition(move.item, move.destination, items.itemCache.get().items(section_))) {
+    if (hasReachedIntendedPosition(move.item, move.destination, items)) {
         log_.info("Move verification failed but " + move.item.logDescription() + " reached intended position in " +
                   std::string(logString(section_)) + "; suppressing alert");
         recordUserMove(move.item, *move.appState);
@@ -214,7 +225,7 @@ Task<void> LayoutBarPaddingView::recoverGroupMember(MenuBarItem item, MoveDestin
     co_await quietSleep(kRescuePause);
     co_await items.cacheItemsRegardless(std::nullopt, editorCachePassOptions());
     if (!self) co_return;
-    if (didReachIntendedPosition(item, destination, items.itemCache.get().items(section_))) {
+    if (hasReachedIntendedPosition(item, destination, items)) {
         log_.info("Move verification failed but " + item.logDescription() + " reached intended position in " +
                   std::string(logString(section_)) + "; suppressing alert");
         recordUserMove(item, *appState);

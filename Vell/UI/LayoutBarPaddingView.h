@@ -28,6 +28,7 @@
 namespace vell {
 
 class LayoutEditorMoveHost;
+class MenuBarItemManager;
 class LayoutBarItemSource;
 class LayoutBarViewMover;
 class NotchIndicatorView;
@@ -160,6 +161,11 @@ public:
     // target, anywhere for a divider target.
     static bool didReachIntendedPosition(const MenuBarItem& item, const MoveDestination& destination,
                                          std::span<const MenuBarItem> items);
+    // The same check on this bar's section of the item manager's cache, where the item really stands: an item
+    // shown for a while is cached at its return place but stands in the visible section until its re-hide, so in
+    // another bar it has reached nothing.
+    bool hasReachedIntendedPosition(const MenuBarItem& item, const MoveDestination& destination,
+                                    MenuBarItemManager& items) const;
     // A warning with the texts given and an OK button.
     static Alert warningAlert(std::string message, std::string informative);
     // Whether the window lies parked at x = -1 exactly; an unreadable window is not.

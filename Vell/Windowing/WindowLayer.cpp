@@ -119,8 +119,11 @@ bool WindowLayer::eventFilter(QObject* watched, QEvent* event) {
             break;
         case QEvent::FocusOut:
             // The focus widget of the window that stays active keeps its focus, and a button its press.
-            return activatedOnShowing_ && QApplication::activeWindow() == activatedOnShowing_ &&
-                   static_cast<QFocusEvent*>(event)->reason() == Qt::ActiveWindowFocusReason;
+            return isPassingActivation() && static_cast<QFocusEvent*>(event)->reason() == Qt::ActiveWindowFocusReason;
+        case QEvent::WindowDeactivate:
+        case QEvent::ActivationChange:
+            // The window that stays active is not told it resigned, as a panel that closes when it does would.
+            return widget->isWindow() && widget != activatedOnShowing_ && isPassingActivation();
         default:
             break;
     }
@@ -212,6 +215,10 @@ void WindowLayer::windowActivated(QWidget& window) {
         if (!shown || QApplication::activeWindow() != shown || !active_ || !active_->isVisible()) return;
         active_->activateWindow();
     }, Qt::QueuedConnection);
+}
+
+bool WindowLayer::isPassingActivation() const {
+    return activatedOnShowing_ && QApplication::activeWindow() == activatedOnShowing_;
 }
 
 void WindowLayer::perform(QWidget& window, WindowCommand command) {

@@ -32,7 +32,7 @@ class Platform;
 // key, the window server's key window, as a click makes a Mac's window key; so does Qt's activation of a window
 // that does not show without activating (WidgetWindowTraits.h). One that shows without activating leaves Qt's active
 // window and its focus widget as they were, as a Mac's does, although Qt's offscreen platform activates it as it
-// shows: a button held down there stays down. A window movable by its background moves with the person's drag of it
+// shows: a button held down there stays down, and the active window hears of no resigning. A window movable by its background moves with the person's drag of it
 // from a left press none of its widgets took (WindowBackgroundDrag.h). A title change reaches the window server. The commands of a window's
 // title bar and of the application's menu (WindowCommands.h) are carried out here: a key press the application's main
 // menu takes as a key equivalent (Application.h) goes no further, the key window first in its action's chain. While a
@@ -63,6 +63,9 @@ private:
     void windowHidden(QWidget& widget);
     void windowGone(QWidget* widget);
     void windowActivated(QWidget& window);
+    // Whether Qt's activation rests, for now, on a window that shows without activating: one the window that stays
+    // active takes back.
+    bool isPassingActivation() const;
     void activateIfStillFocused(QWidget& window);
     void perform(QWidget& window, WindowCommand command);
     // Whether the application's menu took the key press, sent to the key window first.

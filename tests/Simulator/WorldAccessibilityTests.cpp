@@ -1,4 +1,5 @@
 #include "Simulator/Model/AccessibilityTree.h"
+#include "Simulator/Model/ApplicationMenus.h"
 #include "tests/Simulator/SimulatedMacFixture.h"
 
 #include <gmock/gmock.h>
@@ -106,6 +107,35 @@ TEST_F(WorldAccessibilityTest, EveryMenuBarStripShowsTheFrontmostApplicationsMen
 
     world.switchSpace(other, world.addSpace(other, SpaceKind::fullScreen));
     EXPECT_EQ(tree.elementAt(corner), std::nullopt);
+}
+
+// A hidden section's divider stretches 10000 points to the left, far over the application menus; a hit test there
+// still finds the menus and the bar, as on a Mac, and finds the divider only right of the last menu. Without
+// menus in front the divider answers wherever it lies.
+TEST_F(WorldAccessibilityTest, AStatusItemStretchedOverTheApplicationMenusLeavesThemTheHitTest) {
+    const Pid mail = launch("com.example.mail");
+    world.setActivationPolicy(mail, ActivationPolicy::regular);
+    world.activate(mail);
+    const StatusItemID divider = addItem(vellPid(), "Vell.ControlItem.Hidden", std::nullopt, 10000);
+    settle();
+    ASSERT_LE(frameOf(divider).minX(), 0);
+    const double menusEnd = applicationMenus(*world.process(mail), *world.display(builtIn)).back().frame.maxX();
+    const Element dividerElement = Element::statusItem(vellPid(), divider);
+    const struct {
+        const char* name;
+        Point point;
+        std::optional<Element> found;
+    } cases[] = {
+        {"the bar's corner", {0, 0}, Element::menuBar(mail)},
+        {"the Apple menu", {20, 10}, Element::menuBarItem(mail, 0)},
+        {"the end of the last menu", {menusEnd - 0.5, 10}, Element::menuBarItem(mail, 6)},
+        {"right of the last menu", {menusEnd + 0.5, 10}, dividerElement},
+        {"below the bar", {0, 40}, std::nullopt},
+    };
+    for (const auto& testCase : cases) EXPECT_EQ(tree.elementAt(testCase.point), testCase.found) << testCase.name;
+
+    world.setActivationPolicy(mail, ActivationPolicy::accessory);
+    EXPECT_EQ(tree.elementAt({0, 0}), dividerElement) << "no menus in front";
 }
 
 TEST_F(WorldAccessibilityTest, AnActiveApplicationWithItsMainMenuHiddenShowsNoMenus) {

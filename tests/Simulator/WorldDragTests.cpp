@@ -78,6 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(WorldDragTest, APressNamingTheItemWindowLiftsItWhereverThePointerIs) {
     // A synthetic press carries the item's window in its fields; it lands at the destination, as a teleport.
     const Point drop = rightOf(c);
+    const Rect cBefore = frameOf(c);
     Event press = Event::mouse(EventType::leftMouseDown, drop, MouseButton::left);
     press.setFlags(EventFlags::command);
     press.setIntegerField(EventField::windowServerWindowNumber, windowOf(a).number);
@@ -89,10 +90,42 @@ TEST_F(WorldDragTest, APressNamingTheItemWindowLiftsItWhereverThePointerIs) {
     EXPECT_FALSE(windowOf(a).onScreen);
     EXPECT_THAT(barOrder(display), ElementsAre("a", "d", "c", "b", "clock"));
     EXPECT_DOUBLE_EQ(frameOf(b).maxX(), frameOf(clock).minX()) << "the others close the gap";
+    EXPECT_EQ(frameOf(c), cBefore) << "and open the item's room under the pointer, right of c";
 
-    world.post(Event::mouse(EventType::leftMouseUp, rightOf(c), MouseButton::left), TapLocation::process(alpha));
+    world.post(Event::mouse(EventType::leftMouseUp, drop, MouseButton::left), TapLocation::process(alpha));
     settle();
     EXPECT_THAT(barOrder(display), ElementsAre("d", "c", "a", "b", "clock"));
+}
+
+// The person's drag: the bar makes way where the pointer holds the item, which is drawn under the pointer in
+// front of the others, and neither while it is off the bar.
+TEST_F(WorldDragTest, TheBarMakesRoomWhereTheDragHoldsTheItem) {
+    const Rect aBefore = frameOf(a);
+    const Rect cBefore = frameOf(c);
+    const Rect dBefore = frameOf(d);
+    const Point rightOfB = rightOf(b);
+    const auto hand = [&](EventType type, Point at) {
+        Event event = Event::mouse(type, at, MouseButton::left);
+        if (type != EventType::leftMouseUp) event.setFlags(EventFlags::command);
+        event.setIntegerField(EventField::windowServerWindowNumber, windowOf(d).number);
+        world.post(event, TapLocation::process(beta));
+        settle();
+    };
+
+    hand(EventType::leftMouseDown, {dBefore.midX(), dBefore.midY()});
+    EXPECT_EQ(frameOf(c), cBefore) << "picked up where it stands, its room stays there";
+    EXPECT_FALSE(windowOf(d).onScreen) << "and it waits off screen until it is dragged";
+    hand(EventType::leftMouseDragged, rightOfB);
+    EXPECT_DOUBLE_EQ(frameOf(c).minX(), dBefore.minX()) << "c and b make way right of b";
+    EXPECT_EQ(frameOf(a), aBefore);
+    EXPECT_TRUE(windowOf(d).onScreen);
+    EXPECT_DOUBLE_EQ(frameOf(d).midX(), rightOfB.x);
+    EXPECT_EQ(world.windows().windowAt(rightOfB), &windowOf(d)) << "the dragged item is under the pointer";
+    hand(EventType::leftMouseDragged, {500, 300});
+    EXPECT_EQ(frameOf(c), cBefore) << "below the bar the room closes";
+    EXPECT_FALSE(windowOf(d).onScreen);
+    hand(EventType::leftMouseUp, rightOfB);
+    EXPECT_THAT(barOrder(display), ElementsAre("c", "b", "d", "a", "clock"));
 }
 
 TEST_F(WorldDragTest, AReleaseOffTheBarLeavesTheItemBlockedUntilItIsMovedAgain) {

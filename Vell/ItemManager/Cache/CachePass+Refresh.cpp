@@ -69,8 +69,10 @@ Task<void> CachePass::recacheIfSourcePIDsResolvable(std::vector<WindowID> window
     if (windows.empty()) co_return;
     const std::size_t asked = windows.size();
     auto asking = dependencies_.reader.itemService().sourcePIDs(std::move(windows));
-    const auto answers = co_await std::move(asking);
-    const auto resolved = std::ranges::count_if(answers, [](const auto& answer) { return answer.has_value(); });
+    auto answer = co_await std::move(asking);
+    const auto answers = Pellis::entriesForWindows(std::move(answer), asked);
+    if (!answers) co_return;
+    const auto resolved = std::ranges::count_if(*answers, [](const auto& answer) { return answer.has_value(); });
     if (resolved == 0) co_return;
     log_.info("cacheItemsIfNeeded: " + std::to_string(resolved) + " of " + std::to_string(asked) +
               " item(s) cached without a source process can now be resolved; recaching to give them their real "

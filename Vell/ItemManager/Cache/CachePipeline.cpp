@@ -120,12 +120,9 @@ std::optional<MenuBarSectionName> CachePipeline::heldBackSection(std::optional<M
     }
     const std::int64_t streak = ++midTransitionSkipStreak_;
     if (streak <= kMaximumHeldBackPublications) return detected;
-    // A divider that stays at odds with its section for this long is not on its way: the readings are taken
-    // from now on, until one finds the dividers in order again, so that the guard never holds the cache for good.
-    if (streak == kMaximumHeldBackPublications + 1) {
-        log_.warning("midTransitionSection: " + std::string(logString(*detected)) + " still mid expand/collapse after " +
-                     std::to_string(streak) + " passes, accepting this one");
-    }
+    log_.warning("midTransitionSection: " + std::string(logString(*detected)) + " still mid expand/collapse after " +
+                 std::to_string(streak) + " passes, accepting this one");
+    midTransitionSkipStreak_ = 0;
     return std::nullopt;
 }
 

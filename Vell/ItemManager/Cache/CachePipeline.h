@@ -76,8 +76,8 @@ public:
 
     // The guard against publishing while a divider is on its way: the section `detected` names, whose divider is
     // at odds with the state its control item was given, is held back for three passes in a row; the fourth is
-    // let through (with one WARNING line), and so is every later one until a pass finds the dividers in order
-    // again (`detected` none).
+    // let through with a WARNING line and starts the run again, so a divider that stays at odds lets one reading
+    // in four through. A pass that finds the dividers in order (`detected` none) ends the run.
     std::optional<MenuBarSectionName> heldBackSection(std::optional<MenuBarSectionName> detected);
     std::int64_t midTransitionSkipStreak() const;
     // Whether the last reading of a changed bar was held back mid expand/collapse, and no pass has published

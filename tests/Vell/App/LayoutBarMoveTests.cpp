@@ -17,6 +17,7 @@ using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
+using ::testing::Not;
 using ::testing::StartsWith;
 
 using Section = MenuBarSectionName;
@@ -288,6 +289,44 @@ INSTANTIATE_TEST_SUITE_P(
                       RecordedMoveCase{"GroupMemberRefusedInItsSection", RecordedMoveEnd::refusedInItsSection, true},
                       RecordedMoveCase{"GroupMemberParkedThenRescued", RecordedMoveEnd::parkedThenRescued, true}),
     [](const ::testing::TestParamInfo<RecordedMoveCase>& info) { return std::string(info.param.name); });
+
+// An item shown for a while from the hidden section is cached at its return place there, while it stands in the
+// visible section. A drop of it in the hidden bar beside that place which its owner refuses has placed nothing:
+// the person is told, nothing is recorded, and the show stays, so that the re-hide still takes the item back.
+TEST_F(LayoutBarMoveTest, ARefusedDropBesideTheReturnPlaceOfATemporarilyShownItemIsAFailure) {
+    managers->menuBarManager()->section(Section::hidden)->controlItem().state.set(ControlItem::HidingState::showSection);
+    settle();
+    refreshCache();
+    const auto hiddenItems = manager.itemCache.get().items(Section::hidden);
+    const auto neighbour = std::ranges::find_if(hiddenItems, [](const MenuBarItem& item) { return !item.tag.isControlItem(); });
+    ASSERT_NE(neighbour, hiddenItems.end());
+    const MenuBarItem moved = cached(items.at("c"));
+    const MoveDestination returnPlace = MoveDestination::leftOfItem(*neighbour);
+    manager.temporaryShows().recordShownItem(std::make_shared<TemporarilyShownItemContext>(
+        moved, builtIn, returnPlace, std::nullopt, Section::hidden));
+    refreshCache();
+    ASSERT_EQ(cachedTitles(Section::hidden).at(static_cast<std::size_t>(neighbour - hiddenItems.begin())), "c")
+        << "cached at its return place";
+    world.setOwnerBehaviour(owner, sim::OwnerBehaviour::refusesDrop);
+    answerAlerts();
+    for (const bool group : {false, true}) {
+        const std::size_t alertsBefore = alerts.size();
+        if (group) {
+            bar(Section::hidden).container().setCanSetArrangedViews(false);
+            bar(Section::hidden).beginGroupMove({moved, cached(items.at("b"))}, returnPlace, nullptr);
+        } else {
+            drop(Section::hidden, moved, returnPlace);
+        }
+        runMoves();
+
+        const auto lines = paddingLines.sinceLastLook();
+        EXPECT_THAT(lines, Not(Contains(HasSubstr("reached intended position")))) << group;
+        EXPECT_GT(alerts.size(), alertsBefore) << group;
+        EXPECT_FALSE(manager.moves().lastUserMoveOperationTimestamp().get()) << group;
+        EXPECT_EQ(manager.temporaryShows().shownItems().size(), 1u) << group;
+        EXPECT_FALSE(isFrozen(Section::hidden)) << group;
+    }
+}
 
 // A move put off because a menu of an item stayed open says so and ends quietly: nothing recorded, no alert, the
 // bars let go.

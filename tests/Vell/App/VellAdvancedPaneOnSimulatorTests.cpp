@@ -54,14 +54,6 @@ protected:
         }
         return std::nullopt;
     }
-    // Vell's windows that show what it drew.
-    int shownWindows() {
-        int shown = 0;
-        for (const test::ListedWindow& window : test::parseWindows(simulator.run({"windows"}).out)) {
-            shown += window.bundleIdentifier == kDomain && window.hasImage;
-        }
-        return shown;
-    }
     // The pane's detail, right of the pane list and below the toolbar.
     static Rect detail(const Rect& frame) {
         return makeRect(frame.minX() + 200, frame.minY() + 40, frame.width() - 200, frame.height() - 40);
@@ -138,8 +130,8 @@ TEST_F(VellToolsPaneOnSimulatorTest, ResettingVellFromTheToolsPaneRestoresTheDef
         << defaults({"read", kDomain, "RehideInterval"}).out;
     EXPECT_TRUE(waitFor([&] { return defaults({"read", kDomain, "EnableAlwaysHiddenSection"}).out == "0\n"; }))
         << defaults({"read", kDomain, "EnableAlwaysHiddenSection"}).out;
-    EXPECT_TRUE(waitFor([&] { return shownWindows() == 1 && before.differsWithin(look(), detail(frame)); }))
-        << "the status line under the tools";
+    EXPECT_TRUE(waitFor([&] { return !dialogFrame() && before.differsWithin(look(), detail(frame)); }))
+        << "the confirmation gone, the status line under the tools";
     EXPECT_EQ(vell.poll(), std::nullopt) << "Vell keeps running";
 }
 

@@ -196,10 +196,9 @@ TEST_F(VellAppearanceOnSimulatorTest, AStoredAppearanceWithAShapeOutOfRangeIsLog
 }
 
 // The wide display's menu bar is 24 points high: the overlay covers it and the 5-point band below, across the
-// display, just below the status level for the default's tint; the probe floats at the display's middle. The
-// overlay shows once the menu bar answers at its left end, which the hidden section's divider covers while it
-// hides the section: the person shows the section with a click on Vell's icon, then hides it again with another,
-// which goes through the overlay.
+// display, just below the status level for the default's tint; the probe floats at the display's middle. Both
+// show over the bar as the launch leaves it, the hidden section hidden. The person's clicks on Vell's icon go
+// through the overlay: one shows the section, the next hides it again.
 TEST_F(VellAppearanceOnSimulatorTest, NothingStoredShowsAnOverlayOverTheMenuBarAndTheProbeAndClicksGoThroughIt) {
     launchWithEveryPermission();
     const auto hiddenDividerWidth = [&] {
@@ -214,11 +213,10 @@ TEST_F(VellAppearanceOnSimulatorTest, NothingStoredShowsAnOverlayOverTheMenuBarA
     };
     ASSERT_TRUE(waitFor([&] { return hiddenDividerWidth() >= 10000; })) << simulator.run({"layout"}).out;
     ASSERT_TRUE(waitUntilSettled());
-    clickVellIcon();
-    ASSERT_TRUE(waitFor([&] { return hiddenDividerWidth() < 10000; })) << simulator.run({"layout"}).out;
 
     ASSERT_TRUE(waitFor([&] { return vellWindowTitled("Menu Bar Overlay").has_value() && probe().has_value(); }))
         << simulator.run({"windows"}).out << logLinesWith("[MenuBarOverlayPanel]");
+    EXPECT_GE(hiddenDividerWidth(), 10000) << simulator.run({"layout"}).out;
     const OverlayListedWindow overlay = *vellWindowTitled("Menu Bar Overlay");
     EXPECT_EQ(overlay.frame, makeRect(0, 0, 2560, 29));
     EXPECT_EQ(overlay.level, 24);
@@ -229,6 +227,8 @@ TEST_F(VellAppearanceOnSimulatorTest, NothingStoredShowsAnOverlayOverTheMenuBarA
     EXPECT_EQ(shownProbe.level, 3);
     EXPECT_EQ(shownProbe.alpha, "0");
 
+    clickVellIcon();
+    EXPECT_TRUE(waitFor([&] { return hiddenDividerWidth() < 10000; })) << simulator.run({"layout"}).out;
     clickVellIcon();
     EXPECT_TRUE(waitFor([&] { return hiddenDividerWidth() >= 10000; })) << simulator.run({"layout"}).out;
 }

@@ -68,9 +68,6 @@ protected:
 // the menu bar takes the light appearance's tint.
 TEST_F(VellAppearancePaneOnSimulatorTest, ASwitchOfTheEditorClickedOnThePaneStoresTheAppearanceAndRestylesTheBar) {
     ASSERT_TRUE(waitUntilReadyAndHidden()) << simulator.run({"layout"}).out;
-    // The overlay shows once the menu bar answers at its left end, which the hidden section's divider covers.
-    clickVellIcon();
-    ASSERT_TRUE(waitFor([&] { return item("Vell.ControlItem.Hidden")->width < kHidingDividerWidth; }));
     ASSERT_TRUE(menuBarComesToShow(kRed));
     ASSERT_FALSE(storedAppearance().isDynamic);
 

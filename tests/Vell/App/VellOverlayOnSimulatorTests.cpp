@@ -114,18 +114,13 @@ protected:
         }
         return std::nullopt;
     }
-    // The overlay shows once the menu bar answers at its left end, which the hidden section's divider covers while
-    // it hides the section: the person shows the section with a click on Vell's icon.
-    void showTheHiddenSection() {
-        const auto dividerWidth = [&] {
-            const auto divider = barItemTitled("Vell.ControlItem.Hidden");
-            return divider ? divider->second : 0.0;
-        };
-        ASSERT_TRUE(waitUntil([&] { return dividerWidth() >= 10000; })) << simulator.run({"layout"}).out;
-        const auto icon = barItemTitled("Vell.ControlItem.Visible");
-        ASSERT_TRUE(icon);
-        run({"click", std::to_string(static_cast<int>(icon->first + icon->second / 2)), "12"});
-        ASSERT_TRUE(waitUntil([&] { return dividerWidth() < 10000; })) << simulator.run({"layout"}).out;
+    // The hidden section's divider at its full length, as every launch leaves it.
+    double hiddenDividerWidth() const {
+        const auto divider = barItemTitled("Vell.ControlItem.Hidden");
+        return divider ? divider->second : 0.0;
+    }
+    void expectTheHiddenSectionHidden() const {
+        EXPECT_GE(hiddenDividerWidth(), 10000) << simulator.run({"layout"}).out;
     }
     void run(const std::vector<std::string>& arguments) const {
         const test::ToolResult result = simulator.run(arguments);
@@ -139,13 +134,14 @@ protected:
     int looks_ = 0;
 };
 
-// The shape is drawn over the menu bar and nowhere else: not in the corner its round cap leaves out, not on the
-// bar's top row, not in the band below it. Mission Control hides it within a second; it comes back after.
+// The shape is drawn over the menu bar of a launch that left the hidden section hidden, its divider stretched over
+// the application menus, and nowhere else: not in the corner its round cap leaves out, not on the bar's top row,
+// not in the band below it. Mission Control hides it within a second; it comes back after.
 TEST_F(VellOverlayOnSimulatorTest, TheStoredShapeIsDrawnOverTheMenuBarAndHiddenWhileMissionControlIsUp) {
     const WholeDisplayLook before = look();
     launch();
-    showTheHiddenSection();
     ASSERT_TRUE(comesToShow(kMiddle, kRed, true, kBound));
+    expectTheHiddenSectionHidden();
     const WholeDisplayLook drawn = look();
     for (const Point& point : {kTopLeftCorner, kTopRow, kBand}) {
         EXPECT_EQ(drawn.at(point), before.at(point)) << point.x << ", " << point.y;
@@ -160,7 +156,6 @@ TEST_F(VellOverlayOnSimulatorTest, TheStoredShapeIsDrawnOverTheMenuBarAndHiddenW
 // back again after the switch back.
 TEST_F(VellOverlayOnSimulatorTest, TheShapeFollowsTheDisplayOntoTheSpaceItShows) {
     launch();
-    showTheHiddenSection();
     ASSERT_TRUE(comesToShow(kMiddle, kRed, true, kBound));
     run({"space", "1", "2"});
     EXPECT_TRUE(comesToShow(kMiddle, kRed, true, 2s)) << "on the second Space";

@@ -90,14 +90,14 @@ TEST_F(CachePublicationTest, TheGuardHoldsBackUpToThreeReadingsWithADividerOnIts
     EXPECT_THAT(logLines.sinceLastLook(),
                 Contains("ERROR midTransitionSection: hidden section still mid expand/collapse after 4 passes, "
                          "accepting this one"));
-    EXPECT_EQ(manager.cachePass().midTransitionSection(onItsWay), std::nullopt) << "a divider that stays at odds holds nothing back";
-    EXPECT_THAT(logLines.sinceLastLook(), IsEmpty()) << "the acceptance is told once";
+    EXPECT_EQ(manager.cachePipeline().midTransitionSkipStreak(), 0) << "the acceptance starts the run again";
+    EXPECT_EQ(manager.cachePass().midTransitionSection(onItsWay), MenuBarSectionName::hidden) << "a fifth detection";
+    EXPECT_EQ(manager.cachePipeline().midTransitionSkipStreak(), 1);
     CacheContext inOrder = context();
     inOrder.hiddenControlItemBounds.size.width = 10000;
     inOrder.alwaysHiddenControlItemBounds.clear();
     EXPECT_EQ(manager.cachePass().midTransitionSection(inOrder), std::nullopt);
-    EXPECT_EQ(manager.cachePipeline().midTransitionSkipStreak(), 0) << "dividers in order end the acceptance";
-    EXPECT_EQ(manager.cachePass().midTransitionSection(onItsWay), MenuBarSectionName::hidden) << "a new transition is held back";
+    EXPECT_EQ(manager.cachePipeline().midTransitionSkipStreak(), 0) << "dividers in order end the run";
 
     // A switched-off always-hidden section is passed over; without the application state nothing is on its way.
     CacheContext alwaysHiddenShort = context();

@@ -154,19 +154,31 @@ TEST_F(MoveTransportTest, AnAttemptAnchoredAtTheSourcePressesTheItemsCentre) {
                                                              moving.logDescription() + "; " + press)));
 }
 
+// The bar makes room under the pointer from the press on, as under a drag, so the planned point stays beside the
+// parked item: one attempt lands the item there on either side. Left of it, the room pushes it on, which the third
+// read sees.
 TEST_F(MoveTransportTest, AnItemMovedBesideAParkedOneIsTeleportedIntoTheHiddenPart) {
-    const auto shown = shownItems();
-    const auto parked = parkedItems();
-    ASSERT_FALSE(shown.empty());
-    ASSERT_FALSE(parked.empty());
-    const MoveTransportResult done = result(attempt(shown.back(), MoveDestination::rightOfItem(parked.back())));
-    EXPECT_EQ(done.strategy, MoveStrategy::parkedTeleport);
-    // The bar closes the gap the lifted item leaves, so the kept planned point lies one parked item further left.
-    const auto items = bar();
-    const MenuBarItem landed = itemOf(items, shown.back().windowID);
-    EXPECT_LT(landed.bounds.maxX(), itemOf(items, dividerWindow(MenuBarSectionName::hidden)).bounds.minX() + 1);
-    EXPECT_FALSE(landed.isOnScreen);
-    EXPECT_THAT(logLines.sinceLastLook(), Contains(HasSubstr("DEBUG Parked release kept planned point ")));
+    for (const bool rightOfTarget : {true, false}) {
+        SCOPED_TRACE(rightOfTarget ? "right of the parked item" : "left of it");
+        const auto shown = shownItems();
+        const auto parked = parkedItems();
+        ASSERT_FALSE(shown.empty());
+        ASSERT_FALSE(parked.empty());
+        const MenuBarItem moving = shown.back();
+        const MenuBarItem target = parked.back();
+        const MoveDestination destination =
+            rightOfTarget ? MoveDestination::rightOfItem(target) : MoveDestination::leftOfItem(target);
+        const MoveTransportResult done = result(attempt(moving, destination));
+        EXPECT_EQ(done.strategy, MoveStrategy::parkedTeleport);
+        EXPECT_EQ(leftNeighbour(rightOfTarget ? moving.windowID : target.windowID),
+                  rightOfTarget ? target.windowID : moving.windowID);
+        EXPECT_FALSE(itemOf(bar(), moving.windowID).isOnScreen);
+        const auto lines = logLines.sinceLastLook();
+        EXPECT_EQ(std::ranges::count_if(lines, [](const std::string& line) {
+                      return line.find("DEBUG Parked release kept planned point ") != std::string::npos;
+                  }),
+                  rightOfTarget ? 0 : 1);
+    }
 }
 
 TEST_F(MoveTransportTest, AFaithfulDragReleasesAtTheDestinationOnTheItemsTopEdge) {

@@ -362,5 +362,26 @@ TEST_F(ProfileLayoutConcealedItemsTest, WithNoLiveItemToAnchorItTheDividerStays)
     EXPECT_THAT(lines, Not(Contains(HasSubstr("post-H_ctrl classification"))));
 }
 
+// Reordered while their section is collapsed, the items are moved beside items parked off the display: each move
+// lands at its first attempt and counts among the run's moves, none left unenacted.
+TEST_F(ProfileLayoutConcealedItemsTest, ItemsReorderedInTheCollapsedSectionLandAtOnceAndAllCount) {
+    defaults.set("enforceConcealedSectionOrder", true);
+    collapseHiddenSection();
+    ASSERT_EQ(ownOrder(), (std::vector<std::string>{"a", "b", "c", "d", "Vell.ControlItem.Hidden"}));
+
+    const auto lines = apply({.layout = layoutOf({}, {"d", "c", "b", "a"})});
+
+    EXPECT_THAT(lines, Contains("INFO Profile layout: 4 item move(s) needed (0 control move(s) preceded)"));
+    EXPECT_EQ(std::ranges::count_if(lines, [](const std::string& line) {
+                  return line.starts_with("INFO Move landed: ") && line.ends_with(" after 1 attempt(s) via parkedTeleport");
+              }),
+              4);
+    EXPECT_THAT(lines, Not(Contains(HasSubstr("item not at destination, retrying"))));
+    EXPECT_THAT(lines, Contains("INFO Profile layout: completed with 4 move(s)"));
+    EXPECT_THAT(lines, Not(Contains(HasSubstr("left unenacted"))));
+    EXPECT_EQ(manager.moves().circuitBreaker().unfinishedBulkApplyStreak(), 0) << "the breaker's streak is not lengthened";
+    EXPECT_EQ(ownOrder(), (std::vector<std::string>{"d", "c", "b", "a", "Vell.ControlItem.Hidden"}));
+}
+
 }  // namespace
 }  // namespace vell::test

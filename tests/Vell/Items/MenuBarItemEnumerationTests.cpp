@@ -138,20 +138,33 @@ TEST_F(MenuBarItemEnumerationTest, WithoutResolutionNothingIsAskedOrRestored) {
                                    "unresolved"));
 }
 
-TEST_F(MenuBarItemEnumerationTest, AnUnusableAnswerLeavesEverySentWindowUnresolved) {
+// An answer shorter or longer than the batch pairs with no window: the pass says so once, at error level, and
+// resolves none of the windows it sent.
+TEST_F(MenuBarItemEnumerationTest, AnAnswerOfAnotherLengthLeavesEverySentWindowUnresolved) {
     const sim::Pid app = launch("com.example.app");
     const auto divider = ownItem("Vell.ControlItem.Hidden");
     addItem(app, "One");
     addItem(app, "Two");
     answerEveryItem();
-    replyInstead(Pellis::Response::sourcePIDs({app}).encoded());  // one entry for two windows
+    for (const std::vector<std::optional<ProcessID>>& answer :
+         {std::vector<std::optional<ProcessID>>{app}, std::vector<std::optional<ProcessID>>{app, app, app}}) {
+        const auto recordsBefore = systemLog.records().size();
+        replyInstead(Pellis::Response::sourcePIDs(answer).encoded());
 
-    const auto snapshot = enumerate();
+        const auto snapshot = enumerate();
 
-    for (const auto& item : snapshot.items) {
-        EXPECT_EQ(item.sourcePID, item.windowID == window(divider) ? std::optional(vellPid()) : std::nullopt);
+        for (const auto& item : snapshot.items) {
+            EXPECT_EQ(item.sourcePID, item.windowID == window(divider) ? std::optional(vellPid()) : std::nullopt);
+        }
+        const auto records = systemLog.records();
+        std::vector<std::string> errors;
+        for (auto record = records.begin() + static_cast<std::ptrdiff_t>(recordsBefore); record != records.end(); ++record) {
+            if (record->level == LogLevel::error) errors.push_back(record->category + ": " + record->message);
+        }
+        EXPECT_THAT(errors, ElementsAre(fmt::format("MenuBarItem: getMenuBarItems: sourcePIDs returned {} entries for "
+                                                    "2 windows; treating all as unresolved",
+                                                    answer.size())));
     }
-    EXPECT_THAT(systemLog.messages("Pellis.Connection"), Contains(HasSubstr("1 entries for 2 windows")));
 }
 
 TEST_F(MenuBarItemEnumerationTest, ATitleLendsItsProcessOnlyWhenTheProcessIsClearlyItsOwner) {

@@ -14,6 +14,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <optional>
+#include <string>
 
 namespace vell {
 namespace {
@@ -200,27 +202,38 @@ TEST_F(PellisConnectionTest, SourcePIDsAnswersOneEntryPerWindowInTheRequestsOrde
     EXPECT_THAT(errors(), ElementsAre());
 }
 
-// Callers pair entry i with window i: an answer they cannot pair gives every window no owner, with an error.
-TEST_F(PellisConnectionTest, AnswersThatCannotBePairedWithTheWindowsGiveNoOwners) {
+// A reply that is no answer to the batch gives every window no owner, with an error; an answer of another length
+// comes back as the service sent it, and only the pairing with the windows turns it down.
+TEST_F(PellisConnectionTest, RepliesThatAreNoAnswerGiveNoOwnersAndAnswersOfAnotherLengthPairWithNoWindow) {
     const struct {
         const char* name;
         XPCMessage answer;
-        std::string error;
+        SourcePIDList returned;
+        std::optional<std::string> error;
     } cases[] = {
-        {"another case", Pellis::Response::configureLogging().encoded(),
+        {"another case", Pellis::Response::configureLogging().encoded(), SourcePIDList(3),
          "Source PIDs batch request returned invalid response " + Pellis::Response::configureLogging().description()},
-        {"one entry short", Pellis::Response::sourcePIDs({1001, 1002}).encoded(),
-         "Source PIDs batch request returned 2 entries for 3 windows"},
+        {"one entry short", Pellis::Response::sourcePIDs({1001, 1002}).encoded(), SourcePIDList{1001, 1002},
+         std::nullopt},
         {"one entry too many", Pellis::Response::sourcePIDs({1001, 1002, 1003, 1004}).encoded(),
-         "Source PIDs batch request returned 4 entries for 3 windows"},
-        {"not a response", XPCMessage{{"sourcePIDs", {{"_0", "many"}}}}, "Source PIDs batch request returned nil"},
+         SourcePIDList{1001, 1002, 1003, 1004}, std::nullopt},
+        {"not a response", XPCMessage{{"sourcePIDs", {{"_0", "many"}}}}, SourcePIDList(3),
+         "Source PIDs batch request returned nil"},
     };
     std::atomic<std::size_t> current{0};
     const auto service = serve([&](const XPCMessage&) { return std::optional(cases[current].answer); });
     for (; current < std::size(cases); ++current) {
         const auto& testCase = cases[current];
-        EXPECT_EQ(finish(connection.sourcePIDs(windows(3))), SourcePIDList(3)) << testCase.name;
-        EXPECT_THAT(errors(), Contains(testCase.error)) << testCase.name;
+        const auto errorsBefore = errors().size();
+        const SourcePIDList answer = finish(connection.sourcePIDs(windows(3)));
+        EXPECT_EQ(answer, testCase.returned) << testCase.name;
+        EXPECT_EQ(Pellis::entriesForWindows(answer, 3).has_value(), answer.size() == 3) << testCase.name;
+        const auto errorsNow = errors();
+        if (testCase.error) {
+            EXPECT_THAT(errorsNow, Contains(*testCase.error)) << testCase.name;
+        } else {
+            EXPECT_EQ(errorsNow.size(), errorsBefore) << testCase.name;
+        }
     }
     EXPECT_THAT(errors(), Contains(StartsWith("XPC reply decode failed for request sourcePIDs")));
 }

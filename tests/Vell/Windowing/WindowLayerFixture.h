@@ -6,6 +6,7 @@
 #include "tests/Support/OffscreenApplication.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QPainter>
 #include <QWidget>
 
@@ -32,6 +33,23 @@ protected:
 
 private:
     QColor colour_;
+};
+
+// Counts the events of one type that reach the widget it watches.
+class EventCounter : public QObject {
+public:
+    EventCounter(QWidget& watched, QEvent::Type type) : type_(type) { watched.installEventFilter(this); }
+    int count() const { return count_; }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        count_ += event->type() == type_;
+        return false;
+    }
+
+private:
+    const QEvent::Type type_;
+    int count_ = 0;
 };
 
 // Qt windows of this process on the simulated MacBook (scale 2) through the window layer, in virtual time.

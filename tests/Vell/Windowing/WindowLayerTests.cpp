@@ -403,6 +403,7 @@ TEST_F(WindowLayerTest, APanelMovableByItsBackgroundFollowsADragFromWhereNoWidge
 }
 
 // An overlay coming up while the person holds a switch down, as the application's start-up may bring it at any time.
+// The active window is never told it resigned: a panel that closes when it resigns (the search panel) stays open.
 TEST_F(WindowLayerTest, AWindowShownWithoutActivatingTakesNeitherTheActivationNorThePressOfTheActiveWindow) {
     QWidget window;
     window.setWindowTitle("Editor");
@@ -413,6 +414,7 @@ TEST_F(WindowLayerTest, AWindowShownWithoutActivatingTakesNeitherTheActivationNo
     window.activateWindow();
     settleWindows();
     ASSERT_EQ(QApplication::activeWindow(), &window);
+    const EventCounter resignings(window, QEvent::WindowDeactivate);
 
     // On its box, at its left end.
     const QPoint box = toggle->mapToGlobal(QPoint(5, toggle->height() / 2));
@@ -429,6 +431,7 @@ TEST_F(WindowLayerTest, AWindowShownWithoutActivatingTakesNeitherTheActivationNo
     settleWindows();
     ASSERT_NE(listed("Overlay"), nullptr);
     EXPECT_TRUE(toggle->isDown());
+    EXPECT_EQ(resignings.count(), 0);
 
     world.post(Event::mouse(EventType::leftMouseUp, at, MouseButton::left), sim::TapLocation::hid(), sim::InputOrigin::user);
     settleWindows();
@@ -481,16 +484,7 @@ TEST_F(WindowLayerTest, AWidgetThePointerLeavesIsToldSoItsHoverEnds) {
     window.setGeometry(200, 150, 200, 80);
     window.show();
     settleWindows();
-    int leaves = 0;
-    struct LeaveCounter : QObject {
-        int& count;
-        explicit LeaveCounter(int& count) : count(count) {}
-        bool eventFilter(QObject*, QEvent* event) override {
-            if (event->type() == QEvent::Leave) ++count;
-            return false;
-        }
-    } counter(leaves);
-    button->installEventFilter(&counter);
+    const EventCounter leaves(*button, QEvent::Leave);
     const QPoint middle = button->mapToGlobal(button->rect().center());
 
     world.moveMouse({static_cast<double>(middle.x()), static_cast<double>(middle.y())});
@@ -499,7 +493,7 @@ TEST_F(WindowLayerTest, AWidgetThePointerLeavesIsToldSoItsHoverEnds) {
     world.moveMouse({900, 700});
     settleWindows();
     EXPECT_FALSE(button->underMouse());
-    EXPECT_EQ(leaves, 1);
+    EXPECT_EQ(leaves.count(), 1);
 }
 
 TEST_F(WindowLayerTest, TheKeyWindowIsTheOneClickedOrActivatedAndANonActivatingPanelTakesKeysBehindTheFrontApplication) {
