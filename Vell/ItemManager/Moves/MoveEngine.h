@@ -249,10 +249,19 @@ public:
     // Cancelling the caller does not cut the cycle short. Main actor.
     Task<void> postEvent(Event event, MenuBarItem item, EventContinuationKind kind, Duration timeout,
                          std::int64_t count);
-    // The waiting step of one delivery cycle: arms its taps off the main thread, posts the entry marker and waits
-    // for the exit marker, the error a tap reports, or cancellation; invalidates the taps however it ends.
-    Task<void> awaitEventContinuation(EventContinuationKind kind, std::shared_ptr<const EventContinuationContext> context,
-                                      std::shared_ptr<EventContinuationCells> cells);
+    // The waiting step of one delivery cycle on taps whose slot it holds: arms them off the main thread, posts the
+    // entry marker and waits for the exit marker, the error a tap reports, or cancellation. However it ends it
+    // gives the slot back and stops the taps when `keepTaps` (a transaction's), else invalidates them.
+    Task<void> awaitEventContinuation(std::shared_ptr<const EventContinuationContext> context,
+                                      std::shared_ptr<EventContinuationCells> cells,
+                                      std::shared_ptr<EventContinuationTaps> eventTaps, bool keepTaps);
+    // The taps a cycle runs on, their slot claimed for it: inside a move transaction the transaction's own, made
+    // at its first cycle and made again only for another process; otherwise (a click, or while another cycle holds
+    // the transaction's) a set of its own.
+    std::shared_ptr<EventContinuationTaps> claimTapsForCycle(EventContinuationKind kind,
+                                                             const EventContinuationSlot::Cycle& cycle);
+    // Invalidates the transaction's taps; the next transaction makes its own.
+    void endTransactionTaps();
     // The item's window owner, or its source process when "postMoveEventsToWindowOwner" is false.
     static ProcessID eventTargetPID(const MenuBarItem& item, const UserDefaults& defaults);
     // The process-wide source of the state, made on first use; throws `invalidEventSource` when it cannot be.
@@ -385,11 +394,11 @@ private:
     // The hidden and always-hidden dividers as items, when their windows are known.
     std::vector<MenuBarItem> moveAnchorControlItems() const;
 
-    // The cycle's taps in list order, all off: the stray-echo discard tap (unless "discardStrayMoveEvents" is
-    // false, and only when the system made it), "EventTap 1", "EventTap 2" and, for a move, "EventTap 3".
-    std::vector<std::shared_ptr<EventTap>> makeEventContinuationTaps(
-        EventContinuationKind kind, std::shared_ptr<const EventContinuationContext> context,
-        std::shared_ptr<EventContinuationCells> cells) const;
+    // Taps for cycles of `first`'s process in list order, all off, watching `eventTypes`: the stray-echo discard
+    // tap (unless "discardStrayMoveEvents" is false, and only when the system made it), "EventTap 1", "EventTap 2"
+    // and, for a move, "EventTap 3". Their callbacks act for the cycle in the set's slot.
+    EventContinuationTaps makeEventContinuationTaps(EventContinuationKind kind, const EventContinuationContext& first,
+                                                    std::vector<EventType> eventTypes) const;
     // The wrong-window check of "EventTap 2": a WARNING line and, with "failFastOnEventWindowMismatch", the
     // cycle's end with `eventWindowMismatch`. Touches no engine: the tap may call it after the engine went.
     static void checkEventWindow(const DiagLog& log, const UserDefaults& defaults, const Event& event,
@@ -410,6 +419,8 @@ private:
     // Bound to true while a transaction holds this engine's gate, for it and everything it awaits; another
     // engine's transaction holds none of this one's.
     const TaskLocal<bool> isHoldingMoveGate_{false};
+    // The event taps of the transaction that holds the gate, made at its first delivery cycle.
+    std::shared_ptr<EventContinuationTaps> transactionTaps_;
     const std::unique_ptr<MoveCircuitBreaker> circuitBreaker_;
     std::unordered_map<MenuBarItemTag, Duration> moveOperationTimeouts_;
     std::unordered_map<MenuBarItemTag, Duration> clickOperationTimeouts_;

@@ -1,4 +1,5 @@
 #include "Platform/Events/Cursor.h"
+#include "Vell/Input/EventTap.h"
 #include "Vell/ItemManager/AXIdentityCatalog.h"
 #include "Vell/ItemManager/EventError.h"
 #include "Vell/ItemManager/Moves/MenuBarItemMovePolicy.h"
@@ -192,6 +193,37 @@ TEST_F(MoveTransactionTest, ABlockedItemMayOnlyMoveRight) {
     EXPECT_THAT(logLines.sinceLastLook(), Contains("DEBUG Proceeding with move of blocked " + item("b").logDescription() +
                                                    "; recovery to visible"));
     EXPECT_EQ(order(), (std::vector<std::string>{"a", "c", "d", "b"}));
+}
+
+// How many taps the Mac made while `action` ran: the simulator numbers its taps in order, so a tap of our own
+// before and after brackets them.
+template <class Action>
+long tapsMadeDuring(sim::World& world, Action&& action) {
+    const auto probe = [&world] {
+        const sim::TapID tap = world.addTap(
+            {sim::TapLocation::session(), sim::TapPlacement::tailAppend, sim::TapOptions::listenOnly, EventMask{}},
+            [](const Event&, sim::TapVerdict) {});
+        world.removeTap(tap);
+        return static_cast<long>(tap);
+    };
+    const long before = probe();
+    action();
+    return probe() - before - 1;
+}
+
+// A move's press, drag steps and release each go round the taps, but the transaction makes them once: the stray-echo
+// discard, "EventTap 1", "EventTap 2" and "EventTap 3"; none outlives it.
+TEST_F(MoveTransactionTest, AMoveTransactionMakesItsEventTapsOnceForAllItsSteps) {
+    for (const bool faithfulDrag : {false, true}) {
+        defaults.set("faithfulDragMoves", faithfulDrag);
+        const long made = tapsMadeDuring(world, [&] {
+            EXPECT_EQ(runMove("d", MoveDestination::leftOfItem(item("b"))), std::nullopt) << faithfulDrag;
+        });
+        EXPECT_EQ(order(), (std::vector<std::string>{"a", "d", "b", "c"})) << faithfulDrag;
+        EXPECT_EQ(made, 4) << faithfulDrag;
+        EXPECT_EQ(EventTap::liveTapCount(), 0u) << faithfulDrag;
+        EXPECT_EQ(runMove("d", MoveDestination::rightOfItem(item("c"))), std::nullopt) << faithfulDrag;
+    }
 }
 
 // The pair's source processes are settled once: the readings of the attempt, of every step of a faithful drag and
