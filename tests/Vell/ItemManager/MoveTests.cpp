@@ -195,8 +195,10 @@ TEST_F(MoveTransactionTest, ABlockedItemMayOnlyMoveRight) {
     EXPECT_EQ(order(), (std::vector<std::string>{"a", "c", "d", "b"}));
 }
 
-// How many taps the Mac made while `action` ran: the simulator numbers its taps in order, so a tap of our own
-// before and after brackets them.
+// How many event taps the Mac made while `action` ran. The simulator numbers its taps and event monitors in one
+// order, so a tap of our own before and after brackets them; the monitors among them are those the input handling
+// installs again when a move switches it back on, which are still there afterwards (one made and gone meanwhile
+// would count as a tap).
 template <class Action>
 long tapsMadeDuring(sim::World& world, Action&& action) {
     const auto probe = [&world] {
@@ -204,11 +206,17 @@ long tapsMadeDuring(sim::World& world, Action&& action) {
             {sim::TapLocation::session(), sim::TapPlacement::tailAppend, sim::TapOptions::listenOnly, EventMask{}},
             [](const Event&, sim::TapVerdict) {});
         world.removeTap(tap);
-        return static_cast<long>(tap);
+        return tap;
     };
-    const long before = probe();
+    const sim::TapID before = probe();
     action();
-    return probe() - before - 1;
+    const sim::TapID after = probe();
+    const auto monitors = std::ranges::count_if(world.taps(), [&](const sim::World::TapDescription& tap) {
+        const auto kind = tap.state.request.location.kind;
+        return tap.state.id > before && tap.state.id < after &&
+               (kind == sim::TapLocation::Kind::localMonitor || kind == sim::TapLocation::Kind::globalMonitor);
+    });
+    return static_cast<long>(after - before - 1) - static_cast<long>(monitors);
 }
 
 // A move's press, drag steps and release each go round the taps, but the transaction makes them once: the stray-echo
