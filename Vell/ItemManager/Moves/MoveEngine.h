@@ -308,13 +308,16 @@ private:
     // from its enumeration (see currentMoveEndpoints).
     Task<CurrentMoveEndpoints> settledMoveEndpoints(SettledMovePair pair, MenuBarItem item, MenuBarItem target,
                                                     DisplayID display, bool fullEnumeration);
+    // A window's record as one reading found it, if it did.
+    using WindowRecordLookup = std::function<std::optional<WindowInfo>(WindowID)>;
     // The settled pair rebuilt from the records `record` finds for their windows; a window without one is left out.
-    std::vector<MenuBarItem> settledCopies(const SettledMovePair& pair,
-                                           const std::function<std::optional<WindowInfo>(WindowID)>& record);
+    std::vector<MenuBarItem> settledCopies(const SettledMovePair& pair, const WindowRecordLookup& record);
+    // The records of `windows`, each window once, read from the window server in one call.
+    WindowRecordLookup recordsReadAtOnce(std::vector<WindowID> windows) const;
     // The display's active-Space items without the system's status-item clones, with every window's record.
     Task<MenuBarItem::EnumerationSnapshot> activeSpaceEnumeration(DisplayID display);
-    // The fresh copies with the hidden dividers the copies do not already hold.
-    std::vector<MenuBarItem> withMoveAnchors(std::vector<MenuBarItem> fresh) const;
+    // The fresh copies with the hidden dividers among `anchors` the copies do not already hold.
+    static std::vector<MenuBarItem> withMoveAnchors(std::vector<MenuBarItem> fresh, std::vector<MenuBarItem> anchors);
     // The stages of a move transaction.
     struct MovePointer {
         Point location{};
@@ -391,8 +394,11 @@ private:
                                     MoveTransactionBudget budget, SettledMovePair pair);
     Task<void> unwindMoveAttempt(const MoveTransportPlan& plan, const Event& preparedRelease,
                                  std::exception_ptr failure);
-    // The hidden and always-hidden dividers as items, when their windows are known.
-    std::vector<MenuBarItem> moveAnchorControlItems() const;
+    // The hidden and always-hidden dividers' windows, those that are known.
+    std::vector<WindowID> moveAnchorWindows() const;
+    // The dividers on `windows` as items, from the records `record` finds for them.
+    std::vector<MenuBarItem> moveAnchorControlItems(const std::vector<WindowID>& windows,
+                                                    const WindowRecordLookup& record) const;
 
     // Taps for cycles of `first`'s process in list order, all off, watching `eventTypes`: the stray-echo discard
     // tap (unless "discardStrayMoveEvents" is false, and only when the system made it), "EventTap 1", "EventTap 2"
