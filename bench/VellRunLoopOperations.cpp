@@ -9,11 +9,15 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// By a job of the loop, as the system's debounces and time-outs are.
 void timerScheduleAndCancel(benchmark::State& state) {
     RunLoop loop;
-    for (auto _ : state) {
-        loop.cancel(loop.postAfter(10s, [] {}));
-    }
+    loop.post([&] {
+        for (auto _ : state) {
+            loop.cancel(loop.postAfter(10s, [] {}));
+        }
+    });
+    loop.runOnce(false);
 }
 
 void postAndRun(benchmark::State& state) {

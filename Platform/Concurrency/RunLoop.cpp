@@ -8,6 +8,7 @@
 #include <sys/timerfd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cassert>
@@ -59,6 +60,12 @@ FdEvents fromEpollEvents(std::uint32_t events) {
 }
 
 bool virtualTimeActive() { return currentTimeSource().isVirtual(); }
+
+// Virtual time counts posts to see work hand over between threads; in real time nothing reads the count, and
+// bumping one counter from every loop of the process would cost each post a contended write.
+void noteWorkPostedInVirtualTime() {
+    if (virtualTimeActive()) detail::noteWorkPosted();
+}
 
 constexpr auto kNoDeadline = std::numeric_limits<ContinuousInstant::rep>::max();
 
@@ -120,40 +127,65 @@ void RunLoop::enqueue(Job job, TaskPriority) {
     std::unique_lock lock(mutex_);
     ready_.push_back(std::move(job));
     jobsReady_.store(true);
-    detail::noteWorkPosted();
+    noteWorkPostedInVirtualTime();
     // The owning thread is not blocked: it looks at the queue before it next does.
     if (!isCurrent()) wakeIfAsleep(lock);
 }
 
 TimerId RunLoop::postAfter(Duration delay, Job job) {
-    const auto deadline = ContinuousClock::now() + std::max(delay, Duration::zero());
+    delay = std::max(delay, Duration::zero());
+    if (isCurrent() && running_.load(std::memory_order_relaxed) && !virtualTimeActive()) {
+        return postAfterThisJob(delay, std::move(job));
+    }
+    const auto deadline = ContinuousClock::now() + delay;
     std::unique_lock lock(mutex_);
     const bool becomesEarliest = deadline.time_since_epoch().count() < earliestDeadline_.load(std::memory_order_relaxed);
     const TimerId id = timers_.add(deadline, std::move(job));
-    detail::noteWorkPosted();
+    noteWorkPostedInVirtualTime();
     if (becomesEarliest) {
-        publishEarliestLocked();
-        // A sleeping loop's kernel timer may be armed later than this (or, in virtual time, not at all).
+        // Sequentially consistent, as the other half of the sleep handshake: a sleeping loop's kernel timer may be
+        // armed later than this (or, in virtual time, not at all).
+        earliestDeadline_.store(deadline.time_since_epoch().count());
         if (!isCurrent()) wakeIfAsleep(lock);
     }
     return id;
+}
+
+// A job's own timers cannot run before it ends: their delays count from then, so that one clock read after the job
+// stamps them all (stampJobTimers) and none runs early. The owning thread is awake meanwhile, so nothing need wake
+// it. Virtual time reads no clock and may be moved by the job itself: there every timer takes its deadline at once.
+TimerId RunLoop::postAfterThisJob(Duration delay, Job job) {
+    std::lock_guard lock(mutex_);
+    jobAddedTimers_ = true;
+    return timers_.addUnstamped(delay, std::move(job));
+}
+
+void RunLoop::stampJobTimers() {
+    if (!jobAddedTimers_) return;
+    jobAddedTimers_ = false;
+    const auto now = ContinuousClock::now();
+    std::lock_guard lock(mutex_);
+    timers_.stamp(now);
+    publishEarliestLocked();
 }
 
 // A later earliest deadline leaves the kernel timer alone: at worst the loop wakes early once, and arms it again.
 void RunLoop::cancel(TimerId timer) {
     Job cancelled;  // destroyed after the lock is released: its captures may post to this loop
     std::lock_guard lock(mutex_);
-    cancelled = timers_.remove(timer);
-    if (cancelled) {
-        publishEarliestLocked();
-    } else {
+    bool movedEarliest = false;
+    cancelled = timers_.remove(timer, movedEarliest);
+    if (movedEarliest) publishEarliestLocked();
+    if (!cancelled) {
         cancelled = takeHeld(timer);
     }
 }
 
+// For the owning thread's own looks: a deadline that only moved later, or one the owner set itself, needs no
+// handshake with a sleeping loop.
 void RunLoop::publishEarliestLocked() {
     const auto earliest = timers_.earliestDeadline();
-    earliestDeadline_.store(earliest ? earliest->time_since_epoch().count() : kNoDeadline);
+    earliestDeadline_.store(earliest ? earliest->time_since_epoch().count() : kNoDeadline, std::memory_order_relaxed);
 }
 
 // The sleep handshake. Whoever adds work stores it, then reads awake_; the loop stores awake_ = false, then looks
@@ -192,8 +224,10 @@ void RunLoop::signalWakeAfterUnlocking(std::unique_lock<std::mutex>& lock) {
     signalsInFlight_.fetch_sub(1, std::memory_order_release);
 }
 
-// About to block: from here on other threads wake the loop. Returns false, staying awake, when work came first.
+// About to block: from here on other threads wake the loop. Returns false, staying awake, when work came first. A job
+// that waits on the loop inside itself has its timers stamped first, or none of them could wake the wait.
 bool RunLoop::commitToWait() {
+    stampJobTimers();
     if (hasWorkAfterSleeping()) {
         awake_.store(true, std::memory_order_relaxed);
         return false;
@@ -270,6 +304,7 @@ bool RunLoop::runReadyJobs() {
         while (ran < batch.size()) {
             Job job = std::move(batch[ran++]);
             job();  // its captures go with it, before the next job runs
+            stampJobTimers();
         }
     } catch (...) {
         finishBatch(batch, ran);
@@ -281,6 +316,7 @@ bool RunLoop::runReadyJobs() {
 
 // The jobs after one that threw run on the next pass, first, as they would have.
 void RunLoop::finishBatch(std::vector<Job>& batch, std::size_t ran) {
+    stampJobTimers();
     if (ran < batch.size()) {
         std::lock_guard lock(mutex_);
         ready_.insert(ready_.begin(), std::make_move_iterator(batch.begin() + static_cast<std::ptrdiff_t>(ran)),
@@ -311,9 +347,11 @@ void RunLoop::runTakenJob(Job job) {
         job = nullptr;  // captures go before the loop counts as idle again
     } catch (...) {
         job = nullptr;
+        stampJobTimers();
         running_.store(false, std::memory_order_release);
         throw;
     }
+    stampJobTimers();
     running_.store(false, std::memory_order_release);
 }
 

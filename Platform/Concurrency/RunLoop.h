@@ -166,6 +166,8 @@ private:
     void leaveRunning();
     void armKernelTimer();
     void setKernelTimer(std::optional<ContinuousInstant> deadline);
+    TimerId postAfterThisJob(Duration delay, Job job);
+    void stampJobTimers();
     void publishEarliestLocked();
     void wakeIfAsleep(std::unique_lock<std::mutex>& lock);
     void signalWake();
@@ -196,6 +198,7 @@ private:
 
     // The owning thread's alone.
     std::optional<ContinuousInstant> armedDeadline_;  // the kernel timer's, until it fires
+    bool jobAddedTimers_ = false;                      // the running job added timers that wait for its end
     std::vector<Job> spareBatch_;                      // keeps the ready queue's capacity between passes
     std::unordered_map<WatchId, Watch> watches_;
     std::vector<std::shared_ptr<Observer>> observers_;  // in calling order

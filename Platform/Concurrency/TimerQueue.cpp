@@ -23,23 +23,44 @@ bool TimerQueue::runsBefore(const Entry& a, const Entry& b) {
 }
 
 TimerId TimerQueue::add(ContinuousInstant deadline, Job job) {
-    const auto slot = claimSlot();
-    auto& held = slots_[slot];
-    held.job = std::move(job);
-    held.queued = true;
-    heap_.push_back(Entry{deadline, nextOrder_++, slot});
-    held.position = static_cast<std::uint32_t>(heap_.size() - 1);
-    siftUp(held.position);
-    return makeId(slot, held.generation);
+    const auto slot = claimSlot(std::move(job), true);
+    push(Entry{deadline, nextOrder_++, slot});
+    return makeId(slot, slots_[slot].generation);
 }
 
-Job TimerQueue::remove(TimerId timer) {
+TimerId TimerQueue::addUnstamped(Duration delay, Job job) {
+    const auto slot = claimSlot(std::move(job), false);
+    slots_[slot].position = static_cast<std::uint32_t>(unstamped_.size());
+    unstamped_.push_back(Unstamped{delay, nextOrder_++, slot});
+    return makeId(slot, slots_[slot].generation);
+}
+
+void TimerQueue::stamp(ContinuousInstant now) {
+    for (const Unstamped& timer : unstamped_) {
+        slots_[timer.slot].stamped = true;
+        push(Entry{now + timer.delay, timer.order, timer.slot});
+    }
+    unstamped_.clear();
+}
+
+void TimerQueue::push(Entry entry) {
+    heap_.push_back(entry);
+    siftUp(static_cast<std::uint32_t>(heap_.size() - 1));
+}
+
+Job TimerQueue::remove(TimerId timer, bool& movedEarliest) {
+    movedEarliest = false;
     const auto slotField = timer & kSlotMask;
     if (slotField == 0 || slotField > slots_.size()) return {};
     const auto slot = static_cast<std::uint32_t>(slotField - 1);
     const auto& held = slots_[slot];
     if (!held.queued || held.generation != (timer >> kSlotBits)) return {};
-    removeAt(held.position);
+    if (held.stamped) {
+        movedEarliest = held.position == 0;
+        removeAt(held.position);
+    } else {
+        removeUnstampedAt(held.position);
+    }
     return release(slot);
 }
 
@@ -50,20 +71,30 @@ std::optional<Job> TimerQueue::takeDue(ContinuousInstant now) {
     return release(slot);
 }
 
-std::optional<ContinuousInstant> TimerQueue::earliestDeadline() const {
-    if (heap_.empty()) return std::nullopt;
-    return heap_.front().deadline;
+std::uint32_t TimerQueue::claimSlot(Job job, bool stamped) {
+    std::uint32_t slot = 0;
+    if (!freeSlots_.empty()) {
+        slot = freeSlots_.back();
+        freeSlots_.pop_back();
+    } else {
+        if (slots_.size() == kSlotMask) throw std::length_error("too many timers pending on one run loop");
+        slots_.emplace_back();
+        slot = static_cast<std::uint32_t>(slots_.size() - 1);
+    }
+    auto& held = slots_[slot];
+    held.job = std::move(job);
+    held.queued = true;
+    held.stamped = stamped;
+    return slot;
 }
 
-std::uint32_t TimerQueue::claimSlot() {
-    if (!freeSlots_.empty()) {
-        const auto slot = freeSlots_.back();
-        freeSlots_.pop_back();
-        return slot;
+// Order among the unstamped does not matter: each carries its own tie-break for when it is stamped.
+void TimerQueue::removeUnstampedAt(std::uint32_t position) {
+    if (position + 1 != unstamped_.size()) {
+        unstamped_[position] = unstamped_.back();
+        slots_[unstamped_[position].slot].position = position;
     }
-    if (slots_.size() == kSlotMask) throw std::length_error("too many timers pending on one run loop");
-    slots_.emplace_back();
-    return static_cast<std::uint32_t>(slots_.size() - 1);
+    unstamped_.pop_back();
 }
 
 Job TimerQueue::release(std::uint32_t slot) {

@@ -15,14 +15,24 @@ class TimerQueue {
 public:
     TimerId add(ContinuousInstant deadline, Job job);
 
+    // A timer whose delay counts from the next stamp() rather than from a clock read now: a loop stamps the timers
+    // its job added once the job ends, with one clock read for all of them. Until then it has no deadline.
+    TimerId addUnstamped(Duration delay, Job job);
+    // Gives every unstamped timer its deadline: `now` plus its delay.
+    void stamp(ContinuousInstant now);
+    bool hasUnstamped() const { return !unstamped_.empty(); }
+
     // Takes the timer out and hands back its job; an empty job when the timer already ran, was cancelled, or was
-    // never issued by this queue.
-    Job remove(TimerId timer);
+    // never issued by this queue. `movedEarliest` tells whether the earliest deadline may have changed.
+    Job remove(TimerId timer, bool& movedEarliest);
 
     // Takes the earliest timer out when it is due at `now`.
     std::optional<Job> takeDue(ContinuousInstant now);
 
-    std::optional<ContinuousInstant> earliestDeadline() const;
+    std::optional<ContinuousInstant> earliestDeadline() const {
+        if (heap_.empty()) return std::nullopt;
+        return heap_.front().deadline;
+    }
 
 private:
     struct Entry {
@@ -30,15 +40,23 @@ private:
         std::uint64_t order;  // breaks ties between equal deadlines: first added, first run
         std::uint32_t slot;
     };
+    struct Unstamped {
+        Duration delay;
+        std::uint64_t order;
+        std::uint32_t slot;
+    };
     struct Slot {
         Job job;
         std::uint64_t generation = 0;  // moves on whenever the slot is freed, so an old identifier no longer matches
-        std::uint32_t position = 0;    // in the heap, while the slot holds a timer
+        std::uint32_t position = 0;    // in the heap, or among the unstamped, while the slot holds a timer
         bool queued = false;
+        bool stamped = false;
     };
 
     static bool runsBefore(const Entry& a, const Entry& b);
-    std::uint32_t claimSlot();
+    std::uint32_t claimSlot(Job job, bool stamped);
+    void push(Entry entry);
+    void removeUnstampedAt(std::uint32_t position);
     Job release(std::uint32_t slot);
     void removeAt(std::uint32_t position);
     void place(std::uint32_t position, Entry entry);
@@ -46,6 +64,7 @@ private:
     void siftDown(std::uint32_t position);
 
     std::vector<Entry> heap_;
+    std::vector<Unstamped> unstamped_;
     std::vector<Slot> slots_;
     std::vector<std::uint32_t> freeSlots_;
     std::uint64_t nextOrder_ = 0;

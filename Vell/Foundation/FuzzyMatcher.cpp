@@ -1,9 +1,10 @@
 #include "Vell/Foundation/FuzzyMatcher.h"
 
 #include <algorithm>
+#include <bit>
+#include <cassert>
 #include <cmath>
 #include <limits>
-#include <tuple>
 
 namespace vell {
 
@@ -11,6 +12,9 @@ namespace {
 
 constexpr std::size_t kBlockBits = 64;
 constexpr std::size_t kAsciiCount = 128;
+constexpr std::size_t kCacheLineBytes = 64;
+// How many texts ahead of the one scored the next are fetched: enough to cover a fetch from memory.
+constexpr std::size_t kPrefetchDistance = 4;
 
 // One step of the bit-parallel edit-distance recurrence (Myers, in Hyyrö's blocked form) for one block of 64 query
 // positions and one text character: `positive` and `negative` hold the block's vertical differences, `carry` is the
@@ -43,6 +47,24 @@ double mostEditsWithin(double threshold, std::size_t length) {
     return edits;
 }
 
+// A match's place in the ranking: score, then length, then words, then index, in one integer. A length or word count
+// past its field counts as the field's largest: such texts rank after every shorter one, among themselves by index.
+using RankKey = unsigned __int128;
+constexpr unsigned kScoreShift = 64;
+constexpr unsigned kLengthShift = 44;
+constexpr unsigned kWordsShift = 32;
+constexpr std::uint64_t kLengthLimit = (std::uint64_t{1} << 20) - 1;
+constexpr std::uint64_t kWordsLimit = (std::uint64_t{1} << 12) - 1;
+constexpr std::uint64_t kIndexMask = (std::uint64_t{1} << 32) - 1;
+
+RankKey rankKey(double score, const FuzzyText& text, std::size_t index) {
+    const std::uint64_t length = std::min<std::uint64_t>(text.characters().size(), kLengthLimit);
+    const std::uint64_t words = std::min<std::uint64_t>(text.wordCount(), kWordsLimit);
+    assert(index <= kIndexMask && "more texts than a rank key numbers");
+    const std::uint64_t tieBreak = (length << kLengthShift) | (words << kWordsShift) | index;
+    return (RankKey{std::bit_cast<std::uint64_t>(score)} << kScoreShift) | tieBreak;
+}
+
 }  // namespace
 
 FuzzyPattern::FuzzyPattern(std::string_view query, const FuzzyMatchSettings& settings) : settings_(settings) {
@@ -63,6 +85,8 @@ FuzzyPattern::FuzzyPattern(std::string_view query, const FuzzyMatchSettings& set
     // Every query character not edited away stands in the text as itself.
     fewestSameCharacters_ =
         mostEdits < static_cast<double>(length_) ? length_ - static_cast<std::size_t>(mostEdits) : 0;
+    mostEdits_ = static_cast<std::int64_t>(mostEdits);
+    if (mostEdits == 0) exactQuery_ = characters;
     for (const char32_t character : characters) queryCharacterBits_.push_back(FuzzyText::characterBit(character));
     blocks_ = (length_ + kBlockBits - 1) / kBlockBits;
     for (const char32_t character : characters) {
@@ -108,6 +132,13 @@ std::optional<double> FuzzyPattern::score(const FuzzyText& text, Scratch& scratc
     return scoreCharacters(text.characters(), scratch);
 }
 
+void FuzzyPattern::prefetch(const FuzzyText& text) const {
+    const auto characters = text.characters().substr(0, matchingPrefix_);
+    const auto* bytes = reinterpret_cast<const char*>(characters.data());
+    const std::size_t size = characters.size() * sizeof(char32_t);
+    for (std::size_t offset = 0; offset < size; offset += kCacheLineBytes) __builtin_prefetch(bytes + offset);
+}
+
 bool FuzzyPattern::mayMatch(const FuzzyText& text) const {
     std::size_t present = 0;
     for (const std::uint64_t bit : queryCharacterBits_) present += (text.characterSet() & bit) != 0 ? 1 : 0;
@@ -117,6 +148,7 @@ bool FuzzyPattern::mayMatch(const FuzzyText& text) const {
 std::optional<double> FuzzyPattern::scoreCharacters(std::u32string_view characters, Scratch& scratch) const {
     // Past the matching prefix no occurrence the threshold keeps can end, so the edits there change no result.
     characters = characters.substr(0, matchingPrefix_);
+    if (exactQuery_) return scoreExactOccurrences(characters);
     const auto lastBit = static_cast<unsigned>((length_ - 1) % kBlockBits);
     std::optional<BestStart> best;
     if (blocks_ == 1) {
@@ -146,21 +178,38 @@ std::optional<double> FuzzyPattern::scoreCharacters(std::u32string_view characte
     return score;
 }
 
+// With no edit allowed, an occurrence with an edit scores past the threshold wherever it starts, so the best is the
+// exact occurrence nearest the location, the first of two as near.
+std::optional<double> FuzzyPattern::scoreExactOccurrences(std::u32string_view characters) const {
+    std::optional<double> best;
+    for (auto start = characters.find(*exactQuery_); start != std::u32string_view::npos;
+         start = characters.find(*exactQuery_, start + 1)) {
+        const double penalty = startPenalty(start);
+        if (!best || penalty < *best) best = penalty;
+        if (static_cast<double>(start) >= settings_.location) break;  // the later ones lie only farther
+    }
+    if (!best || *best > settings_.threshold) return std::nullopt;
+    return best;
+}
+
 std::vector<FuzzyMatch> FuzzyMatcher::rankedSearch(std::string_view query, std::span<const FuzzyText> texts) const {
-    const std::vector<FuzzyMatch> matches =
-        search(query, texts, [](const FuzzyText& text) { return std::span<const FuzzyText>(&text, 1); });
-    // The keys side by side, read from the texts in their order, so that the sort compares without reaching back.
-    using RankKey = std::tuple<double, std::size_t, std::size_t, std::size_t>;
+    const FuzzyPattern pattern(query, settings_);
+    FuzzyPattern::Scratch scratch;
+    // Each key packs the score, whose bits order as the numbers do for scores of zero and more, above the length,
+    // the words and the index, so that the sort compares one integer of sixteen bytes.
     std::vector<RankKey> keys;
-    keys.reserve(matches.size());
-    for (const FuzzyMatch& match : matches) {
-        const FuzzyText& text = texts[match.index];
-        keys.emplace_back(match.score, text.characters().size(), text.wordCount(), match.index);
+    for (std::size_t index = 0; index < texts.size(); ++index) {
+        if (index + kPrefetchDistance < texts.size()) pattern.prefetch(texts[index + kPrefetchDistance]);
+        const FuzzyText& text = texts[index];
+        if (const auto score = pattern.score(text, scratch)) keys.push_back(rankKey(*score, text, index));
     }
     std::ranges::sort(keys);
     std::vector<FuzzyMatch> ranked;
     ranked.reserve(keys.size());
-    for (const auto& [score, length, words, index] : keys) ranked.push_back({.index = index, .score = score});
+    for (const RankKey key : keys) {
+        ranked.push_back({.index = static_cast<std::size_t>(key & kIndexMask),
+                          .score = std::bit_cast<double>(static_cast<std::uint64_t>(key >> kScoreShift))});
+    }
     return ranked;
 }
 

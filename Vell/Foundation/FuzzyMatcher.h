@@ -53,6 +53,9 @@ public:
     std::optional<double> score(std::string_view text, Scratch& scratch) const;
     // The same for a text decoded and folded already, with this pattern's case rule.
     std::optional<double> score(const FuzzyText& text, Scratch& scratch) const;
+    // Asks the processor to fetch the characters a score of the text reads, for a caller scoring texts one after
+    // another: each text's characters lie apart, and the scan reads them from the end.
+    void prefetch(const FuzzyText& text) const;
 
 private:
     // The start of a text's best occurrence and its edits.
@@ -62,25 +65,27 @@ private:
     };
 
     std::optional<double> scoreCharacters(std::u32string_view characters, Scratch& scratch) const;
+    std::optional<double> scoreExactOccurrences(std::u32string_view characters) const;
     // Reads the text backwards, `advance(masks)` taking the recurrence over one character (its masks given) and
     // returning the change of the fewest edits, so that after a character they are the fewest of any occurrence
     // starting there. The best start is the one of the fewest edits plus the start penalty in edits: the score
-    // times the length, which divides nothing per character. None for an empty text.
+    // times the length, which divides nothing per character. Only starts within the most edits the threshold
+    // allows are weighed: any other scores past the threshold, so where one of them were best nothing would match.
+    // None when no start is within them.
     template <class Advance>
     std::optional<BestStart> bestStart(std::u32string_view characters, Advance advance) const {
-        if (characters.empty()) return std::nullopt;
         auto edits = static_cast<std::int64_t>(length_);
         double bestCost = std::numeric_limits<double>::infinity();
-        BestStart best;
+        std::optional<BestStart> best;
         for (std::size_t start = characters.size(); start-- > 0;) {
             edits += advance(masks_.data() + maskOffset(characters[start]));
+            if (edits > mostEdits_) continue;
             const double cost =
                 static_cast<double>(edits) + std::abs(static_cast<double>(start) - settings_.location) * editsPerOffset_;
-            // Chosen without a branch: which start wins is as good as random to a predictor.
-            const bool isBetter = cost <= bestCost;
-            bestCost = isBetter ? cost : bestCost;
-            best.edits = isBetter ? edits : best.edits;
-            best.start = isBetter ? start : best.start;
+            if (cost <= bestCost) {
+                bestCost = cost;
+                best = BestStart{.edits = edits, .start = start};
+            }
         }
         return best;
     }
@@ -99,6 +104,10 @@ private:
     // length and the most edits it allows. The scan starts there.
     std::size_t matchingPrefix_ = 0;
     std::size_t fewestSameCharacters_ = 0;
+    std::int64_t mostEdits_ = 0;  // the most a match may have, its share of the length within the threshold
+    // Set when the threshold allows no edit at all (a one-character query at the usual threshold): then a match is
+    // the query itself, found by a plain search.
+    std::optional<std::u32string> exactQuery_;
     std::vector<std::uint64_t> queryCharacterBits_;  // by query position, as FuzzyText::characterBit
     std::size_t length_ = 0;
     std::size_t blocks_ = 0;

@@ -7,7 +7,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <future>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -218,6 +221,96 @@ TEST(RunLoopRealTime, TimerFiresOnTheRealClock) {
     loop.postAfter(5ms, [&] { loop.stop(); });
     loop.run();
     EXPECT_GE(ContinuousClock::now() - start, 5ms);
+}
+
+// A job's own timers take their deadlines when it ends: never before their delay from the post, in deadline order
+// and, for equal deadlines, in the order posted; cancelled, from the job or from another thread while the job
+// still runs, they never run; and a job that throws still leaves them to fire.
+TEST(RunLoopRealTime, TimersPostedByAJobRunInOrderAndNeverEarly) {
+    RunLoop loop;
+    std::vector<std::string> order;
+    ContinuousInstant posted;
+    std::vector<Duration> firedAfter;
+    loop.post([&] {
+        posted = ContinuousClock::now();
+        const auto record = [&](std::string name) {
+            return [&, name] {
+                order.push_back(name);
+                firedAfter.push_back(ContinuousClock::now() - posted);
+                if (order.size() == 3) loop.stop();
+            };
+        };
+        loop.postAfter(10ms, record("b"));
+        loop.postAfter(5ms, record("a"));
+        loop.postAfter(10ms, record("c"));
+        std::this_thread::sleep_for(2ms);
+    });
+    loop.postAfter(30s, [&] { loop.stop(); });  // a bound, so that a lost timer fails instead of hanging
+    loop.run();
+    EXPECT_THAT(order, ElementsAre("a", "b", "c"));
+    ASSERT_EQ(firedAfter.size(), 3u);
+    EXPECT_GE(firedAfter[0], 5ms);
+    EXPECT_GE(firedAfter[1], 10ms);
+}
+
+TEST(RunLoopRealTime, TimersAJobPostedAndCancelledBeforeItEndedNeverRun) {
+    RunLoop loop;
+    bool cancelledRan = false;
+    loop.post([&] {
+        const auto here = loop.postAfter(1ms, [&] { cancelledRan = true; });
+        loop.cancel(here);
+        const auto there = loop.postAfter(1ms, [&] { cancelledRan = true; });
+        std::thread([&] { loop.cancel(there); }).join();
+    });
+    loop.postAfter(20ms, [&] { loop.stop(); });
+    loop.run();
+    EXPECT_FALSE(cancelledRan);
+}
+
+TEST(RunLoopRealTime, ATimerPostedByAJobThatThrowsStillFires) {
+    RunLoop loop;
+    bool fired = false;
+    loop.post([&] {
+        loop.postAfter(1ms, [&] {
+            fired = true;
+            loop.stop();
+        });
+        throw std::runtime_error("job failed");
+    });
+    EXPECT_THROW(loop.runOnce(false), std::runtime_error);
+    const auto bound = loop.postAfter(30s, [&] { loop.stop(); });
+    loop.run();
+    loop.cancel(bound);
+    EXPECT_TRUE(fired);
+}
+
+TEST(RunLoopRealTime, AJobWaitingOnItsLoopIsWokenByATimerItPosted) {
+    RunLoop loop;
+    bool fired = false;
+    std::mutex mutex;
+    std::condition_variable released;
+    bool done = false;
+    std::atomic<bool> boundReached = false;
+    // A bound, so that a wait no timer ends fails instead of hanging: a post wakes the loop after 30 s.
+    std::thread bound([&] {
+        std::unique_lock lock(mutex);
+        if (released.wait_for(lock, 30s, [&] { return done; })) return;
+        boundReached = true;
+        loop.post([] {});
+    });
+    loop.post([&] {
+        loop.postAfter(1ms, [&] { fired = true; });
+        while (!fired) loop.runOnce(true);
+    });
+    loop.runOnce(false);
+    {
+        std::lock_guard lock(mutex);
+        done = true;
+    }
+    released.notify_one();
+    bound.join();
+    EXPECT_TRUE(fired);
+    EXPECT_FALSE(boundReached) << "the timer did not wake the job's wait";
 }
 
 // Another thread's post, timer or stop must reach a loop that is blocked or deciding to block, however the two

@@ -215,13 +215,16 @@ std::optional<double> referenceScore(const std::string& query, const std::string
     return best;
 }
 
+// A text of `length` characters drawn from the alphabet.
+std::string randomText(std::mt19937& random, std::string_view alphabet, std::size_t length) {
+    std::string text;
+    for (std::size_t i = 0; i < length; ++i) text += alphabet[random() % alphabet.size()];
+    return text;
+}
+
 TEST(FuzzyMatcherTest, AgreesWithTheRuleWrittenOutOnRandomTexts) {
     std::mt19937 random(20261219);
-    const auto randomText = [&](std::size_t length) {
-        std::string text;
-        for (std::size_t i = 0; i < length; ++i) text += "abc"[random() % 3];
-        return text;
-    };
+    const auto randomText = [&](std::size_t length) { return test::randomText(random, "abc", length); };
     for (int round = 0; round < 120; ++round) {
         const std::string query = randomText(1 + random() % 80);
         std::string text = randomText(random() % 90);
@@ -242,6 +245,29 @@ TEST(FuzzyMatcherTest, AgreesWithTheRuleWrittenOutOnRandomTexts) {
         const auto score = pattern.score(text);
         FuzzyPattern::Scratch scratch;
         EXPECT_EQ(pattern.score(FuzzyText(text, false), scratch), score) << query << " in " << text << " (folded once)";
+        ASSERT_EQ(score.has_value(), expected.has_value()) << query << " in " << text;
+        if (score) {
+            EXPECT_NEAR(*score, *expected, 1e-12) << query << " in " << text;
+        }
+    }
+}
+
+// Where the threshold allows no edit (a query of one character at the search list's threshold, of a few at a lower
+// one), the score comes from the exact occurrence nearest the location, on either side of it.
+TEST(FuzzyMatcherTest, AQueryThatAllowsNoEditAgreesWithTheRuleWrittenOut) {
+    std::mt19937 random(20261228);
+    const auto randomText = [&](std::size_t length) { return test::randomText(random, "abcd", length); };
+    static const std::array<FuzzyMatchSettings, 4> kSettings{
+        kSearchSettings, FuzzyMatchSettings{.location = 12, .distance = 10, .threshold = 0.3},
+        FuzzyMatchSettings{.location = 3, .distance = 0, .threshold = 0.3},
+        FuzzyMatchSettings{.location = 7.5, .distance = 1000, .threshold = 0.2}};
+    for (int round = 0; round < 400; ++round) {
+        const FuzzyMatchSettings& settings = kSettings[static_cast<std::size_t>(round) % kSettings.size()];
+        const std::size_t longestExact = settings.threshold < 0.5 ? 3 : 1;
+        const std::string query = randomText(1 + random() % longestExact);
+        const std::string text = randomText(random() % 40);
+        const auto expected = referenceScore(query, text, settings);
+        const auto score = FuzzyPattern(query, settings).score(text);
         ASSERT_EQ(score.has_value(), expected.has_value()) << query << " in " << text;
         if (score) {
             EXPECT_NEAR(*score, *expected, 1e-12) << query << " in " << text;
