@@ -6,6 +6,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <utility>
 
 namespace vell {
 
@@ -67,10 +68,10 @@ struct EventTap::State {
         return std::nullopt;
     }
 
-    // Takes the port out; the caller releases it outside the lock.
+    // Takes the port out, switched off if it ran; the caller releases it outside the lock.
     std::unique_ptr<EventTapPort> detach() {
         const std::lock_guard lock(mutex);
-        attached = false;
+        if (std::exchange(attached, false) && port) port->setEnabled(false);
         return std::move(port);
     }
 };
@@ -90,9 +91,7 @@ void removeLive(const void* tap) {
 }
 
 void release(std::unique_ptr<EventTapPort> port) {
-    if (!port) return;
-    port->setEnabled(false);
-    port->invalidate();
+    if (port) port->invalidate();
 }
 
 }  // namespace
@@ -154,9 +153,10 @@ void EventTap::start() {
     state_->attached = true;
 }
 
+// A stopped tap's port is already off; the system is not asked again.
 void EventTap::stop() {
     const std::lock_guard lock(state_->mutex);
-    state_->attached = false;
+    if (!std::exchange(state_->attached, false)) return;
     if (state_->port) state_->port->setEnabled(false);
 }
 

@@ -23,8 +23,10 @@ MenuBarItem MenuBarItemReader::resolved(const WindowInfo& windowInfo, std::optio
 std::optional<MenuBarItem> MenuBarItemReader::ownWindow(WindowID windowID) {
     const auto window = WindowInfo::fromWindowID(bridging_, windowID);
     if (!window) return std::nullopt;
-    return resolved(*window, getpid());
+    return ownWindow(*window);
 }
+
+MenuBarItem MenuBarItemReader::ownWindow(const WindowInfo& window) { return resolved(window, getpid()); }
 
 std::optional<ProcessGeneration> MenuBarItemReader::currentControlCenter() const {
     return ProcessGeneration::currentControlCenter(workspace_);

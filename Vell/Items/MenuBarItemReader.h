@@ -45,6 +45,8 @@ public:
                          std::int64_t instanceIndex = 0);
     // An item for one of the application's own windows; none when the window is gone.
     std::optional<MenuBarItem> ownWindow(WindowID windowID);
+    // An item for one of the application's own windows from a record already read.
+    MenuBarItem ownWindow(const WindowInfo& window);
     // The running Control Center with the latest launch date; none when it is not running.
     std::optional<ProcessGeneration> currentControlCenter() const;
 

@@ -1,5 +1,7 @@
 #include "Vell/ItemManager/Moves/EventContinuation.h"
 
+#include <algorithm>
+
 namespace vell {
 
 void EventContinuationCells::countPost() {
@@ -48,6 +50,28 @@ void EventContinuationCells::cancelArmingTask() {
 TaskHandle<void> EventContinuationCells::takeArmingTask() {
     std::lock_guard lock(armingMutex_);
     return std::move(armingTask_);
+}
+
+bool EventContinuationSlot::claim(Cycle cycle) {
+    std::lock_guard lock(mutex_);
+    if (cycle_) return false;
+    cycle_ = std::move(cycle);
+    return true;
+}
+
+void EventContinuationSlot::release() {
+    std::lock_guard lock(mutex_);
+    cycle_.reset();
+}
+
+std::optional<EventContinuationSlot::Cycle> EventContinuationSlot::current() const {
+    std::lock_guard lock(mutex_);
+    return cycle_;
+}
+
+bool EventContinuationTaps::serves(EventContinuationKind cycleKind, const EventContinuationContext& context) const {
+    return kind == cycleKind && pid == context.pid &&
+           std::find(eventTypes.begin(), eventTypes.end(), context.event.type()) != eventTypes.end();
 }
 
 }  // namespace vell

@@ -7,8 +7,10 @@
 #include "Vell/Items/MenuBarItem.h"
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 namespace vell {
 
@@ -61,6 +63,39 @@ private:
     std::optional<Continuation<void>> continuationSlot_;
     std::mutex armingMutex_;
     TaskHandle<void> armingTask_;
+};
+
+// The delivery cycle a set of taps serves now, if any: a move transaction's taps serve its cycles one after
+// another, and between them pass every event untouched.
+class EventContinuationSlot {
+public:
+    struct Cycle {
+        std::shared_ptr<const EventContinuationContext> context;
+        std::shared_ptr<EventContinuationCells> cells;
+    };
+
+    // Takes the slot for a cycle; false when another cycle holds it.
+    bool claim(Cycle cycle);
+    void release();
+    std::optional<Cycle> current() const;
+
+private:
+    mutable std::mutex mutex_;
+    std::optional<Cycle> cycle_;
+};
+
+class EventTap;
+
+// The taps of one process's delivery cycles, in list order, made stopped, with the slot their callbacks read.
+struct EventContinuationTaps {
+    EventContinuationKind kind = EventContinuationKind::click;
+    ProcessID pid = 0;
+    std::vector<EventType> eventTypes;
+    std::vector<std::shared_ptr<EventTap>> taps;
+    std::shared_ptr<EventContinuationSlot> slot = std::make_shared<EventContinuationSlot>();
+
+    // Whether a cycle of this kind for `context` can run on these taps.
+    bool serves(EventContinuationKind cycleKind, const EventContinuationContext& context) const;
 };
 
 }  // namespace vell

@@ -14,21 +14,35 @@ namespace {
 
 using Context = std::shared_ptr<const EventContinuationContext>;
 using Cells = std::shared_ptr<EventContinuationCells>;
+using Slot = std::shared_ptr<const EventContinuationSlot>;
+using CycleCallback = std::function<std::optional<Event>(const Event&, EventTap&, const Context&, const Cells&)>;
 
 std::int64_t userData(const Event& event) { return event.integerField(EventField::eventSourceUserData); }
 
+// A tap's callback for the cycle in the slot; with no cycle there, the event passes untouched.
+EventTap::Callback forCurrentCycle(Slot slot, CycleCallback callback) {
+    return [slot = std::move(slot), callback = std::move(callback)](const Event& event,
+                                                                     EventTap& tap) -> std::optional<Event> {
+        const auto cycle = slot->current();
+        if (!cycle) return event;
+        return callback(event, tap, cycle->context, cycle->cells);
+    };
+}
+
 // The matcher of "EventTap 2" and "EventTap 3": the event itself gets the match action and goes on marked for the
 // target process; another echo of it (same user data, other windows) gets the mismatch action, if any.
-EventTap::Callback echoMatcher(Context context, std::function<void(EventTap&)> onMatch,
-                               std::function<void(const Event&)> onMismatch) {
-    return [context, onMatch, onMismatch](const Event& event, EventTap& tap) -> std::optional<Event> {
+using MatchAction = std::function<void(EventTap&, const Context&, const Cells&)>;
+using MismatchAction = std::function<void(const Event&, const Context&, const Cells&)>;
+CycleCallback echoMatcher(MatchAction onMatch, MismatchAction onMismatch) {
+    return [onMatch, onMismatch](const Event& event, EventTap& tap, const Context& context,
+                                 const Cells& cells) -> std::optional<Event> {
         if (isSameSyntheticEvent(event, context->event)) {
-            onMatch(tap);
+            onMatch(tap, context, cells);
             Event marked = event;
             marked.setIntegerField(EventField::eventTargetUnixProcessID, context->pid);
             return marked;
         }
-        if (userData(event) == userData(context->event) && onMismatch) onMismatch(event);
+        if (userData(event) == userData(context->event) && onMismatch) onMismatch(event, context, cells);
         return event;
     };
 }
@@ -51,36 +65,42 @@ bool MoveEngine::isStrayEcho(const Event& event, const EventContinuationContext&
     return userData(event) == userData(context.event) && !isSameSyntheticEvent(event, context.event);
 }
 
-std::vector<std::shared_ptr<EventTap>> MoveEngine::makeEventContinuationTaps(EventContinuationKind kind,
-                                                                                     Context context,
-                                                                                     Cells cells) const {
-    const std::vector<EventType> eventType = {context->event.type()};
+EventContinuationTaps MoveEngine::makeEventContinuationTaps(EventContinuationKind kind,
+                                                            const EventContinuationContext& first,
+                                                            std::vector<EventType> eventTypes) const {
     EventSystem& events = platform_.events();
-    std::vector<std::shared_ptr<EventTap>> taps;
+    EventContinuationTaps made{.kind = kind, .pid = first.pid, .eventTypes = std::move(eventTypes)};
+    const Slot slot = made.slot;
+    const EventTapLocation& firstLocation = first.firstLocation;
+    const EventTapLocation& secondLocation = first.secondLocation;
+    std::vector<std::shared_ptr<EventTap>>& taps = made.taps;
 
     const auto discardStray = defaults_.value("discardStrayMoveEvents");
     const bool* discard = discardStray ? discardStray->getIf<bool>() : nullptr;
     if (!discard || *discard) {
         auto strayDiscard = std::make_shared<EventTap>(
-            events, "Stray move event discard", eventType, context->secondLocation, EventTapPlacement::headInsert,
-            EventTapOptions::defaultTap, [context, log = log_](const Event& event, EventTap&) -> std::optional<Event> {
+            events, "Stray move event discard", made.eventTypes, secondLocation, EventTapPlacement::headInsert,
+            EventTapOptions::defaultTap,
+            forCurrentCycle(slot, [log = log_](const Event& event, EventTap&, const Context& context,
+                                               const Cells&) -> std::optional<Event> {
                 if (!isStrayEcho(event, *context)) return event;
                 log.debug("Discarding stray echo of " + context->item.logDescription() + " move event at " +
                           describe(event.location()));
                 return std::nullopt;
-            });
+            }));
         if (strayDiscard->hasValidPort()) {
             taps.push_back(std::move(strayDiscard));
         } else {
-            log_.error("Failed to create stray move event discard tap for " + context->item.logDescription() +
+            log_.error("Failed to create stray move event discard tap for " + first.item.logDescription() +
                        "; continuing without stray echo protection for this operation");
         }
     }
 
     taps.push_back(std::make_shared<EventTap>(
-        events, "EventTap 1", std::vector<EventType>{EventType::null}, context->firstLocation,
-        EventTapPlacement::headInsert, EventTapOptions::defaultTap,
-        [&events, context, cells](const Event& event, EventTap& tap) -> std::optional<Event> {
+        events, "EventTap 1", std::vector<EventType>{EventType::null}, firstLocation, EventTapPlacement::headInsert,
+        EventTapOptions::defaultTap,
+        forCurrentCycle(slot, [&events](const Event& event, EventTap& tap, const Context& context,
+                                        const Cells& cells) -> std::optional<Event> {
             if (userData(event) == userData(context->entryEvent)) {
                 cells->countPost();
                 post(events, context->event, context->secondLocation);
@@ -92,31 +112,36 @@ std::vector<std::shared_ptr<EventTap>> MoveEngine::makeEventContinuationTaps(Eve
                 return std::nullopt;
             }
             return event;
-        }));
+        })));
 
-    const auto atSession = kind == EventContinuationKind::move
-        ? std::function<void(EventTap&)>([&events, context, cells](EventTap& tap) {
-              if (cells->remainingPosts() <= 0) tap.stop();
-              post(events, context->event, context->firstLocation);
-          })
-        : std::function<void(EventTap&)>(
-              [&events, context, cells](EventTap& tap) { postNextMarker(events, *context, *cells, tap); });
-    auto checkWindow = [context, cells, log = log_, &defaults = defaults_](const Event& event) {
+    const MatchAction atSession =
+        kind == EventContinuationKind::move
+            ? MatchAction([&events](EventTap& tap, const Context& context, const Cells& cells) {
+                  if (cells->remainingPosts() <= 0) tap.stop();
+                  post(events, context->event, context->firstLocation);
+              })
+            : MatchAction([&events](EventTap& tap, const Context& context, const Cells& cells) {
+                  postNextMarker(events, *context, *cells, tap);
+              });
+    const MismatchAction checkWindow = [log = log_, &defaults = defaults_](const Event& event, const Context& context,
+                                                                          const Cells& cells) {
         checkEventWindow(log, defaults, event, *context, *cells);
     };
-    taps.push_back(std::make_shared<EventTap>(events, "EventTap 2", eventType, context->secondLocation,
+    taps.push_back(std::make_shared<EventTap>(events, "EventTap 2", made.eventTypes, secondLocation,
                                               EventTapPlacement::tailAppend, EventTapOptions::listenOnly,
-                                              echoMatcher(context, atSession, checkWindow)));
+                                              forCurrentCycle(slot, echoMatcher(atSession, checkWindow))));
 
     if (kind == EventContinuationKind::move) {
         taps.push_back(std::make_shared<EventTap>(
-            events, "EventTap 3", eventType, context->firstLocation, EventTapPlacement::headInsert,
+            events, "EventTap 3", made.eventTypes, firstLocation, EventTapPlacement::headInsert,
             EventTapOptions::listenOnly,
-            echoMatcher(
-                context, [&events, context, cells](EventTap& tap) { postNextMarker(events, *context, *cells, tap); },
-                nullptr)));
+            forCurrentCycle(slot, echoMatcher(
+                                      [&events](EventTap& tap, const Context& context, const Cells& cells) {
+                                          postNextMarker(events, *context, *cells, tap);
+                                      },
+                                      nullptr))));
     }
-    return taps;
+    return made;
 }
 
 void MoveEngine::checkEventWindow(const DiagLog& log, const UserDefaults& defaults, const Event& event,

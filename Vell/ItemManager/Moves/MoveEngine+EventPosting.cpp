@@ -15,6 +15,10 @@ namespace vell {
 
 namespace {
 
+// The events of a move's steps, which one transaction's taps watch: the press, the drag's steps, the release.
+const std::vector<EventType> kMoveEventTypes = {EventType::leftMouseDown, EventType::leftMouseDragged,
+                                                EventType::leftMouseUp};
+
 // A null event whose user data is its own identity, which no other event of the process ever has.
 Event makeMarker(EventSystem& events, const MenuBarItem& item) {
     auto marker = events.createNullEvent();
@@ -59,10 +63,13 @@ Task<void> MoveEngine::postEvent(Event event, MenuBarItem item, EventContinuatio
         event, item, target, std::move(entryMarker), std::move(exitMarker), EventTapLocation::process(target),
         EventTapLocation::sessionEventTap()});
     auto cells = std::make_shared<EventContinuationCells>(count);
+    auto taps = claimTapsForCycle(kind, {context, cells});
+    const bool keepTaps = taps == transactionTaps_;
     const TaskContext* caller = co_await currentTaskContext();
     // A task of its own, so that cancelling the caller does not cut the cycle short.
     auto cycle = startTask(RunLoop::main(),
-                           withTimeout(timeout * count, std::nullopt, awaitEventContinuation(kind, context, cells)),
+                           withTimeout(timeout * count, std::nullopt,
+                                       awaitEventContinuation(context, cells, std::move(taps), keepTaps)),
                            caller->priority());
     std::exception_ptr failure;
     try {
@@ -83,12 +90,35 @@ Task<void> MoveEngine::postEvent(Event event, MenuBarItem item, EventContinuatio
     }
 }
 
-Task<void> MoveEngine::awaitEventContinuation(EventContinuationKind kind,
-                                                      std::shared_ptr<const EventContinuationContext> context,
-                                                      std::shared_ptr<EventContinuationCells> cells) {
+std::shared_ptr<EventContinuationTaps> MoveEngine::claimTapsForCycle(EventContinuationKind kind,
+                                                                     const EventContinuationSlot::Cycle& cycle) {
+    const EventContinuationContext& context = *cycle.context;
+    if (kind == EventContinuationKind::move && isHoldingMoveGate_.get()) {
+        const bool idle = transactionTaps_ && !transactionTaps_->slot->current();
+        if (!transactionTaps_ || (idle && !transactionTaps_->serves(kind, context))) {
+            endTransactionTaps();
+            transactionTaps_ =
+                std::make_shared<EventContinuationTaps>(makeEventContinuationTaps(kind, context, kMoveEventTypes));
+        }
+        if (transactionTaps_->serves(kind, context) && transactionTaps_->slot->claim(cycle)) return transactionTaps_;
+    }
+    auto own = std::make_shared<EventContinuationTaps>(makeEventContinuationTaps(kind, context, {context.event.type()}));
+    own->slot->claim(cycle);
+    return own;
+}
+
+void MoveEngine::endTransactionTaps() {
+    if (!transactionTaps_) return;
+    for (const auto& tap : transactionTaps_->taps) tap->invalidate();
+    transactionTaps_.reset();
+}
+
+Task<void> MoveEngine::awaitEventContinuation(std::shared_ptr<const EventContinuationContext> context,
+                                              std::shared_ptr<EventContinuationCells> cells,
+                                              std::shared_ptr<EventContinuationTaps> eventTaps, bool keepTaps) {
     requireMainActor();
     TaskContext* task = co_await currentTaskContext();
-    const auto taps = makeEventContinuationTaps(kind, context, cells);
+    const auto& taps = eventTaps->taps;
     TaskContext::HandlerId handler = 0;
     std::exception_ptr failure;
     try {
@@ -109,7 +139,8 @@ Task<void> MoveEngine::awaitEventContinuation(EventContinuationKind kind,
     if (handler != 0) task->removeCancellationHandler(handler);
     // The taps may bring the cycle back while its arming task is still inside its post.
     co_await awaitEnd(cells->takeArmingTask());
-    for (const auto& tap : taps) tap->invalidate();
+    for (const auto& tap : taps) keepTaps ? tap->stop() : tap->invalidate();
+    eventTaps->slot->release();
     if (failure) std::rethrow_exception(failure);
 }
 

@@ -202,14 +202,37 @@ std::string_view moveStrategyName(MoveStrategy strategy) {
     return "unsafePath";
 }
 
-std::vector<MenuBarItem> MoveEngine::moveAnchorControlItems() const {
-    std::vector<MenuBarItem> anchors;
+std::vector<WindowID> MoveEngine::moveAnchorWindows() const {
+    std::vector<WindowID> windows;
     for (const MenuBarSectionName section : {MenuBarSectionName::hidden, MenuBarSectionName::alwaysHidden}) {
-        const auto window = hooks_.controlItemWindowID(section);
-        if (!window) continue;
-        if (auto anchor = reader_.ownWindow(*window)) anchors.push_back(std::move(*anchor));
+        if (const auto window = hooks_.controlItemWindowID(section)) windows.push_back(*window);
+    }
+    return windows;
+}
+
+std::vector<MenuBarItem> MoveEngine::moveAnchorControlItems(const std::vector<WindowID>& windows,
+                                                            const WindowRecordLookup& record) const {
+    std::vector<MenuBarItem> anchors;
+    for (const WindowID window : windows) {
+        if (const auto found = record(window)) anchors.push_back(reader_.ownWindow(*found));
     }
     return anchors;
+}
+
+MoveEngine::WindowRecordLookup MoveEngine::recordsReadAtOnce(std::vector<WindowID> windows) const {
+    std::sort(windows.begin(), windows.end());
+    windows.erase(std::unique(windows.begin(), windows.end()), windows.end());
+    std::unordered_map<WindowID, WindowInfo> byWindow;
+    if (!windows.empty()) {
+        for (WindowInfo& found : WindowInfo::createWindows(reader_.bridging(), windows)) {
+            byWindow.emplace(found.windowID, std::move(found));
+        }
+    }
+    return [byWindow = std::move(byWindow)](WindowID window) -> std::optional<WindowInfo> {
+        const auto found = byWindow.find(window);
+        if (found == byWindow.end()) return std::nullopt;
+        return found->second;
+    };
 }
 
 Task<CurrentMoveEndpoints> MoveEngine::currentMoveEndpoints(MenuBarItem item, MenuBarItem target,
@@ -218,7 +241,11 @@ Task<CurrentMoveEndpoints> MoveEngine::currentMoveEndpoints(MenuBarItem item, Me
     std::vector<MenuBarItem> pair{item, target};
     auto refreshing = reader_.refreshedItems(std::move(pair));
     std::vector<MenuBarItem> fresh = co_await std::move(refreshing);
-    if (!fullEnumeration) co_return resolvedMoveEndpoints(item, target, withMoveAnchors(std::move(fresh)));
+    if (!fullEnumeration) {
+        const std::vector<WindowID> anchors = moveAnchorWindows();
+        co_return resolvedMoveEndpoints(
+            item, target, withMoveAnchors(std::move(fresh), moveAnchorControlItems(anchors, recordsReadAtOnce(anchors))));
+    }
     auto enumeration = co_await activeSpaceEnumeration(display);
     co_return resolvedMoveEndpoints(item, target, overlayFreshItems(std::move(enumeration.items), fresh));
 }
@@ -226,9 +253,14 @@ Task<CurrentMoveEndpoints> MoveEngine::currentMoveEndpoints(MenuBarItem item, Me
 Task<CurrentMoveEndpoints> MoveEngine::settledMoveEndpoints(SettledMovePair pair, MenuBarItem item, MenuBarItem target,
                                                             DisplayID display, bool fullEnumeration) {
     if (!fullEnumeration) {
-        std::vector<MenuBarItem> fresh = settledCopies(
-            pair, [&](WindowID window) { return WindowInfo::fromWindowID(reader_.bridging(), window); });
-        co_return resolvedMoveEndpoints(item, target, withMoveAnchors(std::move(fresh)));
+        // The pair's windows and the dividers' in one reading.
+        const std::vector<WindowID> anchors = moveAnchorWindows();
+        std::vector<WindowID> windows{pair.source.windowID, pair.target.windowID};
+        windows.insert(windows.end(), anchors.begin(), anchors.end());
+        const WindowRecordLookup record = recordsReadAtOnce(std::move(windows));
+        std::vector<MenuBarItem> fresh = settledCopies(pair, record);
+        co_return resolvedMoveEndpoints(item, target,
+                                        withMoveAnchors(std::move(fresh), moveAnchorControlItems(anchors, record)));
     }
     // The pair's records come with the enumeration's, so that the reading reads each window once.
     auto enumeration = co_await activeSpaceEnumeration(display);
@@ -240,8 +272,7 @@ Task<CurrentMoveEndpoints> MoveEngine::settledMoveEndpoints(SettledMovePair pair
     co_return resolvedMoveEndpoints(item, target, overlayFreshItems(std::move(enumeration.items), fresh));
 }
 
-std::vector<MenuBarItem> MoveEngine::settledCopies(const SettledMovePair& pair,
-                                                   const std::function<std::optional<WindowInfo>(WindowID)>& record) {
+std::vector<MenuBarItem> MoveEngine::settledCopies(const SettledMovePair& pair, const WindowRecordLookup& record) {
     std::vector<MenuBarItem> fresh;
     for (const MenuBarItem* settled : {&pair.source, &pair.target}) {
         if (const auto found = record(settled->windowID)) {
@@ -258,9 +289,10 @@ Task<MenuBarItem::EnumerationSnapshot> MoveEngine::activeSpaceEnumeration(Displa
     co_return enumeration;
 }
 
-std::vector<MenuBarItem> MoveEngine::withMoveAnchors(std::vector<MenuBarItem> fresh) const {
+std::vector<MenuBarItem> MoveEngine::withMoveAnchors(std::vector<MenuBarItem> fresh,
+                                                     std::vector<MenuBarItem> anchors) {
     std::vector<MenuBarItem> snapshot = fresh;
-    for (MenuBarItem& anchor : moveAnchorControlItems()) {
+    for (MenuBarItem& anchor : anchors) {
         const bool known = std::any_of(fresh.begin(), fresh.end(),
                                        [&](const MenuBarItem& entry) { return entry.windowID == anchor.windowID; });
         if (!known) snapshot.push_back(std::move(anchor));

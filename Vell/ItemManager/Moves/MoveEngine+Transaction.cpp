@@ -75,6 +75,7 @@ Task<void> MoveEngine::move(MenuBarItem item, MoveDestination destination, std::
         failure = std::current_exception();
     }
     if (admitted) {
+        endTransactionTaps();
         if (options.didFinishWhileHoldingGate) options.didFinishWhileHoldingGate();
         // Released from a task of its own, so the next transaction may be admitted after this one has returned.
         tasks_.add(startTask(RunLoop::main(), releasingMoveGate(moveGate_)));

@@ -249,10 +249,19 @@ public:
     // Cancelling the caller does not cut the cycle short. Main actor.
     Task<void> postEvent(Event event, MenuBarItem item, EventContinuationKind kind, Duration timeout,
                          std::int64_t count);
-    // The waiting step of one delivery cycle: arms its taps off the main thread, posts the entry marker and waits
-    // for the exit marker, the error a tap reports, or cancellation; invalidates the taps however it ends.
-    Task<void> awaitEventContinuation(EventContinuationKind kind, std::shared_ptr<const EventContinuationContext> context,
-                                      std::shared_ptr<EventContinuationCells> cells);
+    // The waiting step of one delivery cycle on taps whose slot it holds: arms them off the main thread, posts the
+    // entry marker and waits for the exit marker, the error a tap reports, or cancellation. However it ends it
+    // gives the slot back and stops the taps when `keepTaps` (a transaction's), else invalidates them.
+    Task<void> awaitEventContinuation(std::shared_ptr<const EventContinuationContext> context,
+                                      std::shared_ptr<EventContinuationCells> cells,
+                                      std::shared_ptr<EventContinuationTaps> eventTaps, bool keepTaps);
+    // The taps a cycle runs on, their slot claimed for it: inside a move transaction the transaction's own, made
+    // at its first cycle and made again only for another process; otherwise (a click, or while another cycle holds
+    // the transaction's) a set of its own.
+    std::shared_ptr<EventContinuationTaps> claimTapsForCycle(EventContinuationKind kind,
+                                                             const EventContinuationSlot::Cycle& cycle);
+    // Invalidates the transaction's taps; the next transaction makes its own.
+    void endTransactionTaps();
     // The item's window owner, or its source process when "postMoveEventsToWindowOwner" is false.
     static ProcessID eventTargetPID(const MenuBarItem& item, const UserDefaults& defaults);
     // The process-wide source of the state, made on first use; throws `invalidEventSource` when it cannot be.
@@ -299,13 +308,16 @@ private:
     // from its enumeration (see currentMoveEndpoints).
     Task<CurrentMoveEndpoints> settledMoveEndpoints(SettledMovePair pair, MenuBarItem item, MenuBarItem target,
                                                     DisplayID display, bool fullEnumeration);
+    // A window's record as one reading found it, if it did.
+    using WindowRecordLookup = std::function<std::optional<WindowInfo>(WindowID)>;
     // The settled pair rebuilt from the records `record` finds for their windows; a window without one is left out.
-    std::vector<MenuBarItem> settledCopies(const SettledMovePair& pair,
-                                           const std::function<std::optional<WindowInfo>(WindowID)>& record);
+    std::vector<MenuBarItem> settledCopies(const SettledMovePair& pair, const WindowRecordLookup& record);
+    // The records of `windows`, each window once, read from the window server in one call.
+    WindowRecordLookup recordsReadAtOnce(std::vector<WindowID> windows) const;
     // The display's active-Space items without the system's status-item clones, with every window's record.
     Task<MenuBarItem::EnumerationSnapshot> activeSpaceEnumeration(DisplayID display);
-    // The fresh copies with the hidden dividers the copies do not already hold.
-    std::vector<MenuBarItem> withMoveAnchors(std::vector<MenuBarItem> fresh) const;
+    // The fresh copies with the hidden dividers among `anchors` the copies do not already hold.
+    static std::vector<MenuBarItem> withMoveAnchors(std::vector<MenuBarItem> fresh, std::vector<MenuBarItem> anchors);
     // The stages of a move transaction.
     struct MovePointer {
         Point location{};
@@ -382,14 +394,17 @@ private:
                                     MoveTransactionBudget budget, SettledMovePair pair);
     Task<void> unwindMoveAttempt(const MoveTransportPlan& plan, const Event& preparedRelease,
                                  std::exception_ptr failure);
-    // The hidden and always-hidden dividers as items, when their windows are known.
-    std::vector<MenuBarItem> moveAnchorControlItems() const;
+    // The hidden and always-hidden dividers' windows, those that are known.
+    std::vector<WindowID> moveAnchorWindows() const;
+    // The dividers on `windows` as items, from the records `record` finds for them.
+    std::vector<MenuBarItem> moveAnchorControlItems(const std::vector<WindowID>& windows,
+                                                    const WindowRecordLookup& record) const;
 
-    // The cycle's taps in list order, all off: the stray-echo discard tap (unless "discardStrayMoveEvents" is
-    // false, and only when the system made it), "EventTap 1", "EventTap 2" and, for a move, "EventTap 3".
-    std::vector<std::shared_ptr<EventTap>> makeEventContinuationTaps(
-        EventContinuationKind kind, std::shared_ptr<const EventContinuationContext> context,
-        std::shared_ptr<EventContinuationCells> cells) const;
+    // Taps for cycles of `first`'s process in list order, all off, watching `eventTypes`: the stray-echo discard
+    // tap (unless "discardStrayMoveEvents" is false, and only when the system made it), "EventTap 1", "EventTap 2"
+    // and, for a move, "EventTap 3". Their callbacks act for the cycle in the set's slot.
+    EventContinuationTaps makeEventContinuationTaps(EventContinuationKind kind, const EventContinuationContext& first,
+                                                    std::vector<EventType> eventTypes) const;
     // The wrong-window check of "EventTap 2": a WARNING line and, with "failFastOnEventWindowMismatch", the
     // cycle's end with `eventWindowMismatch`. Touches no engine: the tap may call it after the engine went.
     static void checkEventWindow(const DiagLog& log, const UserDefaults& defaults, const Event& event,
@@ -410,6 +425,8 @@ private:
     // Bound to true while a transaction holds this engine's gate, for it and everything it awaits; another
     // engine's transaction holds none of this one's.
     const TaskLocal<bool> isHoldingMoveGate_{false};
+    // The event taps of the transaction that holds the gate, made at its first delivery cycle.
+    std::shared_ptr<EventContinuationTaps> transactionTaps_;
     const std::unique_ptr<MoveCircuitBreaker> circuitBreaker_;
     std::unordered_map<MenuBarItemTag, Duration> moveOperationTimeouts_;
     std::unordered_map<MenuBarItemTag, Duration> clickOperationTimeouts_;

@@ -104,6 +104,13 @@ protected:
         return startTask(loop, manager->moves().postEvent(event, item(), kind, timeout, count));
     }
 
+    // The waiting step of a click's cycle of one post on taps of its own.
+    Task<void> awaitClickCycle(std::shared_ptr<const EventContinuationContext> context) {
+        auto cells = std::make_shared<EventContinuationCells>(1);
+        auto taps = manager->moves().claimTapsForCycle(EventContinuationKind::click, {context, cells});
+        return manager->moves().awaitEventContinuation(context, cells, std::move(taps), false);
+    }
+
     // How many copies of `event` reached `seen`.
     static long copiesOf(const Event& event, const std::vector<Event>& seen) {
         return std::count_if(seen.begin(), seen.end(), [&](const Event& copy) { return copy.identity() == event.identity(); });
@@ -256,8 +263,7 @@ TEST_F(EventDeliveryCycleTest, AWaitCancelledBeforeItsHandlerIsInstalledStillEnd
     const Event press = pressOnItem();
     auto context = std::make_shared<const EventContinuationContext>(EventContinuationContext{
         press, item(), app, Event(), Event(), EventTapLocation::process(app), EventTapLocation::sessionEventTap()});
-    auto handle = startTask(loop, manager->moves().awaitEventContinuation(EventContinuationKind::click, context,
-                                                                  std::make_shared<EventContinuationCells>(1)));
+    auto handle = startTask(loop, awaitClickCycle(context));
     handle.cancel();  // before its first step runs
     settle();
     ASSERT_TRUE(handle.isFinished());
@@ -277,8 +283,7 @@ TEST_F(EventDeliveryCycleTest, ACycleResumedWhileItsArmingTaskIsStillPostingEnds
     auto context = std::make_shared<const EventContinuationContext>(EventContinuationContext{
         press, item(), app, entry, exit, EventTapLocation::process(app), EventTapLocation::sessionEventTap()});
     LogLineHold hold("Posting null event to ");
-    auto handle = startTask(loop, manager->moves().awaitEventContinuation(EventContinuationKind::click, context,
-                                                                          std::make_shared<EventContinuationCells>(1)));
+    auto handle = startTask(loop, awaitClickCycle(context));
     loop.runUntilIdle();
     hold.awaitHeld();  // the taps are on; the arming task is about to hand the entry marker over
     world.post(entry, sim::TapLocation::process(app));  // and the system already carries it

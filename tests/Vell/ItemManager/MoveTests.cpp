@@ -1,4 +1,5 @@
 #include "Platform/Events/Cursor.h"
+#include "Vell/Input/EventTap.h"
 #include "Vell/ItemManager/AXIdentityCatalog.h"
 #include "Vell/ItemManager/EventError.h"
 #include "Vell/ItemManager/Moves/MenuBarItemMovePolicy.h"
@@ -192,6 +193,45 @@ TEST_F(MoveTransactionTest, ABlockedItemMayOnlyMoveRight) {
     EXPECT_THAT(logLines.sinceLastLook(), Contains("DEBUG Proceeding with move of blocked " + item("b").logDescription() +
                                                    "; recovery to visible"));
     EXPECT_EQ(order(), (std::vector<std::string>{"a", "c", "d", "b"}));
+}
+
+// How many event taps the Mac made while `action` ran. The simulator numbers its taps and event monitors in one
+// order, so a tap of our own before and after brackets them; the monitors among them are those the input handling
+// installs again when a move switches it back on, which are still there afterwards (one made and gone meanwhile
+// would count as a tap).
+template <class Action>
+long tapsMadeDuring(sim::World& world, Action&& action) {
+    const auto probe = [&world] {
+        const sim::TapID tap = world.addTap(
+            {sim::TapLocation::session(), sim::TapPlacement::tailAppend, sim::TapOptions::listenOnly, EventMask{}},
+            [](const Event&, sim::TapVerdict) {});
+        world.removeTap(tap);
+        return tap;
+    };
+    const sim::TapID before = probe();
+    action();
+    const sim::TapID after = probe();
+    const auto monitors = std::ranges::count_if(world.taps(), [&](const sim::World::TapDescription& tap) {
+        const auto kind = tap.state.request.location.kind;
+        return tap.state.id > before && tap.state.id < after &&
+               (kind == sim::TapLocation::Kind::localMonitor || kind == sim::TapLocation::Kind::globalMonitor);
+    });
+    return static_cast<long>(after - before - 1) - static_cast<long>(monitors);
+}
+
+// A move's press, drag steps and release each go round the taps, but the transaction makes them once: the stray-echo
+// discard, "EventTap 1", "EventTap 2" and "EventTap 3"; none outlives it.
+TEST_F(MoveTransactionTest, AMoveTransactionMakesItsEventTapsOnceForAllItsSteps) {
+    for (const bool faithfulDrag : {false, true}) {
+        defaults.set("faithfulDragMoves", faithfulDrag);
+        const long made = tapsMadeDuring(world, [&] {
+            EXPECT_EQ(runMove("d", MoveDestination::leftOfItem(item("b"))), std::nullopt) << faithfulDrag;
+        });
+        EXPECT_EQ(order(), (std::vector<std::string>{"a", "d", "b", "c"})) << faithfulDrag;
+        EXPECT_EQ(made, 4) << faithfulDrag;
+        EXPECT_EQ(EventTap::liveTapCount(), 0u) << faithfulDrag;
+        EXPECT_EQ(runMove("d", MoveDestination::rightOfItem(item("c"))), std::nullopt) << faithfulDrag;
+    }
 }
 
 // The pair's source processes are settled once: the readings of the attempt, of every step of a faithful drag and
