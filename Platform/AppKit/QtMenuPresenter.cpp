@@ -2,6 +2,7 @@
 
 #include "Platform/AppKit/MacMenuStyle.h"
 #include "Platform/AppKit/Menu.h"
+#include "Platform/AppKit/ShortcutText.h"
 #include "Platform/AppKit/SystemSymbolImage.h"
 
 #include <QAction>
@@ -23,18 +24,17 @@ namespace {
 
 constexpr int kSymbolSide = 32;
 
-// Each modifier of a key equivalent, in the order a Mac shows them (⌃⌥⇧⌘): the name Qt knows it by, as Qt maps them
-// on a Mac (Command to Ctrl, Control to Meta, Option to Alt), and its glyph.
+// Each modifier of a key equivalent and the name Qt knows it by, as Qt maps them on a Mac (Command to Ctrl, Control
+// to Meta, Option to Alt).
 struct KeyModifier {
     EventFlags flag;
     const char* qtName;
-    const char* glyph;
 };
 constexpr std::array<KeyModifier, 4> kKeyModifiers = {{
-    {EventFlags::control, "Meta+", "\u2303"},
-    {EventFlags::option, "Alt+", "\u2325"},
-    {EventFlags::shift, "Shift+", "\u21E7"},
-    {EventFlags::command, "Ctrl+", "\u2318"},
+    {EventFlags::control, "Meta+"},
+    {EventFlags::option, "Alt+"},
+    {EventFlags::shift, "Shift+"},
+    {EventFlags::command, "Ctrl+"},
 }};
 
 QKeySequence shortcutOf(const MenuItem& item) {
@@ -46,21 +46,12 @@ QKeySequence shortcutOf(const MenuItem& item) {
     return QKeySequence::fromString(text + QString::fromStdString(item.keyEquivalent), QKeySequence::PortableText);
 }
 
-// A Mac menu shows a key equivalent in glyphs, the modifiers and then the key: "⌘,", "⌥⌘Q".
-QString keyEquivalentGlyphs(const MenuItem& item) {
-    QString text;
-    for (const KeyModifier& modifier : kKeyModifiers) {
-        if (hasAny(item.keyEquivalentModifierMask, modifier.flag)) text += QString::fromUtf8(modifier.glyph);
-    }
-    return text + QString::fromStdString(item.keyEquivalent).toUpper();
-}
-
-// The item's title and, after a tab, its key equivalent: a menu draws what follows the tab as the shortcut, in
-// place of the shortcut's own text ("Ctrl+Q" on this platform).
+// The item's title and, after a tab, its key equivalent as a Mac writes it ("⌘Q"): a menu draws what follows the
+// tab as the shortcut, in place of the shortcut's own text ("Ctrl+Q" on this platform).
 QString titleWithKeyEquivalent(const MenuItem& item) {
     const QString title = QString::fromStdString(item.title);
     if (item.keyEquivalent.empty()) return title;
-    return title + '\t' + keyEquivalentGlyphs(item);
+    return title + '\t' + QString::fromStdString(shortcutText(item.keyEquivalentModifierMask, item.keyEquivalent));
 }
 
 // Tells when the Option key (Alt) goes down or up in a widget it watches.

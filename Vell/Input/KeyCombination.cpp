@@ -1,39 +1,18 @@
 #include "Vell/Input/KeyCombination.h"
 
+#include "Platform/AppKit/ShortcutText.h"
 #include "Platform/Coding/ExactInteger.h"
 
 #include <nlohmann/json.hpp>
 
-#include <cctype>
 #include <limits>
 
 namespace vell {
 
-namespace {
-
-// Words are separated by white space; the first letter of each goes upper case, the rest lower case. Bytes
-// outside ASCII (symbols, other scripts) stay as they are.
-std::string capitalizingWords(std::string text) {
-    bool startsWord = true;
-    for (char& character : text) {
-        const auto byte = static_cast<unsigned char>(character);
-        if (std::isspace(byte)) {
-            startsWord = true;
-            continue;
-        }
-        if (byte < 0x80) character = static_cast<char>(startsWord ? std::toupper(byte) : std::tolower(byte));
-        startsWord = false;
-    }
-    return text;
-}
-
-}  // namespace
-
 std::string KeyCombination::stringValue(Keyboard& keyboard) const {
     const auto& names = KeyCode::keyNames();
     const auto named = names.find(key);
-    return modifiers.symbols() + " " +
-           capitalizingWords(named != names.end() ? named->second : key.character(keyboard));
+    return shortcutText(modifiers.eventFlags(), named != names.end() ? named->second : key.character(keyboard));
 }
 
 PlistData encodeKeyCombination(const KeyCombination& combination) {

@@ -17,8 +17,8 @@ struct KeyCombination {
     KeyCode key;
     Modifiers modifiers;
 
-    // The modifier symbols, a blank, then the key's name from KeyCode::keyNames (else what it types on the
-    // current layout) with each word capitalised: "⌃⌘ Space", "⇧⌘ A".
+    // The shortcut as a Mac writes it (shortcutText): the modifier symbols, then the key's name from
+    // KeyCode::keyNames (else what it types on the current layout) with each word capitalised: "⌃⌘Space", "⇧⌘A".
     std::string stringValue(Keyboard& keyboard) const;
 
     // Whether the system's own enabled shortcuts use exactly this combination; asks the system at every call.

@@ -1,5 +1,6 @@
 #include "Vell/Input/Modifiers.h"
 
+#include "Platform/AppKit/ShortcutText.h"
 #include "Platform/Events/HotKeys.h"
 
 #include <array>
@@ -10,17 +11,15 @@ namespace {
 
 struct Member {
     Modifiers modifier;
-    const char* symbol;
     std::uint32_t carbonMask;
     EventFlags eventFlag;
 };
 
-// In the order the symbols are shown.
 constexpr std::array<Member, 4> kMembers = {{
-    {Modifiers::control, "\u2303", carbonModifiers::controlKey, EventFlags::control},
-    {Modifiers::option, "\u2325", carbonModifiers::optionKey, EventFlags::option},
-    {Modifiers::shift, "\u21E7", carbonModifiers::shiftKey, EventFlags::shift},
-    {Modifiers::command, "\u2318", carbonModifiers::cmdKey, EventFlags::command},
+    {Modifiers::control, carbonModifiers::controlKey, EventFlags::control},
+    {Modifiers::option, carbonModifiers::optionKey, EventFlags::option},
+    {Modifiers::shift, carbonModifiers::shiftKey, EventFlags::shift},
+    {Modifiers::command, carbonModifiers::cmdKey, EventFlags::command},
 }};
 
 }  // namespace
@@ -41,13 +40,15 @@ Modifiers Modifiers::fromNSEventFlags(EventFlags flags) {
     return modifiers;
 }
 
-std::string Modifiers::symbols() const {
-    std::string symbols;
+EventFlags Modifiers::eventFlags() const {
+    EventFlags flags{};
     for (const Member& member : kMembers) {
-        if (contains(member.modifier)) symbols += member.symbol;
+        if (contains(member.modifier)) flags = flags | member.eventFlag;
     }
-    return symbols;
+    return flags;
 }
+
+std::string Modifiers::symbols() const { return modifierGlyphs(eventFlags()); }
 
 std::uint32_t Modifiers::carbonFlags() const {
     std::uint32_t flags = 0;

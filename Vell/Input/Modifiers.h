@@ -25,6 +25,8 @@ struct Modifiers {
 
     // The symbol of each member present, in the order ⌃⌥⇧⌘; empty for none.
     std::string symbols() const;
+    // The AppKit modifier flags of the members present, as the shortcut text takes them.
+    EventFlags eventFlags() const;
     // The OR of the Carbon masks of the members present.
     std::uint32_t carbonFlags() const;
 

@@ -113,25 +113,26 @@ protected:
     test::CategoryLogLines logged{"KeyCombination"};
 };
 
-TEST_F(KeyCombinationTest, TheDisplayFormIsTheSymbolsABlankAndTheCapitalisedName) {
+TEST_F(KeyCombinationTest, TheDisplayFormIsTheSymbolsThenTheCapitalisedName) {
     const struct {
         KeyCombination combination;
         const char* shown;
     } cases[] = {
-        {{{49}, Modifiers::control | Modifiers::command}, "\u2303\u2318 Space"},
-        {{{0}, Modifiers::command | Modifiers::shift}, "\u21E7\u2318 A"},  // the layout types a
-        {{{83}, {}}, " 1\u20E3"},                                          // the keypad's 1 in its keycap
-        {{{18}, {}}, " 1"},                                                // the main block's 1
-        {{{59}, Modifiers::option}, "\u2325 \u2303"},
-        {{{122}, kAll}, "\u2303\u2325\u21E7\u2318 F1"},
-        {{{10}, Modifiers::command}, "\u2318 "},  // no name, and the layout types nothing
-        {{{10}, {}}, " "},
+        {{{49}, Modifiers::control | Modifiers::command}, "\u2303\u2318Space"},
+        {{{49}, Modifiers::control}, "\u2303Space"},
+        {{{0}, Modifiers::command | Modifiers::shift}, "\u21E7\u2318A"},  // the layout types a
+        {{{83}, {}}, "1\u20E3"},                                          // the keypad's 1 in its keycap
+        {{{18}, {}}, "1"},                                                // the main block's 1
+        {{{59}, Modifiers::option}, "\u2325\u2303"},
+        {{{122}, kAll}, "\u2303\u2325\u21E7\u2318F1"},
+        {{{10}, Modifiers::command}, "\u2318"},  // no name, and the layout types nothing
+        {{{10}, {}}, ""},
     };
     for (const auto& [combination, shown] : cases) EXPECT_EQ(combination.stringValue(keyboard), shown) << combination.key.rawValue;
 
     world.setKeyboardLayout(sim::KeyboardLayout::none);
-    EXPECT_EQ((KeyCombination{{0}, Modifiers::command}).stringValue(keyboard), "\u2318 ");
-    EXPECT_EQ((KeyCombination{{49}, Modifiers::command}).stringValue(keyboard), "\u2318 Space") << "names need no layout";
+    EXPECT_EQ((KeyCombination{{0}, Modifiers::command}).stringValue(keyboard), "\u2318");
+    EXPECT_EQ((KeyCombination{{49}, Modifiers::command}).stringValue(keyboard), "\u2318Space") << "names need no layout";
 }
 
 TEST_F(KeyCombinationTest, OnlyTheExactCombinationOfAnEnabledSystemShortcutIsReserved) {
