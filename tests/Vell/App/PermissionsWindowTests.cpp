@@ -68,9 +68,9 @@ TEST_F(PermissionsWindowTest, AFirstLaunchShowsTheTourAndMarksItSeenBeforeHandin
     EXPECT_EQ(shown.objectName(), "PermissionsWindow");
     EXPECT_EQ(shown.windowTitle(), "Permissions");
     const Qt::WindowFlags flags = shown.windowFlags();
-    EXPECT_FALSE(flags & (Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
-    EXPECT_FALSE(flags & Qt::WindowTitleHint);
-    EXPECT_EQ(shown.size(), QSize(608, 480)) << "the window keeps its content's size";
+    EXPECT_TRUE(flags & Qt::WindowCloseButtonHint) << "a window with a hidden title bar still closes";
+    EXPECT_TRUE(flags & Qt::WindowMinimizeButtonHint) << "and minimises";
+    EXPECT_EQ(shown.size(), QSize(608, 480)) << "the window keeps its content's size, with no title bar above it";
     EXPECT_EQ(shown.minimumSize(), shown.maximumSize());
 
     auto* tour = shown.findChild<QStackedWidget*>();
