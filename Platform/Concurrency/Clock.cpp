@@ -41,15 +41,22 @@ private:
     std::atomic<Duration::rep> virtualWall_{0};
 };
 
-ProcessTimeSource gTimeSource;
+// Constant-initialised and never destroyed: a thread that outlives main (a loop still posting, a service's reader)
+// or a static initialiser elsewhere still reads a whole object.
+union ProcessTimeSourceStorage {
+    constexpr ProcessTimeSourceStorage() : source() {}
+    ~ProcessTimeSourceStorage() {}
+    ProcessTimeSource source;
+};
+constinit ProcessTimeSourceStorage gTimeSource;
 
 }  // namespace
 
-const TimeSource& currentTimeSource() { return gTimeSource; }
+const TimeSource& currentTimeSource() { return gTimeSource.source; }
 
 namespace detail {
-void setVirtualTime(ContinuousInstant continuous, WallInstant wall) { gTimeSource.setVirtual(continuous, wall); }
-void leaveVirtualTime() { gTimeSource.leaveVirtual(); }
+void setVirtualTime(ContinuousInstant continuous, WallInstant wall) { gTimeSource.source.setVirtual(continuous, wall); }
+void leaveVirtualTime() { gTimeSource.source.leaveVirtual(); }
 }  // namespace detail
 
 ContinuousClock::time_point ContinuousClock::now() { return currentTimeSource().continuousNow(); }

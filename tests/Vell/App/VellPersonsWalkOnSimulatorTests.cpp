@@ -376,7 +376,14 @@ protected:
     void switchSimpleModeOnAndOff(const Rect& frame) {
         std::vector<Point> switches;
         constexpr std::size_t kSimpleMode = 1;
-        ASSERT_TRUE(waitFor([&] { return (switches = test::paneSwitches(look(), frame)).size() > kSimpleMode; }));
+        // The switches are taken once two looks find them in the same places, as a person waits for the pane to
+        // settle: a look while it still lays out can find another switch second.
+        ASSERT_TRUE(waitFor([&] {
+            const std::vector<Point> seen = test::paneSwitches(look(), frame);
+            const bool settled = seen.size() > kSimpleMode && seen == switches;
+            switches = seen;
+            return settled;
+        }));
         ASSERT_TRUE(clickAt(switches[kSimpleMode]));
         EXPECT_TRUE(waitFor([&] { return storedAs("SimpleMode", "1"); }));
         EXPECT_TRUE(waitFor([&] { return !isAlive() || !test::paneSwitches(look(), frame).empty(); }))
