@@ -3,11 +3,8 @@
 #include "Platform/Concurrency/RunLoop.h"
 #include "Simulator/Link/Link.h"
 
+#include <atomic>
 #include <cstdint>
-#include <map>
-#include <mutex>
-#include <string>
-#include <utility>
 #include <vector>
 
 namespace vell::bench {
@@ -28,38 +25,21 @@ public:
     }
 
     sim::Reply call(std::string_view method, nlohmann::json args) override {
-        count(method);
+        ++calls_;
         return world_.call(method, std::move(args));
     }
     void send(std::string_view method, nlohmann::json args) override {
-        count(method);
+        ++calls_;
         world_.send(method, std::move(args));
     }
 
-    // The calls made since the last time they were taken, by method.
-    std::map<std::string, std::int64_t, std::less<>> takeCountsByMethod() {
-        std::lock_guard lock(mutex_);
-        return std::exchange(byMethod_, {});
-    }
     // The calls made since the last time they were taken.
-    std::int64_t takeCount() {
-        std::int64_t total = 0;
-        for (const auto& [method, calls] : takeCountsByMethod()) total += calls;
-        return total;
-    }
+    std::int64_t takeCount() { return calls_.exchange(0); }
 
 private:
     sim::Link& world_;
     std::vector<PushHandlerId> forwarded_;
-    std::mutex mutex_;
-    std::map<std::string, std::int64_t, std::less<>> byMethod_;
-
-    void count(std::string_view method) {
-        std::lock_guard lock(mutex_);
-        const auto found = byMethod_.find(method);
-        if (found == byMethod_.end()) byMethod_.emplace(std::string(method), 1);
-        else ++found->second;
-    }
+    std::atomic<std::int64_t> calls_ = 0;
 };
 
 }  // namespace vell::bench

@@ -93,9 +93,7 @@ std::string SimulatedHost::launchAgentDirectory() {
 }
 
 std::string SimulatedHost::effectiveAppearanceName() {
-    const sim::Reply reply = link_.call(sim::callNames::host::appearance);
-    if (!reply.ok() || !reply.result.is_string()) return "NSAppearanceNameAqua";
-    return reply.result.get<std::string>();
+    return infoText(link_, "appearanceName").value_or("NSAppearanceNameAqua");
 }
 
 }  // namespace vell
