@@ -438,13 +438,17 @@ protected:
         ASSERT_NO_FATAL_FAILURE(clickVellIcon());
         std::optional<ListedWindow> bar;
         EXPECT_TRUE(waitFor([&] { return (bar = zelBar()).has_value(); })) << simulator.run({"windows"}).out;
-        // The bar stands in its window within a padding that is the window's own, clear but for its shadow.
-        constexpr double kPadding = ZelBarContentModel::kOuterPadding;
+        // The bar stands in its window within a padding that is the window's own, clear but for its shadow, and
+        // inside its rim, a point wide, where its edge blends with what lies behind it. Its colour is the menu bar's,
+        // which the desktop shows through, so it is judged over the desktop and over a window behind it.
+        constexpr double kInset = ZelBarContentModel::kOuterPadding + 1;
         if (bar) {
-            expectOpaque("the Zel bar",
-                         makeRect(bar->frame.minX() + kPadding, bar->frame.minY() + kPadding,
-                                  bar->frame.width() - 2 * kPadding, bar->frame.height() - 2 * kPadding),
-                         kRoundedCorner);
+            const std::optional<Point> through = seenThroughOverAWindow(
+                makeRect(bar->frame.minX() + kInset, bar->frame.minY() + kInset, bar->frame.width() - 2 * kInset,
+                         bar->frame.height() - 2 * kInset),
+                kRoundedCorner);
+            EXPECT_FALSE(through) << "what lies behind shows through the Zel bar at " << through->x << ", "
+                                  << through->y << ", in " << pictures.path();
         }
         ASSERT_TRUE(isAlive());
         ASSERT_NO_FATAL_FAILURE(clickVellIcon());

@@ -444,13 +444,47 @@ protected:
     }
     // The person picks a plain desktop colour ("#000000") behind Vell's windows.
     bool setWallpaper(const char* colour) { return simulator.run({"wallpaper", "1", colour}).status == 0; }
+    // Whether a point of the frame lies within its corners rounded to `cornerRadius`: from the middle of its pixel to
+    // the round's centre.
+    static std::function<bool(Point)> withinRoundedCorners(const Rect& frame, double cornerRadius) {
+        return [frame, cornerRadius](Point point) {
+            const double x = point.x + 0.25;
+            const double y = point.y + 0.25;
+            const double dx = std::max({frame.minX() + cornerRadius - x, x - (frame.maxX() - cornerRadius), 0.0});
+            const double dy = std::max({frame.minY() + cornerRadius - y, y - (frame.maxY() - cornerRadius), 0.0});
+            return dx * dx + dy * dy <= cornerRadius * cornerRadius;
+        };
+    }
+    // Where what lies behind shows through a window whose colour follows the menu bar's, which the desktop shows
+    // through (the Zel bar samples it): the first point within its rounded corners that is not the same over the
+    // black desktop and over another application's pale window opened behind it, the menu bar and the desktop the
+    // same for both looks. Each look is taken once the window holds still, two in a row alike.
+    std::optional<Point> seenThroughOverAWindow(const Rect& frame, double cornerRadius) {
+        const std::function<bool(Point)> counts = withinRoundedCorners(frame, cornerRadius);
+        const auto stillLook = [&] {
+            std::optional<Screenshot> seen = look();
+            EXPECT_TRUE(waitFor([&] {
+                const Screenshot previous = *seen;
+                return !(seen = look())->firstDifferenceWithin(previous, frame, counts);
+            })) << "the window holds still, in " << pictures.path();
+            return *seen;
+        };
+        EXPECT_TRUE(setWallpaper("#000000"));
+        const Screenshot overDesktop = stillLook();
+        const auto whole = [](double value) { return std::to_string(static_cast<int>(std::lround(value))); };
+        EXPECT_EQ(simulator
+                      .run({"open-window", "com.apple.finder", whole(frame.minX() - 20), whole(frame.minY() - 20),
+                            whole(frame.width() + 40), whole(frame.height() + 40)})
+                      .status,
+                  0);
+        const Screenshot overWindow = stillLook();
+        return overDesktop.firstDifferenceWithin(overWindow, frame, counts);
+    }
     // Where the desktop shows through the window: the first point that is not the same over a black desktop and a
     // white one. None where the window is opaque over its whole frame, or, with a sheet on it (whose content may move
     // meanwhile), over all the sheet leaves of it; a window whose corners are rounded to `cornerRadius` has nothing
     // in them outside the round. The window is looked at once it holds still, as a person waits for a pane to settle:
-    // the same over black before and after the look over white, and over white before and after the second look over
-    // black. A window whose colour follows what lies behind the menu bar (the Zel bar samples the menu bar, which
-    // the desktop shows through, again every few seconds) holds still only between two samples.
+    // the same over black before and after the look over white.
     std::optional<Point> seenThrough(const Rect& frame, const std::optional<Rect>& sheet = std::nullopt,
                                      double cornerRadius = 0) {
         std::vector<Rect> parts{frame};
@@ -462,14 +496,7 @@ protected:
                 makeRect(frame.minX(), sheet->maxY(), frame.width(), frame.maxY() - sheet->maxY()),
             };
         }
-        // A point counts within the round of its corner: from the middle of its pixel to the round's centre.
-        const auto withinTheRound = [&](Point point) {
-            const double x = point.x + 0.25;
-            const double y = point.y + 0.25;
-            const double dx = std::max({frame.minX() + cornerRadius - x, x - (frame.maxX() - cornerRadius), 0.0});
-            const double dy = std::max({frame.minY() + cornerRadius - y, y - (frame.maxY() - cornerRadius), 0.0});
-            return dx * dx + dy * dy <= cornerRadius * cornerRadius;
-        };
+        const std::function<bool(Point)> withinTheRound = withinRoundedCorners(frame, cornerRadius);
         const auto firstDifference = [&](const Screenshot& one, const Screenshot& other) -> std::optional<Point> {
             for (const Rect& part : parts) {
                 if (const auto difference = one.firstDifferenceWithin(other, part, withinTheRound)) return difference;
@@ -484,9 +511,7 @@ protected:
             EXPECT_TRUE(setWallpaper("#FFFFFF"));
             overWhite = look();
             EXPECT_TRUE(setWallpaper("#000000"));
-            if (firstDifference(*overBlack, look())) return false;
-            EXPECT_TRUE(setWallpaper("#FFFFFF"));
-            return !firstDifference(*overWhite, look());
+            return !firstDifference(*overBlack, look());
         })) << "the window holds still";
         return firstDifference(*overBlack, *overWhite);
     }
