@@ -3,7 +3,6 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
-#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,13 +14,11 @@
 namespace vell {
 namespace {
 
-using test::isLike;
 using test::ListedWindow;
 using test::luminance;
 using test::parseWindows;
 using test::runDefaults;
 using test::Screenshot;
-using test::textLineContrasts;
 using test::VellOnSimulatorTest;
 using test::VellSettingsOnSimulatorTest;
 
