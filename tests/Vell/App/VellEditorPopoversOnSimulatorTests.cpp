@@ -285,7 +285,8 @@ protected:
 };
 
 // The editor shows the Layout pane below its bars, and a drag in it moves the real item at once, or says why it
-// could not: 1Password puts its item back after every drop, which the move-failure alert tells, and then
+// could not: 1Password puts its item back after every drop, which the move-failure alert tells until the person
+// answers it, Command-W closing neither it nor the editor, and then
 // Dropbox's picture dragged into the visible bar takes Dropbox there, the editor open all along.
 TEST_F(VellLayoutEditorDropOnSimulatorTest, TheEditorShowsTheLayoutPaneAndADragInItMovesTheItemOrSaysWhyNot) {
     ASSERT_TRUE(waitUntilReadyAndHidden()) << simulator.run({"layout"}).out;
@@ -328,7 +329,12 @@ TEST_F(VellLayoutEditorDropOnSimulatorTest, TheEditorShowsTheLayoutPaneAndADragI
     EXPECT_TRUE(waitFor([&] { return alertInFrontOf(*shown); })) << "the move-failure alert\n"
         << simulator.run({"windows"}).out;
     EXPECT_FALSE(onScreen("1Password"));
+    // An alert has no close button, so Command-W leaves it to be answered, as on a Mac, and the editor under it too:
+    // Return, which closes the editor, reaches the alert after it.
+    ASSERT_EQ(simulator.run({"key", "13", "--modifiers", "cmd"}).status, 0);
     ASSERT_EQ(simulator.run({"key", "36"}).status, 0);
+    EXPECT_TRUE(waitFor([&] { return !alertInFrontOf(*shown); })) << "the alert answered\n"
+                                                                  << simulator.run({"windows"}).out;
 
     // The Command-drags Vell posted to move the item are no press of the person's: the editor stays open through
     // the moves it asked for.

@@ -280,6 +280,21 @@ TEST_F(ZelBarContentViewTest, ItemsThatArriveReplaceTheStatusTextAtOnceAndLeavin
               logged.end());
 }
 
+// A redraw while the bar shows (a new colour, new items) puts the new bar in the old one's place at once: drawn before
+// the next turn of the main loop, the view is never without a bar, through which the desktop would show.
+TEST_F(ZelBarContentViewTest, ARedrawWhileShownPutsTheNewBarInPlaceBeforeTheOldOneGoes) {
+    auto view = makeView(MenuBarSectionName::hidden);
+    items.publish(ItemCache{{{MenuBarSectionName::hidden, {itemOfWindow(1), itemOfWindow(2)}}}, builtIn});
+    settleWidgets();
+    const QRect before = view->bar()->geometry();
+    const QWidget* old = view->bar();
+    colorInfo.set(MenuBarAverageColorInfo{CGColor{ColorSpace::deviceRGB, {0.68, 0.68, 0.68, 1}}});
+    ASSERT_NE(view->bar(), old) << "a new bar";
+    EXPECT_TRUE(view->bar()->isVisible());
+    EXPECT_EQ(view->bar()->geometry(), before);
+    EXPECT_EQ(view->grab().toImage().pixelColor(before.center()).alpha(), 255) << "opaque in the middle";
+}
+
 TEST_F(ZelBarContentViewTest, AGridIsAsHighAsItsRowsAndARowStartsScrollingOnlyAtTheScreensWidth) {
     display.zelBarLayout = ZelBarLayout::grid;
     display.gridColumns = 3;
