@@ -221,15 +221,6 @@ protected:
             << pane << ": " << stored("LastSettingsPane");
         ASSERT_TRUE(isAlive());
     }
-    // The window as the person sees it once it holds still, a pane's transition over: two looks in a row alike.
-    Screenshot stillLook(const Rect& frame) {
-        std::optional<Screenshot> seen = look();
-        EXPECT_TRUE(waitFor([&] {
-            const Screenshot previous = *seen;
-            return !(seen = look())->differsWithin(previous, frame);
-        })) << "the window holds still, in " << pictures.path();
-        return *seen;
-    }
     void clickTheFirstSwitch(const Rect& frame) {
         std::optional<Point> found;
         ASSERT_TRUE(waitFor([&] { return (found = test::findSwitch(stillLook(frame), frame)).has_value(); }))
