@@ -282,6 +282,23 @@ protected:
             return window.isKey && window.level >= editor.level && window.frame.width() != editor.frame.width();
         });
     }
+    // Whether the visible bar shows Vell's blue icon at `x`, a little above or below the bar's middle: the bar has
+    // drawn its items' pictures, whose widths place the icon there. Until then it stands elsewhere among
+    // placeholders.
+    bool showsVellsIconAt(double x, const Rect& editor) {
+        const test::Screenshot screen(look());
+        for (double y = editor.minY() + kVisibleBarY - 6; y <= editor.minY() + kVisibleBarY + 6; y += 0.5) {
+            const auto [red, green, blue] = screen.at({x, y});
+            if (blue > 170 && red < 90 && green < 130) return true;
+        }
+        return false;
+    }
+    // Whether the editor holds still, as a person waits for its bars to settle before dragging in them: two looks in
+    // a row alike over its frame.
+    bool holdsStill(const Rect& editor) {
+        const test::Screenshot one(look());
+        return !test::Screenshot(look()).differsWithin(one, editor);
+    }
 };
 
 // The editor shows the Layout pane below its bars, and a drag in it moves the real item at once, or says why it
@@ -369,6 +386,9 @@ TEST_F(VellLayoutEditorDropOnSimulatorTest, VellsIconStaysAndAnItemDroppedInTheH
         return std::pair((at - 1)->title, (at + 1)->title);
     };
 
+    // The person drags Vell's icon once they see it: a drag begun while the bar still lays out its pictures presses
+    // on the bar's empty part.
+    ASSERT_TRUE(waitFor([&] { return showsVellsIconAt(left + 442, shown->frame); })) << "Vell's icon, in " << pictures.path();
     const std::string before = simulator.run({"layout"}).out;
     const std::size_t windowsBefore = vellWindows().size();
     dragPointer(442, 280);
@@ -381,6 +401,8 @@ TEST_F(VellLayoutEditorDropOnSimulatorTest, VellsIconStaysAndAnItemDroppedInTheH
     ASSERT_EQ(simulator.run({"key", "36"}).status, 0);
     EXPECT_TRUE(waitFor([&] { return vellWindows().size() == windowsBefore; })) << simulator.run({"windows"}).out;
 
+    // The bars put back after the alert before the person drags again.
+    ASSERT_TRUE(waitFor([&] { return holdsStill(shown->frame); })) << "the editor holds still, in " << pictures.path();
     dragPointer(479, 365);
     EXPECT_TRUE(waitFor([&] { return neighbours("Sync") == std::pair<std::string, std::string>("FocusModes", "Bluetooth"); }))
         << simulator.run({"layout"}).out;

@@ -232,15 +232,6 @@ protected:
         ASSERT_EQ(stored("LastSettingsPane"), pane + "\n") << "the row that reads " << pane << " opened another pane";
         ASSERT_TRUE(isAlive());
     }
-    // The window as the person sees it once it holds still, a pane's transition over: two looks in a row alike.
-    Screenshot stillLook(const Rect& frame) {
-        std::optional<Screenshot> seen = look();
-        EXPECT_TRUE(waitFor([&] {
-            const Screenshot previous = *seen;
-            return !(seen = look())->differsWithin(previous, frame);
-        })) << "the window holds still, in " << pictures.path();
-        return *seen;
-    }
     void clickTheFirstSwitch(const Rect& frame) {
         std::optional<Point> found;
         ASSERT_TRUE(waitFor([&] { return (found = test::findSwitch(stillLook(frame), frame)).has_value(); }))

@@ -385,6 +385,16 @@ protected:
         EXPECT_EQ(simulator.run({"snapshot", "--whole", file.string()}).status, 0);
         return Screenshot(file);
     }
+    // The window as the person sees it once it holds still, a pane's transition or a scroll over: two looks in a
+    // row alike. A look just after an input may still show the window as it was before the input reached it.
+    Screenshot stillLook(const Rect& frame) {
+        std::optional<Screenshot> seen = look();
+        EXPECT_TRUE(waitFor([&] {
+            const Screenshot previous = *seen;
+            return !(seen = look())->differsWithin(previous, frame);
+        })) << "the window holds still, in " << pictures.path();
+        return *seen;
+    }
     // The first look that `shows` what is awaited, looking again until a bound; none when it never does.
     std::optional<Screenshot> lookUntil(const std::function<bool(const Screenshot&)>& shows) {
         std::optional<Screenshot> seen;
@@ -393,7 +403,8 @@ protected:
     }
     // The first look that `shows` what is awaited, the pane scrolled down a line between looks as a person scrolls
     // to a row below the fold, with the pointer in the pane's left margin, away from any control that takes a
-    // scroll itself; none when it never does.
+    // scroll itself; none when it never does. Each look waits for the pane to hold still, so that what it finds
+    // stays where it was seen: a scroll not yet drawn would carry it a line further.
     std::optional<Screenshot> lookScrollingUntil(const Rect& frame, const std::function<bool(const Screenshot&)>& shows) {
         EXPECT_EQ(simulator.run({"move", std::to_string(static_cast<int>(frame.minX() + 190)),
                                  std::to_string(static_cast<int>(frame.midY()))})
@@ -401,7 +412,7 @@ protected:
                   0);
         std::optional<Screenshot> seen;
         if (!waitFor([&] {
-                if (shows(*(seen = look()))) return true;
+                if (shows(*(seen = stillLook(frame)))) return true;
                 EXPECT_EQ(simulator.run({"scroll", "0", "-1"}).status, 0);
                 return false;
             })) {
