@@ -143,8 +143,7 @@ QWidget* MenuBarAppearanceEditor::makeItem(Item item) {
     const bool isDynamic = shownLayout_.isDynamic;
     const auto bothModes = [](auto make) {
         auto* pair = new QWidget;
-        auto* column = new QVBoxLayout(pair);
-        column->setContentsMargins(0, 0, 0, 0);
+        QVBoxLayout* column = layOutSectionColumn(*pair);
         for (const SystemAppearance appearance : {SystemAppearance::light, SystemAppearance::dark}) {
             column->addWidget(make(appearance));
         }
@@ -226,8 +225,7 @@ QWidget* MenuBarAppearanceEditor::makeShapeSection() {
 QWidget* MenuBarAppearanceEditor::makeWarnings() {
     warnings_ = new QWidget;
     warnings_->setObjectName("warnings");
-    auto* column = new QVBoxLayout(warnings_);
-    column->setContentsMargins(0, 0, 0, 0);
+    QVBoxLayout* column = layOutSectionColumn(*warnings_);
     refreshers_.push_back([this, column] {
         while (QLayoutItem* item = column->takeAt(0)) {
             delete item->widget();

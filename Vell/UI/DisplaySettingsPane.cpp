@@ -177,9 +177,7 @@ QWidget* DisplaySettingsPane::makeBehaviourSection() {
                                                   "running and the new spacing appears the next time each app starts "
                                                   "(after a restart, or when you reopen it).")));
 
-    auto* confirm = new QCheckBox(localizedText("Confirm before relaunching apps"));
-    confirm->setObjectName("confirmSpacingRelaunch");
-    styleAsFormSwitch(*confirm);
+    QCheckBox* confirm = makeFormSwitch("confirmSpacingRelaunch", localizedText("Confirm before relaunching apps"));
     connect(confirm, &QCheckBox::toggled, this, [&settings](bool on) { settings.setConfirmSpacingRelaunch(on); });
     subscriptions_.add(
         settings.observableConfirmSpacingRelaunch().observe([confirm](bool on) { confirm->setChecked(on); }));
