@@ -1,5 +1,6 @@
 #include "Platform/AppKit/AlertDialog.h"
 
+#include "Platform/AppKit/MacButtonStyle.h"
 #include "Platform/Bundle/Bundle.h"
 
 #include <QCheckBox>
@@ -72,14 +73,17 @@ AlertDialog::AlertDialog(const Alert& alert, QWidget* parent) : QDialog(parent) 
         suppressionButton_->setChecked(alert.isSuppressionButtonChecked);
         layout->addWidget(suppressionButton_);
     }
-    // The first button stands rightmost, as the default.
+    // The first button stands rightmost, as the default, drawn as a Mac draws it.
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     const auto& titles = alert.buttonTitles();
     for (int index = static_cast<int>(titles.size()) - 1; index >= 0; --index) {
         auto* button = new QPushButton(QString::fromStdString(titles[index]), this);
         button->setObjectName(QStringLiteral("alertButton%1").arg(index + 1));
+        // Return presses the default whichever button has the focus, and the focus never makes another the default.
+        button->setAutoDefault(false);
         button->setDefault(index == 0);
+        MacButtonStyle::apply(*button, alert.buttonRole(static_cast<std::size_t>(index)) == AlertButtonRole::destructive);
         connect(button, &QPushButton::clicked, this, [this, index] { done(kAlertFirstButtonReturn + index); });
         buttons->addWidget(button);
     }

@@ -284,7 +284,7 @@ void MenuBarAppearanceEditor::confirmReset() {
     alert.messageText = localizedText("Reset Menu Bar Appearance").toStdString();
     alert.informativeText = localizedText("This action cannot be undone.").toStdString();
     alert.addButton(localizedText("Cancel").toStdString());
-    alert.addButton(localizedText("Reset").toStdString());
+    alert.addButton(localizedText("Reset").toStdString(), AlertButtonRole::destructive);
     alert.beginSheetModal(*window(), [editor = QPointer(this)](ModalResponse response) {
         if (!editor) return;
         editor->model_.answerResetPrompt(response == kAlertSecondButtonReturn);

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QImage>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
@@ -85,6 +87,63 @@ TEST(Alert, AModalAlertThatDoesNotWaitAnswersItsCompletionOnceAndGoes) {
     EXPECT_EQ(answers, std::vector<ModalResponse>{kAlertFirstButtonReturn});
     EXPECT_TRUE(shown.isNull() || !shown->isVisible()) << "the dialog went once answered";
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+// A button as the person sees it: how far its pixels lean to blue, on average, and how many are the system's red.
+struct DrawnButton {
+    double blueOverRed = 0;
+    int redPixels = 0;
+};
+DrawnButton drawn(QPushButton& button) {
+    const QImage picture = button.grab().toImage();
+    DrawnButton look;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            const QColor colour = picture.pixelColor(x, y);
+            look.blueOverRed += colour.blue() - colour.red();
+            look.redPixels += colour.red() > 180 && colour.green() < 120 && colour.blue() < 120 ? 1 : 0;
+        }
+    }
+    look.blueOverRed /= picture.width() * picture.height();
+    return look;
+}
+
+// As a Mac draws an alert's buttons: the default one (Return's) filled with the accent, whichever button has the
+// focus, a destructive one's title red, and a destructive default filled red.
+TEST(Alert, DrawsTheDefaultButtonInTheAccentAndADestructiveActionInRed) {
+    test::offscreenApplication();
+    Alert alert;
+    alert.messageText = "Delete the profile?";
+    alert.addButton("Keep");
+    alert.addButton("Delete", AlertButtonRole::destructive);
+    alert.addButton("Cancel");
+    whenShown([](QWidget& dialog) {
+        auto& keep = *dialog.findChild<QPushButton*>("alertButton1");
+        auto& remove = *dialog.findChild<QPushButton*>("alertButton2");
+        auto& cancel = *dialog.findChild<QPushButton*>("alertButton3");
+        cancel.setFocus();
+        EXPECT_TRUE(keep.isDefault());
+        EXPECT_FALSE(cancel.isDefault()) << "the focus moves no default";
+        EXPECT_GT(drawn(keep).blueOverRed, 60) << "filled with the accent";
+        EXPECT_LT(std::abs(drawn(cancel).blueOverRed), 20) << "a plain bezel";
+        EXPECT_GT(drawn(remove).redPixels, 10) << "a red title";
+        EXPECT_EQ(drawn(cancel).redPixels, 0);
+        cancel.click();
+    });
+    EXPECT_EQ(alert.runModal(), kAlertFirstButtonReturn + 2);
+
+    Alert reset;
+    reset.messageText = "Reset all settings?";
+    reset.addButton("Reset", AlertButtonRole::destructive);
+    reset.addButton("Cancel");
+    whenShown([](QWidget& dialog) {
+        auto& button = *dialog.findChild<QPushButton*>("alertButton1");
+        const QImage picture = button.grab().toImage();
+        const QColor middle = picture.pixelColor(4, picture.height() / 2);
+        EXPECT_GT(middle.red() - middle.blue(), 80) << "filled red: " << middle.name().toStdString();
+        button.click();
+    });
+    EXPECT_EQ(reset.runModal(), kAlertFirstButtonReturn);
 }
 
 }  // namespace
