@@ -48,6 +48,8 @@ QLabel* applicationIcon(QWidget* parent) {
 AlertDialog::AlertDialog(const Alert& alert, QWidget* parent) : QDialog(parent) {
     setObjectName("alert");
     setModal(true);
+    // A sheet draws in its window's palette, and so in the window's appearance.
+    setAttribute(Qt::WA_WindowPropagation);
     setFixedWidth(kAlertWidth);
     auto* columns = new QHBoxLayout(this);
     columns->setContentsMargins(20, 20, 20, 16);

@@ -146,5 +146,27 @@ TEST(Alert, DrawsTheDefaultButtonInTheAccentAndADestructiveActionInRed) {
     EXPECT_EQ(reset.runModal(), kAlertFirstButtonReturn);
 }
 
+// A sheet takes its window's colours, a dark window's included.
+TEST(Alert, ASheetDrawsInItsWindowsPalette) {
+    test::offscreenApplication();
+    QWidget window;
+    QPalette dark = window.palette();
+    dark.setColor(QPalette::Window, QColor(30, 30, 30));
+    dark.setColor(QPalette::WindowText, Qt::white);
+    window.setPalette(dark);
+    window.show();
+    Alert alert;
+    alert.messageText = "Remove saved display?";
+    alert.addButton("Remove", AlertButtonRole::destructive);
+    std::vector<ModalResponse> answers;
+    alert.beginSheetModal(window, [&answers](ModalResponse response) { answers.push_back(response); });
+    auto* sheet = window.findChild<QWidget*>("alert");
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->palette().color(QPalette::Window), QColor(30, 30, 30));
+    EXPECT_EQ(sheet->findChild<QLabel*>("alertMessage")->palette().color(QPalette::WindowText), QColor(Qt::white));
+    sheet->findChild<QPushButton*>("alertButton1")->click();
+    EXPECT_EQ(answers, std::vector<ModalResponse>{kAlertFirstButtonReturn});
+}
+
 }  // namespace
 }  // namespace vell
