@@ -17,7 +17,8 @@ QColor systemRed(const QPalette& palette) {
     return palette.color(QPalette::Window).lightnessF() < 0.5 ? kDarkRed : kLightRed;
 }
 
-// A default button's bezel, filled edge to edge as a Mac's, its corners rounded by this much, in points.
+// A default button's bezel, filled edge to edge as a Mac's, its corners rounded by this much, in points. It covers
+// the same outline as its neighbours' bezels, so the buttons of a row line up.
 constexpr qreal kBezelRadius = 5;
 
 void drawDefaultBezel(const QStyleOptionButton& button, const QColor& fill, QPainter& painter) {
@@ -25,7 +26,7 @@ void drawDefaultBezel(const QStyleOptionButton& button, const QColor& fill, QPai
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(button.state.testFlag(QStyle::State_Sunken) ? fill.darker(115) : fill);
-    painter.drawRoundedRect(QRectF(button.rect).adjusted(1, 1, -1, -1), kBezelRadius, kBezelRadius);
+    painter.drawRoundedRect(QRectF(button.rect), kBezelRadius, kBezelRadius);
     painter.restore();
 }
 

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ostream>
 #include <functional>
 #include <vector>
 
@@ -144,6 +145,51 @@ TEST(Alert, DrawsTheDefaultButtonInTheAccentAndADestructiveActionInRed) {
         button.click();
     });
     EXPECT_EQ(reset.runModal(), kAlertFirstButtonReturn);
+}
+
+// How far inside a button's rectangle its bezel is drawn in a picture of its dialog, on each side: along its middle
+// row and down its middle column, to the first pixels that differ from the dialog's background.
+struct BezelInsets {
+    int left = 0, right = 0, top = 0, bottom = 0;
+    bool operator==(const BezelInsets&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const BezelInsets& insets) {
+    return out << "left " << insets.left << ", right " << insets.right << ", top " << insets.top << ", bottom "
+               << insets.bottom;
+}
+BezelInsets bezelInsets(const QImage& dialog, const QRect& button) {
+    const QColor background = dialog.pixelColor(2, 2);
+    const auto drawn = [&](int x, int y) { return dialog.pixelColor(x, y) != background; };
+    const QPoint middle = button.center();
+    BezelInsets insets;
+    while (insets.left < middle.x() - button.left() && !drawn(button.left() + insets.left, middle.y())) ++insets.left;
+    while (insets.right < button.right() - middle.x() && !drawn(button.right() - insets.right, middle.y())) ++insets.right;
+    while (insets.top < middle.y() - button.top() && !drawn(middle.x(), button.top() + insets.top)) ++insets.top;
+    while (insets.bottom < button.bottom() - middle.y() && !drawn(middle.x(), button.bottom() - insets.bottom)) {
+        ++insets.bottom;
+    }
+    return insets;
+}
+
+// A Mac's default button stands as tall and as wide as the buttons beside it: its fill covers the outline their
+// bezels have, so the row lines up, a destructive default's red fill too.
+TEST(Alert, TheFilledDefaultButtonCoversTheOutlineOfItsNeighboursBezel) {
+    test::offscreenApplication();
+    for (const AlertButtonRole role : {AlertButtonRole::normal, AlertButtonRole::destructive}) {
+        SCOPED_TRACE(role == AlertButtonRole::destructive ? "destructive" : "normal");
+        Alert alert;
+        alert.messageText = "Reset all settings?";
+        alert.addButton("Reset", role);
+        alert.addButton("Cancel");
+        whenShown([](QWidget& dialog) {
+            auto& filled = *dialog.findChild<QPushButton*>("alertButton1");
+            auto& plain = *dialog.findChild<QPushButton*>("alertButton2");
+            const QImage picture = dialog.grab().toImage();
+            EXPECT_EQ(bezelInsets(picture, filled.geometry()), bezelInsets(picture, plain.geometry()));
+            filled.click();
+        });
+        EXPECT_EQ(alert.runModal(), kAlertFirstButtonReturn);
+    }
 }
 
 // A sheet takes its window's colours, a dark window's included.
