@@ -862,22 +862,33 @@ TEST_F(VellClickingInTheZelBarOnSimulatorTest, TheBarTakesTheMenuBarsColourUnder
         ASSERT_EQ(simulator.run({"appearance", appearance}).status, 0);
         clickVellIcon();
         ASSERT_TRUE(waitFor([&] { return zelBar() && zelBar()->hasImage; })) << simulator.run({"windows"}).out;
-        const Rect frame = zelBar()->frame;
         // The bar inside the panel's clear margin, and a point of it above the pictures.
         constexpr double kMargin = ZelBarContentModel::kOuterPadding;
-        const Rect bar = makeRect(frame.minX() + kMargin, frame.minY() + kMargin, frame.width() - 2 * kMargin,
-                                  frame.height() - 2 * kMargin);
-        const Point background{bar.midX(), bar.minY() + 1};
+        const auto barIn = [](const Rect& panel) {
+            return makeRect(panel.minX() + kMargin, panel.minY() + kMargin, panel.width() - 2 * kMargin,
+                            panel.height() - 2 * kMargin);
+        };
+        const auto backgroundOf = [](const Rect& bar) { return Point{bar.midX(), bar.minY() + 1}; };
         const Point emptyMenuBar{1000, 12};
-        const auto tinted = [&](const Screenshot& screen) {
+        const auto tinted = [&](const Screenshot& screen, const Rect& bar) {
             Screenshot::Colour expected = screen.at(emptyMenuBar);
             for (long& channel : expected) channel = std::lround(channel * (1 - kDefaultTintOpacity));
-            return distance(screen.at(background), expected) <= 2;
+            return distance(screen.at(backgroundOf(bar)), expected) <= 2;
         };
-        // The bar comes in the appearance's colours and takes the menu bar's once it has sampled it.
+        // The bar comes in the appearance's colours and takes the menu bar's once it has sampled it. It may grow
+        // meanwhile, from the items' icons to their captured pictures: a look counts where the bar stood still
+        // through it, its frame the same before and after.
         std::optional<Screenshot> screen;
-        EXPECT_TRUE(waitFor([&] { return tinted(screen.emplace(look())); }))
-            << "menu bar " << screen->at(emptyMenuBar)[0] << ", bar " << screen->at(background)[0];
+        Rect bar;
+        EXPECT_TRUE(waitFor([&] {
+            const std::optional<ListedWindow> before = zelBar();
+            screen.emplace(look());
+            const std::optional<ListedWindow> after = zelBar();
+            if (!before || !after || before->frame != after->frame) return false;
+            bar = barIn(after->frame);
+            return tinted(*screen, bar);
+        })) << "menu bar " << screen->at(emptyMenuBar)[0] << ", bar " << screen->at(backgroundOf(bar))[0];
+        const Point background = backgroundOf(bar);
 
         // Along the top-left corner's curve, points between the desktop behind and the bar.
         const Screenshot::Colour behind = screen->at({bar.minX() - 2, bar.midY()});
