@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+class QPalette;
 class QWidget;
 
 namespace vell {
@@ -55,6 +56,10 @@ public:
     // in a loop of its own, so that the main loop's work goes on meanwhile; `completion` gets the answer on the
     // main thread. The suppression box's state is not read back.
     void beginModal(std::function<void(ModalResponse)> completion) const;
+
+    // Where an alert that stands alone (runModal, beginModal) takes its colours as it opens, the system's appearance
+    // then, as a sheet takes its window's; without a source, the application's palette. Main thread only.
+    static void setStandalonePalette(std::function<QPalette()> palette);
 
 private:
     std::vector<std::string> buttonTitles_;

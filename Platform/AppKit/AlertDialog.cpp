@@ -8,8 +8,11 @@
 #include <QPixmap>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPalette>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace vell {
 
@@ -50,7 +53,6 @@ AlertDialog::AlertDialog(const Alert& alert, QWidget* parent) : QDialog(parent) 
     setModal(true);
     // A sheet draws in its window's palette, and so in the window's appearance.
     setAttribute(Qt::WA_WindowPropagation);
-    setFixedWidth(kAlertWidth);
     auto* columns = new QHBoxLayout(this);
     columns->setContentsMargins(20, 20, 20, 16);
     columns->setSpacing(16);
@@ -90,6 +92,8 @@ AlertDialog::AlertDialog(const Alert& alert, QWidget* parent) : QDialog(parent) 
         buttons->addWidget(button);
     }
     layout->addLayout(buttons);
+    // As wide as a Mac's alert, or wider where the buttons or the check box need it, so that no title is cut.
+    setFixedWidth(std::max(kAlertWidth, columns->minimumSize().width()));
 }
 
 bool AlertDialog::isSuppressionButtonChecked() const {
@@ -100,10 +104,24 @@ namespace {
 
 ModalResponse responseOf(int result) { return result >= kAlertFirstButtonReturn ? result : kModalResponseStop; }
 
+std::function<QPalette()>& standalonePalette() {
+    // Never destroyed: an alert may still open while the process winds down.
+    static auto* const palette = new std::function<QPalette()>;
+    return *palette;
+}
+
+// An alert of no window, in the colours of the appearance the system has now.
+void standingAlone(AlertDialog& dialog) {
+    if (standalonePalette()) dialog.setPalette(standalonePalette()());
+}
+
 }  // namespace
+
+void Alert::setStandalonePalette(std::function<QPalette()> palette) { standalonePalette() = std::move(palette); }
 
 ModalResponse Alert::runModal() {
     AlertDialog dialog(*this);
+    standingAlone(dialog);
     const int result = dialog.exec();
     if (showsSuppressionButton) isSuppressionButtonChecked = dialog.isSuppressionButtonChecked();
     return responseOf(result);
@@ -129,6 +147,7 @@ void Alert::beginSheetModal(QWidget& window, std::function<void(ModalResponse)> 
 // Shown, not opened, so that it stays modal to the whole application.
 void Alert::beginModal(std::function<void(ModalResponse)> completion) const {
     AlertDialog* dialog = answeringDialog(new AlertDialog(*this), std::move(completion));
+    standingAlone(*dialog);
     dialog->setWindowModality(Qt::ApplicationModal);
     dialog->show();
 }

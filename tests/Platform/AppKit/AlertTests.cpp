@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QImage>
 #include <QLabel>
+#include <QPalette>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
@@ -212,6 +213,58 @@ TEST(Alert, ASheetDrawsInItsWindowsPalette) {
     EXPECT_EQ(sheet->findChild<QLabel*>("alertMessage")->palette().color(QPalette::WindowText), QColor(Qt::white));
     sheet->findChild<QPushButton*>("alertButton1")->click();
     EXPECT_EQ(answers, std::vector<ModalResponse>{kAlertFirstButtonReturn});
+}
+
+// However many buttons an alert has and however long their titles, each stands as wide as its title needs, none
+// cut, as a Mac's alert widens to hold its buttons.
+TEST(Alert, EveryButtonShowsItsWholeTitle) {
+    test::offscreenApplication();
+    Alert alert;
+    alert.messageText = "Apply global settings to all displays?";
+    alert.informativeText = "This will overwrite the settings of 2 displays with the global template.";
+    alert.addButton("Update Active Profile", AlertButtonRole::destructive);
+    alert.addButton("Update All Profiles", AlertButtonRole::destructive);
+    alert.addButton("Apply Without Saving to a Profile");
+    alert.addButton("Cancel");
+    whenShown([](QWidget& dialog) {
+        EXPECT_GE(dialog.width(), 420) << "never narrower than a Mac's alert";
+        for (auto* button : dialog.findChildren<QPushButton*>()) {
+            EXPECT_GE(button->width(), button->sizeHint().width()) << button->text().toStdString();
+            EXPECT_TRUE(dialog.rect().contains(button->geometry())) << button->text().toStdString();
+        }
+        dialog.findChild<QPushButton*>("alertButton4")->click();
+    });
+    EXPECT_EQ(alert.runModal(), kAlertFirstButtonReturn + 3);
+}
+
+// An alert of no window takes the colours its source gives as it opens, modal or not, as a sheet takes its window's;
+// the source is asked again for each alert, so a switch of the appearance between two reaches the second.
+TEST(Alert, AnAlertOfNoWindowDrawsInThePaletteItsSourceGivesAsItOpens) {
+    test::offscreenApplication();
+    QColor window(30, 30, 30);
+    Alert::setStandalonePalette([&window] {
+        QPalette palette;
+        palette.setColor(QPalette::Window, window);
+        palette.setColor(QPalette::WindowText, Qt::white);
+        return palette;
+    });
+    Alert alert;
+    alert.messageText = "Allow \"Other\" to control settings?";
+    alert.addButton("Allow");
+    whenShown([](QWidget& dialog) {
+        EXPECT_EQ(dialog.palette().color(QPalette::Window), QColor(30, 30, 30));
+        EXPECT_EQ(dialog.findChild<QLabel*>("alertMessage")->palette().color(QPalette::WindowText), QColor(Qt::white));
+        dialog.findChild<QPushButton*>("alertButton1")->click();
+    });
+    EXPECT_EQ(alert.runModal(), kAlertFirstButtonReturn);
+
+    window = QColor(236, 236, 236);
+    alert.beginModal([](ModalResponse) {});
+    QWidget* shown = QApplication::activeModalWidget();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->palette().color(QPalette::Window), QColor(236, 236, 236));
+    shown->findChild<QPushButton*>("alertButton1")->click();
+    Alert::setStandalonePalette(nullptr);
 }
 
 }  // namespace
