@@ -281,11 +281,12 @@ void MenuBarAppearanceEditor::confirmReset() {
     Alert alert;
     alert.messageText = localizedText("Reset Menu Bar Appearance").toStdString();
     alert.informativeText = localizedText("This action cannot be undone.").toStdString();
+    // As a Mac's alert stands: the action rightmost as the default, Cancel left of it.
+    alert.addButton(localizedText("Reset").toStdString(), AlertButtonRole::destructive);
     alert.addButton(localizedText("Cancel").toStdString());
-    alert.addButton(localizedText("Reset").toStdString());
     alert.beginSheetModal(*window(), [editor = QPointer(this)](ModalResponse response) {
         if (!editor) return;
-        editor->model_.answerResetPrompt(response == kAlertSecondButtonReturn);
+        editor->model_.answerResetPrompt(response == kAlertFirstButtonReturn);
         editor->scheduleRefresh();
     });
 }
