@@ -25,8 +25,7 @@ namespace {
 
 QRectF rectOfWidget(const QWidget& widget) { return QRectF(widget.rect()); }
 
-// The container drawn in the bar's outline, its edge anti-aliased; the border's stroke lies over it and lets the
-// pointer through.
+// The container clipped to the bar's outline; the border's stroke lies over it and lets the pointer through.
 class ZelBarShapedBar : public QWidget {
 public:
     ZelBarShapedBar(VellBarBorderShape clip, MenuBarItemContainer* container, QWidget* border)
@@ -40,7 +39,8 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override {
         QWidget::resizeEvent(event);
-        container_->setOutline(clip_.path(rectOfWidget(*this)));
+        const QPainterPath outline = clip_.path(rectOfWidget(*this));
+        container_->setMask(QRegion(outline.toFillPolygon().toPolygon()));
         if (border_) border_->raise();
     }
 
