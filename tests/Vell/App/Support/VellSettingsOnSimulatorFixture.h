@@ -386,12 +386,13 @@ protected:
         return Screenshot(file);
     }
     // The window as the person sees it once it holds still, a pane's transition or a scroll over: two looks in a
-    // row alike. A look just after an input may still show the window as it was before the input reached it.
-    Screenshot stillLook(const Rect& frame) {
+    // row alike, at the points that `counts` (all, when none). A look just after an input may still show the window
+    // as it was before the input reached it.
+    Screenshot stillLook(const Rect& frame, const std::function<bool(Point)>& counts = {}) {
         std::optional<Screenshot> seen = look();
         EXPECT_TRUE(waitFor([&] {
             const Screenshot previous = *seen;
-            return !(seen = look())->differsWithin(previous, frame);
+            return !(seen = look())->firstDifferenceWithin(previous, frame, counts);
         })) << "the window holds still, in " << pictures.path();
         return *seen;
     }
@@ -472,23 +473,15 @@ protected:
     // same for both looks. Each look is taken once the window holds still, two in a row alike.
     std::optional<Point> seenThroughOverAWindow(const Rect& frame, double cornerRadius) {
         const std::function<bool(Point)> counts = withinRoundedCorners(frame, cornerRadius);
-        const auto stillLook = [&] {
-            std::optional<Screenshot> seen = look();
-            EXPECT_TRUE(waitFor([&] {
-                const Screenshot previous = *seen;
-                return !(seen = look())->firstDifferenceWithin(previous, frame, counts);
-            })) << "the window holds still, in " << pictures.path();
-            return *seen;
-        };
         EXPECT_TRUE(setWallpaper("#000000"));
-        const Screenshot overDesktop = stillLook();
+        const Screenshot overDesktop = stillLook(frame, counts);
         const auto whole = [](double value) { return std::to_string(static_cast<int>(std::lround(value))); };
         EXPECT_EQ(simulator
                       .run({"open-window", "com.apple.finder", whole(frame.minX() - 20), whole(frame.minY() - 20),
                             whole(frame.width() + 40), whole(frame.height() + 40)})
                       .status,
                   0);
-        const Screenshot overWindow = stillLook();
+        const Screenshot overWindow = stillLook(frame, counts);
         return overDesktop.firstDifferenceWithin(overWindow, frame, counts);
     }
     // Where the desktop shows through the window: the first point that is not the same over a black desktop and a
