@@ -25,11 +25,15 @@ ColorPanel& ColorPanel::shared() {
         auto* made = new ColorPanel;
         made->setParent(QApplication::instance());
         // A dialog deleted from the application's own end finds its widget state half gone. Its last hide is no
-        // news to anyone, and the dialog is no longer whole when it comes.
-        connect(QApplication::instance(), &QCoreApplication::aboutToQuit, made, [made] {
-            made->dialog_->removeEventFilter(made);
-            delete made->dialog_;
-        });
+        // news to anyone, and the dialog is no longer whole when it comes. The application's loop can end more
+        // than once, and the dialog goes with the first end.
+        connect(
+            QApplication::instance(), &QCoreApplication::aboutToQuit, made,
+            [made] {
+                made->dialog_->removeEventFilter(made);
+                delete made->dialog_;
+            },
+            Qt::SingleShotConnection);
         return made;
     }();
     return *panel;

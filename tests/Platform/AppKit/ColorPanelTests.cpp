@@ -6,10 +6,14 @@
 #include <gmock/gmock.h>
 
 #include <QColorDialog>
+#include <QCoreApplication>
+#include <QPointer>
+#include <QTimer>
 #include <QGuiApplication>
 #include <QJsonObject>
 #include <qpa/qplatformnativeinterface.h>
 
+#include <cstdlib>
 #include <vector>
 
 namespace vell::test {
@@ -73,6 +77,27 @@ TEST_F(ColorPanelTest, OrderedFrontAfterItsDisplayIsDetachedItShowsAtOnceAndStay
     EXPECT_TRUE(panel.dialog().isVisible());
     EXPECT_TRUE(panel.isVisible());
     EXPECT_THAT(heard, ElementsAre(false, true)) << "the panel never left the screen on its way there";
+}
+
+// The application's loop can end more than once; the dialog goes with the first end. In a process of its own, as the
+// panel is the process's.
+TEST(ColorPanelQuitTest, ItsDialogEndsWhenTheApplicationIsAboutToQuitAndALaterEndOfTheLoopAsksNothingOfIt) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            offscreenApplication();
+            RunLoop loop;
+            loop.makeMain();
+            ColorPanel& panel = ColorPanel::shared();
+            const QPointer<QColorDialog> dialog = &panel.dialog();
+            for (int end = 0; end < 2; ++end) {
+                QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+                QCoreApplication::exec();
+            }
+            panel.orderFrontRegardless();
+            std::exit(dialog.isNull() && !panel.isVisible() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
