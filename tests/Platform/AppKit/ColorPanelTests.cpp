@@ -1,5 +1,6 @@
 #include "Platform/AppKit/ColorPanel.h"
 #include "Platform/AppKit/OffscreenScreens.h"
+#include "Platform/Concurrency/RunLoop.h"
 #include "tests/Support/OffscreenApplication.h"
 #include "tests/Support/VirtualTimeFixture.h"
 
@@ -7,10 +8,10 @@
 
 #include <QColorDialog>
 #include <QCoreApplication>
-#include <QPointer>
-#include <QTimer>
 #include <QGuiApplication>
 #include <QJsonObject>
+#include <QPointer>
+#include <QTimer>
 #include <qpa/qplatformnativeinterface.h>
 
 #include <cstdlib>
