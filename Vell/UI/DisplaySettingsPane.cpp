@@ -280,7 +280,7 @@ QWidget* DisplaySettingsPane::makeBadgeRow(const DisplayInfo& display, const Dis
         auto* remove = new QPushButton(localizedText("Remove"));
         remove->setObjectName("removeDisplayButton");
         remove->setFlat(true);
-        remove->setStyleSheet("QPushButton { color: red; border: none; }");
+        remove->setStyleSheet(QString("QPushButton { color: %1; border: none; }").arg(labelColors::destructive.name()));
         remove->setToolTip(localizedText("Remove this display and its saved settings from the list. It reappears if "
                                          "you connect it again."));
         connect(remove, &QPushButton::clicked, this, [this, display] { model_.requestRemoval(display); });

@@ -40,8 +40,6 @@ const char* targetName(LayoutResetTarget target) {
     return "";
 }
 
-QColor red() { return QColor(Qt::red); }
-
 }  // namespace
 
 LayoutResetControls::LayoutResetControls(LayoutResetControlsDependencies dependencies, LayoutResetControlsInputs inputs,
@@ -159,7 +157,7 @@ void LayoutResetControls::update() {
     if (!status) return;
     statusLine_->setText(QString::fromStdString(message(*status)));
     QPalette palette = statusLine_->palette();
-    palette.setColor(QPalette::WindowText, isWarning(*status) ? red() : labelColors::secondary);
+    palette.setColor(QPalette::WindowText, isWarning(*status) ? labelColors::destructive : labelColors::secondary);
     statusLine_->setPalette(palette);
 }
 

@@ -160,7 +160,7 @@ QWidget* MenuBarLayoutGroupsSection::makeHeader(const GroupRow& row) {
     auto* ungroup = new QPushButton(localizedText("Ungroup"));
     ungroup->setObjectName("ungroupButton");
     QPalette destructive = ungroup->palette();
-    destructive.setColor(QPalette::ButtonText, Qt::red);
+    destructive.setColor(QPalette::ButtonText, labelColors::destructive);
     ungroup->setPalette(destructive);
     connect(ungroup, &QPushButton::clicked, this,
             [this, origin = row.origin] { dependencies_.groups.ungroup(origin); });

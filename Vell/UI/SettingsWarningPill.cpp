@@ -54,11 +54,6 @@ QLabel* pillTextLabel(const QString& text, const QFont& font, const QColor& colo
     return label;
 }
 
-QFont pillFontWeighted(QFont font, QFont::Weight weight) {
-    font.setWeight(weight);
-    return font;
-}
-
 // The pill as accessibility reads it: one element named by its texts, or, with an action, a container of its
 // texts and button. The symbol is never read.
 class PillAccessibility : public QAccessibleWidget {
@@ -124,12 +119,12 @@ SettingsWarningPill::SettingsWarningPill(SettingsWarningNotice notice, QWidget* 
     auto* texts = new QVBoxLayout;
     texts->setSpacing(kPillLineSpacing);
     if (notice_.title) {
-        title_ = pillTextLabel(*notice_.title, pillFontWeighted(sharedFonts::callout(), QFont::DemiBold), labelColors::primary,
+        title_ = pillTextLabel(*notice_.title, sharedFonts::weighted(sharedFonts::callout(), QFont::DemiBold), labelColors::primary,
                                "pillTitle");
         texts->addWidget(title_);
         message_ = pillTextLabel(notice_.message, sharedFonts::caption(), labelColors::secondary, "pillMessage");
     } else {
-        message_ = pillTextLabel(notice_.message, pillFontWeighted(sharedFonts::callout(), QFont::Medium),
+        message_ = pillTextLabel(notice_.message, sharedFonts::weighted(sharedFonts::callout(), QFont::Medium),
                                  labelColors::primary, "pillMessage");
     }
     texts->addWidget(message_);

@@ -34,11 +34,6 @@ constexpr QColor kCardGlass{255, 255, 255, 40};
 const AppearTransition kHeaderAppearance{.milliseconds = 600, .curve = QEasingCurve::OutBack, .fromScale = 0.96};
 const AppearTransition kGrantAppearance{.milliseconds = 300, .curve = QEasingCurve::OutCubic};
 
-QFont withWeight(QFont font, QFont::Weight weight) {
-    font.setWeight(weight);
-    return font;
-}
-
 QLabel* symbolLabel(std::string_view name, int side, const QColor& color, QWidget* parent) {
     auto* label = new QLabel(parent);
     label->setPixmap(QPixmap::fromImage(systemSymbolImage(name, side, color)));
@@ -85,7 +80,7 @@ QWidget* makeGrantedLabel(int index, QWidget* parent) {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addStretch();
     const QColor green(Qt::darkGreen);
-    const QFont font = withWeight(sharedFonts::callout(), QFont::Medium);
+    const QFont font = sharedFonts::weighted(sharedFonts::callout(), QFont::Medium);
     layout->addWidget(symbolLabel("checkmark", QFontMetrics(font).height(), green, granted));
     auto* text = new QLabel(QString::fromStdString(PermissionsStepModel::statusText(true)), granted);
     text->setFont(font);
@@ -143,7 +138,7 @@ QWidget* VellPermissionsView::makeHeader() {
     auto* layout = new QVBoxLayout(header);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(7);
-    const QFont titleFont = withWeight(sharedFonts::title2(), QFont::Bold);
+    const QFont titleFont = sharedFonts::weighted(sharedFonts::title2(), QFont::Bold);
     auto* title = new QLabel(QString::fromStdString(texts.title), header);
     title->setObjectName("permissionsHeading");
     title->setFont(titleFont);
@@ -203,7 +198,7 @@ QWidget* VellPermissionsView::makeCard(Permission& permission, int index) {
 
     auto* grant = new QPushButton(QString::fromStdString(PermissionsStepModel::statusText(false)), card);
     grant->setObjectName(QStringLiteral("permissionGrantButton%1").arg(index));
-    grant->setFont(withWeight(sharedFonts::callout(), QFont::DemiBold));
+    grant->setFont(sharedFonts::weighted(sharedFonts::callout(), QFont::DemiBold));
     grant->setFixedHeight(kStatusHeight);
     connect(grant, &QPushButton::clicked, card, [&permission] { PermissionsStepModel::grant(permission); });
     QWidget* granted = makeGrantedLabel(index, card);
@@ -222,7 +217,7 @@ QLayout* VellPermissionsView::makeButtonRow(std::function<void()> onContinue, st
     auto* row = new QHBoxLayout;
     row->setSpacing(12);
     row->setContentsMargins(30, 0, 30, 24);
-    const QFont font = withWeight(sharedFonts::subheadline(), QFont::DemiBold);
+    const QFont font = sharedFonts::weighted(sharedFonts::subheadline(), QFont::DemiBold);
     if (onQuit) {
         auto* quit = new QPushButton(localizedText("Quit"), this);
         quit->setObjectName("permissionsQuitButton");

@@ -49,7 +49,7 @@ ZelForm::ZelForm(QWidget* parent) : QScrollArea(parent), content_(new QWidget), 
     content_->setFocusPolicy(Qt::NoFocus);
     setAccessibleName("ZelForm");
     // The rows' titles and controls read in the body text, above the smaller descriptions under them.
-    setFont(sharedFonts::body());
+    setFont(sharedFonts::rowLabel());
     followWidth(0);
     onFrameChange(*this, [this](const Rect& frame) { followWidth(frame.width()); });
 }

@@ -55,7 +55,7 @@ QWidget* makeGrantedLabel() {
     layout->setSpacing(4);
     auto* icon = new QLabel;
     const int side = icon->fontMetrics().height();
-    icon->setPixmap(QPixmap::fromImage(systemSymbolImage("checkmark.circle", side, QColor(52, 199, 89))));
+    icon->setPixmap(QPixmap::fromImage(systemSymbolImage("checkmark.circle", side, labelColors::green)));
     layout->addWidget(icon);
     layout->addWidget(new QLabel(localizedText("Permission Granted")));
     granted->setObjectName("permissionGranted");
@@ -221,7 +221,7 @@ QWidget* AdvancedSettingsPane::makeResetSection() {
     resetButton_ = new QPushButton(appNamedText("Reset %@"));
     resetButton_->setObjectName("resetAllSettingsButton");
     QPalette tinted = resetButton_->palette();
-    tinted.setColor(QPalette::ButtonText, Qt::red);
+    tinted.setColor(QPalette::ButtonText, labelColors::destructive);
     resetButton_->setPalette(tinted);
     connect(resetButton_, &QPushButton::clicked, this, [this] { confirmReset(); });
     layout->addWidget(resetButton_, 0, Qt::AlignTop);

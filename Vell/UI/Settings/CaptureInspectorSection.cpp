@@ -53,7 +53,7 @@ QPixmap framePicture(const QImage& image, int width) {
     painter.setClipPath(outline);
     painter.drawImage(0, 0, scaled);
     painter.setClipping(false);
-    painter.setPen(QPen(QColor(0, 0, 0, 26), 1));
+    painter.setPen(QPen(labelColors::separator, 1));
     painter.drawPath(outline);
     return picture;
 }
@@ -79,7 +79,7 @@ CaptureInspectorSection::CaptureInspectorSection(MenuBarCaptureInspection::Depen
     frameLayout->addWidget(frameImage_);
     frameLayout->addWidget(frameBounds_);
     addRow(frame_);
-    errorText_ = makeSettingsText({}, sharedFonts::footnote(), Qt::red);
+    errorText_ = makeSettingsText({}, sharedFonts::footnote(), labelColors::destructive);
     errorText_->setObjectName("captureInspectorError");
     addRow(errorText_);
     model_.setOnChange([this] { update(); });

@@ -9,7 +9,6 @@
 #include "Vell/UI/SharedFonts.h"
 
 #include <QCheckBox>
-#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -33,13 +32,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kTimeoutFieldWidth = 56;
-const QColor kWarningColor(214, 122, 0);
-
-QFont monospacedCaption() {
-    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    font.setPointSizeF(sharedFonts::caption().pointSizeF());
-    return font;
-}
 
 QString timeoutSuffix() { return " " + localizedText("s"); }
 
@@ -88,7 +80,7 @@ QWidget* HookRow::makeFirstLine(const QString& label) {
     layout->addWidget(label_);
     path_ = new QLabel;
     path_->setObjectName("hookPath");
-    path_->setFont(monospacedCaption());
+    path_->setFont(sharedFonts::monospaced(sharedFonts::smallText().pointSizeF()));
     path_->setTextFormat(Qt::PlainText);
     // The path gives way to the buttons; it is cut in the middle to the width left (refresh).
     path_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -101,7 +93,7 @@ QWidget* HookRow::makeFirstLine(const QString& label) {
     clear_ = new QToolButton;
     clear_->setObjectName("clearHookButton");
     clear_->setAutoRaise(true);
-    clear_->setIcon(QIcon(QPixmap::fromImage(systemSymbolImage("minus.circle.fill", 16, Qt::red))));
+    clear_->setIcon(QIcon(QPixmap::fromImage(systemSymbolImage("minus.circle.fill", 16, labelColors::destructive))));
     clear_->setToolTip(localizedText("Clear hook"));
     clear_->setAccessibleName(localizedText("Clear hook"));
     // Kept in the layout while hidden, so that "Choose Script…" does not move when a hook comes or goes.
@@ -162,13 +154,13 @@ QWidget* HookRow::makeWarningLine() {
     layout->setSpacing(6);
     warningIndent_ = indentSpacer(0);
     layout->addWidget(warningIndent_);
-    layout->addWidget(symbolLabel("exclamationmark.triangle.fill", kWarningColor,
+    layout->addWidget(symbolLabel("exclamationmark.triangle.fill", labelColors::warningText,
                                   QFontMetrics(sharedFonts::caption()).height()));
     warning_ = new QLabel;
     warning_->setObjectName("hookWarning");
     warning_->setFont(sharedFonts::caption());
     QPalette tinted = warning_->palette();
-    tinted.setColor(QPalette::WindowText, kWarningColor);
+    tinted.setColor(QPalette::WindowText, labelColors::warningText);
     warning_->setPalette(tinted);
     layout->addWidget(warning_, 1);
     return warningLine_;

@@ -2,6 +2,7 @@
 
 #include "Vell/Profiles/ProfileManager.h"
 #include "Vell/UI/LabelColors.h"
+#include "Vell/UI/LabelColour.h"
 #include "Vell/UI/LocalizedText.h"
 #include "Vell/UI/Settings/SettingsGlassButtonStyle.h"
 #include "Vell/UI/Settings/SettingsTexts.h"
@@ -123,9 +124,7 @@ QWidget* ProfileSettingsPane::makePerSpaceSection() {
         layout->setContentsMargins(0, 0, 0, 0);
         auto* space = new QLabel(QString::fromStdString(ProfileSettingsPaneModel::spaceAssignmentLabel(entry)));
         space->setTextFormat(Qt::PlainText);
-        QPalette secondary = space->palette();
-        secondary.setColor(QPalette::WindowText, labelColors::secondary);
-        space->setPalette(secondary);
+        setLabelColour(*space, labelColors::secondary);
         layout->addWidget(space);
         layout->addStretch(1);
         auto* name = new QLabel(QString::fromStdString(entry.name));

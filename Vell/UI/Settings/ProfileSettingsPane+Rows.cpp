@@ -99,7 +99,7 @@ QWidget* ProfileSettingsPane::makeProfileRow(const ProfileMetadata& entry) {
     const int markSide = sharedFonts::title2().pointSize();
     mark->setFixedSize(markSide, markSide);
     mark->setProperty("isActive", isActive);
-    if (isActive) mark->setPixmap(symbolPixmap("checkmark.circle.fill", markSide, QColor(52, 199, 89), *mark));
+    if (isActive) mark->setPixmap(symbolPixmap("checkmark.circle.fill", markSide, labelColors::green, *mark));
     layout->addWidget(mark, 0, Qt::AlignVCenter);
 
     auto* texts = new QVBoxLayout;

@@ -46,11 +46,6 @@ QLabel* searchTextLabel(const QString& text, const QFont& font, const QColor& co
     return label;
 }
 
-QFont searchWeighted(QFont font, QFont::Weight weight) {
-    font.setWeight(weight);
-    return font;
-}
-
 // One result: its title (medium while the pointer is over it), its section or description, and a chevron that
 // turns to the accent colour and steps right while hovered; filled behind by its pressed and hovered states. The
 // content lets every click through to the button, so the whole row takes it.
@@ -121,10 +116,10 @@ private:
     }
     void showHovering(bool isHovering) {
         isHovering_ = isHovering;
-        title_->setFont(searchWeighted(sharedFonts::body(), isHovering ? QFont::Medium : QFont::Normal));
+        title_->setFont(sharedFonts::weighted(sharedFonts::body(), isHovering ? QFont::Medium : QFont::Normal));
         QColor color = isHovering ? labelColors::accent : labelColors::secondary;
         if (!isHovering) color.setAlphaF(color.alphaF() * 0.55f);
-        const QFont font = searchWeighted(sharedFonts::caption2(), QFont::DemiBold);
+        const QFont font = sharedFonts::weighted(sharedFonts::caption2(), QFont::DemiBold);
         const int side = QFontMetrics(font).height();
         chevron_->setPixmap(QPixmap::fromImage(systemSymbolImage("chevron.right", side, color)));
         chevron_->setContentsMargins(isHovering ? 1 : 0, 0, isHovering ? 0 : 1, 0);
@@ -150,11 +145,11 @@ QWidget* searchGroupSection(const SearchGroup& group, const std::function<void(c
     headerLayout->setContentsMargins(6, 4, 6, 4);
     headerLayout->setSpacing(7);
     std::unique_ptr<QWidget> icon = vell::icon(group.pane).view();
-    icon->setFont(searchWeighted(sharedFonts::callout(), QFont::DemiBold));
+    icon->setFont(sharedFonts::weighted(sharedFonts::callout(), QFont::DemiBold));
     icon->setFixedSize(18, 18);
     headerLayout->addWidget(icon.release());
     auto* paneTitle = searchTextLabel(localizedText(title(group.pane)),
-                                      searchWeighted(sharedFonts::caption(), QFont::DemiBold), labelColors::secondary,
+                                      sharedFonts::weighted(sharedFonts::caption(), QFont::DemiBold), labelColors::secondary,
                                       1, header);
     paneTitle->setObjectName("settingsSearchGroupTitle");
     headerLayout->addWidget(paneTitle, 1);
@@ -195,7 +190,7 @@ SearchField::SearchField(SearchModel& model, QWidget* parent) : QWidget(parent),
     // The outer inset, then the capsule's own.
     layout->setContentsMargins(12 + 10, 10 + 6, 12 + 10, 8 + 6);
     layout->setSpacing(8);
-    layout->addWidget(searchSymbolLabel("magnifyingglass", searchWeighted(sharedFonts::body(), QFont::Medium),
+    layout->addWidget(searchSymbolLabel("magnifyingglass", sharedFonts::weighted(sharedFonts::body(), QFont::Medium),
                                         labelColors::secondary, this));
     text_ = new QLineEdit(this);
     text_->setObjectName("settingsSearchText");
@@ -276,7 +271,7 @@ SearchEmptyView::SearchEmptyView(QWidget* parent) : QWidget(parent) {
     layout->setContentsMargins(16, 0, 16, 24);
     layout->setSpacing(10);
     layout->addStretch(1);
-    layout->addWidget(searchSymbolLabel("magnifyingglass", searchWeighted(sharedFonts::title(), QFont::Light),
+    layout->addWidget(searchSymbolLabel("magnifyingglass", sharedFonts::weighted(sharedFonts::title(), QFont::Light),
                                         labelColors::tertiary, this),
                       0, Qt::AlignHCenter);
     auto* text = searchTextLabel(localizedText("No settings found"), sharedFonts::subheadline(),

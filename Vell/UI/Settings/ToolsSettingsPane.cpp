@@ -37,7 +37,7 @@ QPushButton* makeToolButton(const QString& label, bool isDestructive) {
     SettingsGlassButtonStyle::apply(*button);
     if (isDestructive) {
         QPalette tinted = button->palette();
-        tinted.setColor(QPalette::ButtonText, Qt::red);
+        tinted.setColor(QPalette::ButtonText, labelColors::destructive);
         button->setPalette(tinted);
     }
     return button;
@@ -57,7 +57,7 @@ ToolsSettingsPane::ToolsSettingsPane(ToolsSettingsPaneDependencies dependencies,
         .message = localizedText("Diagnostics and Onboarding are non-destructive. Reset and Troubleshooting can "
                                  "delete preferences, clear the cache, or quit apps."),
         .systemImage = "info.circle.fill",
-        .tint = QColor(0, 122, 255),
+        .tint = labelColors::accent,
     }));
     form_->addSection(makeDiagnosticsSection());
     form_->addSection(makeOnboardingSection());

@@ -104,7 +104,7 @@ QWidget* TriggerConditionsSection::makeAdditionalCondition(std::size_t position,
     layout->addWidget(editor, 1, Qt::AlignTop);
     QToolButton* remove = makeSymbolButton("minus.circle", localizedText("Remove this condition"));
     remove->setObjectName("removeCondition");
-    setButtonSymbol(*remove, "minus.circle", Qt::red);
+    setButtonSymbol(*remove, "minus.circle", labelColors::destructive);
     // The conditions after this one move up into the rows above, together with their fields' focus: the field
     // being edited writes its text now, into the condition it was typed for, before the positions shift.
     connect(remove, &QToolButton::clicked, remove,

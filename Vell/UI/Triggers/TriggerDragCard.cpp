@@ -32,12 +32,6 @@ constexpr int kDragCardShadowDrop = 3;
 // Room around the card for its shadow.
 constexpr int kDragCardShadowMargin = kDragCardShadowRadius + kDragCardShadowDrop;
 
-QFont dragCardPriorityFont() {
-    QFont digits = sharedFonts::caption();
-    digits.setStyleHint(QFont::Monospace);
-    return digits;
-}
-
 QColor atOpacity(QColor colour, qreal opacity) {
     colour.setAlphaF(colour.alphaF() * opacity);
     return colour;
@@ -74,9 +68,10 @@ void paintDragCardSwitch(QPainter& painter, const QRectF& frame, bool isOn) {
 QPixmap triggerDragCard(const TriggerRowState& state, qreal devicePixelRatio) {
     const QFont titleFont = sharedFonts::body();
     const QFont captionFont = sharedFonts::caption();
+    const QFont priorityFont = sharedFonts::monospacedDigits(captionFont);
     const QFontMetrics titleMetrics(titleFont);
     const QFontMetrics captionMetrics(captionFont);
-    const QFontMetrics priorityMetrics(dragCardPriorityFont());
+    const QFontMetrics priorityMetrics(priorityFont);
     const QString priority = QString::number(state.priorityNumber);
     const QString status = QString::fromStdString(statusLabel(state.liveStatus));
     const int handleSide = titleMetrics.height();
@@ -108,7 +103,7 @@ QPixmap triggerDragCard(const TriggerRowState& state, qreal devicePixelRatio) {
     x += handleSide + kDragCardSpacing;
 
     const int priorityWidth = std::max(kDragCardPriorityMinimumWidth, priorityMetrics.horizontalAdvance(priority));
-    painter.setFont(dragCardPriorityFont());
+    painter.setFont(priorityFont);
     painter.setPen(labelColors::secondary);
     painter.drawText(centredRow(x, priorityWidth, priorityMetrics.height()), Qt::AlignCenter, priority);
     x += priorityWidth + kDragCardSpacing;

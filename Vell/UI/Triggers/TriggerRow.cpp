@@ -2,6 +2,7 @@
 
 #include "Platform/AppKit/SystemSymbolImage.h"
 #include "Vell/UI/LabelColors.h"
+#include "Vell/UI/LabelColour.h"
 #include "Vell/UI/LocalizedText.h"
 #include "Vell/UI/MemberBinding.h"
 #include "Vell/UI/SettingsDivider.h"
@@ -125,14 +126,10 @@ QWidget* TriggerRow::makeHeader(const UUID& id, TriggerFieldFocus& focus, QWidge
     handle->setToolTip(localizedText("Drag to change trigger priority"));
     priority_ = new QLabel;
     priority_->setObjectName("triggerPriority");
-    QFont digits = sharedFonts::caption();
-    digits.setStyleHint(QFont::Monospace);
-    priority_->setFont(digits);
+    priority_->setFont(sharedFonts::monospacedDigits(sharedFonts::smallText()));
     priority_->setMinimumWidth(kPriorityMinimumWidth);
     priority_->setAlignment(Qt::AlignCenter);
-    QPalette secondary = priority_->palette();
-    secondary.setColor(QPalette::WindowText, labelColors::secondary);
-    priority_->setPalette(secondary);
+    setLabelColour(*priority_, labelColors::secondary);
     auto* moves = new QWidget;
     auto* movesLayout = new QVBoxLayout(moves);
     movesLayout->setContentsMargins(0, 0, 0, 0);
@@ -169,7 +166,7 @@ QWidget* TriggerRow::makeHeader(const UUID& id, TriggerFieldFocus& focus, QWidge
     statusDot_->setFixedSize(kStatusDotSide, kStatusDotSide);
     statusText_ = new QLabel;
     statusText_->setFont(sharedFonts::caption());
-    statusText_->setPalette(secondary);
+    setLabelColour(*statusText_, labelColors::secondary);
     statusLine->addWidget(statusDot_);
     statusLine->addWidget(statusText_);
     line->addWidget(status_);
@@ -183,7 +180,7 @@ QWidget* TriggerRow::makeHeader(const UUID& id, TriggerFieldFocus& focus, QWidge
 
     delete_ = makeSymbolButton("trash", localizedText("Delete this trigger"));
     delete_->setObjectName("deleteTrigger");
-    setButtonSymbol(*delete_, "trash", Qt::red);
+    setButtonSymbol(*delete_, "trash", labelColors::destructive);
     connect(delete_, &QToolButton::clicked, this, [this] { actions_.onDelete(); });
     line->addWidget(delete_);
     return header;
@@ -337,7 +334,7 @@ QWidget* TriggerRow::makeAdditionalItemLine(const MenuBarItemTrigger& trigger, s
     layout->addWidget(picker, 1);
     QToolButton* remove = makeSymbolButton("minus.circle", localizedText("Remove"));
     remove->setObjectName("removeAdditionalItem");
-    setButtonSymbol(*remove, "minus.circle", Qt::red);
+    setButtonSymbol(*remove, "minus.circle", labelColors::destructive);
     connect(remove, &QToolButton::clicked, remove, [binding, position] { removeAdditionalItem(binding, position); });
     layout->addWidget(remove);
     return line;
@@ -355,9 +352,7 @@ QWidget* TriggerRow::makeCustomDelay(const MenuBarItemTrigger& trigger) {
     if (trigger.settleSecondsOverride) {
         auto* seconds = new QLabel(QString::fromStdString(customDelayLabel(*trigger.settleSecondsOverride)));
         seconds->setObjectName("customDelaySeconds");
-        QFont digits = seconds->font();
-        digits.setStyleHint(QFont::Monospace);
-        seconds->setFont(digits);
+        seconds->setFont(sharedFonts::monospacedDigits(seconds->font()));
         layout->addWidget(seconds);
         auto* stepper = new QWidget;
         auto* arrows = new QVBoxLayout(stepper);
