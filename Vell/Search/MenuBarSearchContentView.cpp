@@ -7,6 +7,7 @@
 #include "Vell/Search/SearchBottomBarButton.h"
 #include "Vell/UI/LocalizedText.h"
 #include "Vell/UI/SectionedList.h"
+#include "Vell/UI/ZelMetrics.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -26,7 +27,6 @@ namespace {
 
 constexpr int kSearchBarPadding = 15;
 constexpr int kSearchFontSize = 18;
-
 
 QWidget* makeSearchLoadingView() {
     auto* loading = new QWidget;
@@ -101,7 +101,7 @@ QWidget* MenuBarSearchContentView::makeSearchBar() {
     stack->setSpacing(0);
     auto* row = new QHBoxLayout;
     row->setContentsMargins(kSearchBarPadding, kSearchBarPadding, kSearchBarPadding, kSearchBarPadding);
-    row->setSpacing(10);
+    row->setSpacing(zelMetrics::kRowSpacing);
     auto* symbol = new QLabel;
     symbol->setObjectName("searchSymbol");
     symbol->setPixmap(QPixmap::fromImage(

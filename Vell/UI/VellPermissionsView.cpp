@@ -11,6 +11,7 @@
 #include "Vell/UI/LocalizedText.h"
 #include "Vell/UI/SharedFonts.h"
 #include "Vell/UI/VisualEffectBackground.h"
+#include "Vell/UI/ZelMetrics.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -28,7 +29,6 @@ constexpr int kDetailBulletSide = 3;
 constexpr int kStatusHeight = 30;
 constexpr int kButtonHeight = 36;
 constexpr int kHeaderMaximumWidth = 460;
-constexpr int kCardCornerRadius = 16;
 constexpr QColor kCardGlass{255, 255, 255, 40};
 // The header grows in and fades in once, with a little spring; a grant cross-fades its card.
 const AppearTransition kHeaderAppearance{.milliseconds = 600, .curve = QEasingCurve::OutBack, .fromScale = 0.96};
@@ -62,7 +62,7 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
         painter.setBrush(kCardGlass);
-        painter.drawRoundedRect(rect(), kCardCornerRadius, kCardCornerRadius);
+        painter.drawRoundedRect(rect(), zelMetrics::kCardRadius, zelMetrics::kCardRadius);
     }
 };
 
@@ -146,7 +146,7 @@ QWidget* VellPermissionsView::makeHeader() {
     layout->addWidget(title);
 
     auto* lines = new QVBoxLayout;
-    lines->setSpacing(4);
+    lines->setSpacing(zelMetrics::kTightSpacing);
     auto* subtitle = wrappedLabel(QString::fromStdString(texts.subtitle), sharedFonts::body(), header);
     subtitle->setObjectName("permissionsSubtitle");
     auto* privacy = wrappedLabel(QString::fromStdString(texts.privacyNote), sharedFonts::body(), header);
@@ -167,10 +167,10 @@ QWidget* VellPermissionsView::makeCard(Permission& permission, int index) {
     card->setObjectName(QStringLiteral("permissionRow%1").arg(index));
     auto* layout = new QVBoxLayout(card);
     layout->setContentsMargins(14, 14, 14, 14);
-    layout->setSpacing(12);
+    layout->setSpacing(zelMetrics::kGroupSpacing);
 
     auto* headerRow = new QHBoxLayout;
-    headerRow->setSpacing(8);
+    headerRow->setSpacing(zelMetrics::kControlSpacing);
     headerRow->addWidget(symbolLabel(permission.iconName(), kCardSymbolSide, qColorOf(permission.iconColor()), card));
     auto* title = new QLabel(QString::fromStdString(permission.title()), card);
     title->setObjectName(QStringLiteral("permissionTitle%1").arg(index));
@@ -184,7 +184,7 @@ QWidget* VellPermissionsView::makeCard(Permission& permission, int index) {
     const QColor tertiary = palette().color(QPalette::PlaceholderText);
     for (const std::string& detail : permission.details()) {
         auto* row = new QHBoxLayout;
-        row->setSpacing(6);
+        row->setSpacing(zelMetrics::kRelatedSpacing);
         auto* bullet = symbolLabel("circle.fill", kDetailBulletSide, tertiary, card);
         row->addWidget(bullet, 0, Qt::AlignTop);
         auto* text = wrappedLabel(QString::fromStdString(detail), sharedFonts::caption(), card);
@@ -215,7 +215,7 @@ QWidget* VellPermissionsView::makeCard(Permission& permission, int index) {
 
 QLayout* VellPermissionsView::makeButtonRow(std::function<void()> onContinue, std::function<void()> onQuit) {
     auto* row = new QHBoxLayout;
-    row->setSpacing(12);
+    row->setSpacing(zelMetrics::kGroupSpacing);
     row->setContentsMargins(30, 0, 30, 24);
     const QFont font = sharedFonts::weighted(sharedFonts::subheadline(), QFont::DemiBold);
     if (onQuit) {

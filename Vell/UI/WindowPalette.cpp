@@ -43,7 +43,8 @@ QPalette windowPalette(SystemAppearance appearance, WindowBackground background)
     QPalette palette = dark ? darkPalette() : QApplication::style()->standardPalette();
     if (!dark) palette.setColor(QPalette::Highlight, labelColors::accent);
     if (background == WindowBackground::material) {
-        palette.setColor(QPalette::PlaceholderText, dark ? labelColors::vibrantSecondaryDark : labelColors::vibrantSecondary);
+        palette.setColor(QPalette::PlaceholderText,
+                         dark ? labelColors::vibrantSecondaryDark : labelColors::vibrantSecondary);
     } else if (!dark) {
         palette.setColor(QPalette::PlaceholderText, labelColors::secondary);
     }

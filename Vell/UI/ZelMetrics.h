@@ -22,15 +22,14 @@ inline constexpr int kSectionSpacing = 20;
 
 // The inset of a section's rows inside its row box.
 inline constexpr int kRowInset = 10;
-// The inset of a sheet's or a window's content from its edges.
+// The inset of a sheet's, a window's or a form's content from its edges.
 inline constexpr int kWindowInset = 20;
 
 // The corner radius of a section's row box.
 inline constexpr int kRowBoxRadius = 8;
-// The corner radius of a small fill behind an icon or a badge.
+// The corner radius of a card: a notice, a permission's card, a trigger's card while it is dragged.
+inline constexpr int kCardRadius = 16;
+// The corner radius of a small fill behind an icon or a badge, and of a picture's frame.
 inline constexpr int kSmallRadius = 6;
-
-// The height of one row of a table or list, and of a permission's row.
-inline constexpr int kListRowHeight = 22;
 
 }  // namespace vell::zelMetrics

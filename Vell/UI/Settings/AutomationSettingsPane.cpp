@@ -7,6 +7,7 @@
 #include "Vell/Diagnostics/UnicodeText.h"
 #include "Vell/Profiles/ProfileManager.h"
 #include "Vell/UI/LabelColour.h"
+#include "Vell/UI/ZelMetrics.h"
 #include "Vell/URLScheme/SettingsURIConsent.h"
 #include "Vell/URLScheme/SettingsURIWhitelist.h"
 #include "Vell/UI/AnnotationView.h"
@@ -175,7 +176,7 @@ void AutomationSettingsPane::showWhitelist() {
         empty->setObjectName("noWhitelistedApps");
         auto* layout = new QVBoxLayout(empty);
         layout->setContentsMargins(0, 4, 0, 4);
-        layout->setSpacing(4);
+        layout->setSpacing(zelMetrics::kTightSpacing);
         auto* title = new QLabel(localizedText("No whitelisted apps"));
         QFont medium = sharedFonts::body();
         medium.setWeight(QFont::Medium);
@@ -194,7 +195,7 @@ QWidget* AutomationSettingsPane::makeWhitelistRow(const AutomationSettings::Whit
     auto* texts = new QWidget;
     auto* textsLayout = new QVBoxLayout(texts);
     textsLayout->setContentsMargins(0, 0, 0, 0);
-    textsLayout->setSpacing(2);
+    textsLayout->setSpacing(zelMetrics::kDescriptionSpacing);
     auto* title = new QLabel(name);
     title->setTextFormat(Qt::PlainText);
     QFont medium = sharedFonts::body();

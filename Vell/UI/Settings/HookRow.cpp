@@ -7,6 +7,7 @@
 #include "Vell/UI/LocalizedText.h"
 #include "Vell/UI/Settings/SettingsGlassButtonStyle.h"
 #include "Vell/UI/SharedFonts.h"
+#include "Vell/UI/ZelMetrics.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -62,7 +63,7 @@ HookRow::HookRow(const QString& label, ViewBinding<std::optional<HookScript>> ho
     : QWidget(parent), hook_(std::move(hook)) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(6);
+    layout->setSpacing(zelMetrics::kRelatedSpacing);
     layout->addWidget(makeFirstLine(label));
     layout->addWidget(makeOptionsLine());
     layout->addWidget(makeWarningLine());
@@ -74,7 +75,7 @@ QWidget* HookRow::makeFirstLine(const QString& label) {
     auto* line = new QWidget;
     auto* layout = new QHBoxLayout(line);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(8);
+    layout->setSpacing(zelMetrics::kControlSpacing);
     label_ = new QLabel(label);
     label_->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
     layout->addWidget(label_);
@@ -119,7 +120,7 @@ QWidget* HookRow::makeOptionsLine() {
     auto* timeout = new QWidget;
     auto* timeoutLayout = new QHBoxLayout(timeout);
     timeoutLayout->setContentsMargins(0, 0, 0, 0);
-    timeoutLayout->setSpacing(4);
+    timeoutLayout->setSpacing(zelMetrics::kTightSpacing);
     auto* title = new QLabel(localizedText("Timeout"));
     title->setFont(sharedFonts::caption());
     timeoutLayout->addWidget(title);
@@ -151,7 +152,7 @@ QWidget* HookRow::makeWarningLine() {
     warningLine_ = new QWidget;
     auto* layout = new QHBoxLayout(warningLine_);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(6);
+    layout->setSpacing(zelMetrics::kRelatedSpacing);
     warningIndent_ = indentSpacer(0);
     layout->addWidget(warningIndent_);
     layout->addWidget(symbolLabel("exclamationmark.triangle.fill", labelColors::warningText,

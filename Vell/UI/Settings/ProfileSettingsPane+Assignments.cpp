@@ -8,6 +8,7 @@
 #include "Vell/UI/Settings/SettingsTexts.h"
 #include "Vell/UI/SettingsWarningPill.h"
 #include "Vell/UI/SharedFonts.h"
+#include "Vell/UI/ZelMetrics.h"
 #include "Vell/UI/ZelPicker.h"
 #include "Vell/UI/ZelSection.h"
 
@@ -69,7 +70,7 @@ QWidget* ProfileSettingsPane::makeDisplayRow(const ProfileSettingsPaneModel::Dis
     auto* label = new QWidget;
     auto* layout = new QHBoxLayout(label);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(6);
+    layout->setSpacing(zelMetrics::kRelatedSpacing);
     if (display.hasNotch) {
         layout->addWidget(makeSettingsBadge(localizedText("Notch"), sharedFonts::caption(), labelColors::primary));
     }

@@ -9,6 +9,7 @@
 #include "Vell/UI/Settings/SettingsTexts.h"
 #include "Vell/UI/SharedFonts.h"
 #include "Vell/UI/ZelMenu.h"
+#include "Vell/UI/ZelMetrics.h"
 #include "Vell/UI/ZelSection.h"
 
 #include <QDateTime>
@@ -91,7 +92,7 @@ QWidget* ProfileSettingsPane::makeProfileRow(const ProfileMetadata& entry) {
     row->setProperty("profileID", QString::fromStdString(entry.id.string()));
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(12);
+    layout->setSpacing(zelMetrics::kGroupSpacing);
 
     auto* mark = new QLabel;
     mark->setObjectName("activeProfileMark");
@@ -103,7 +104,7 @@ QWidget* ProfileSettingsPane::makeProfileRow(const ProfileMetadata& entry) {
     layout->addWidget(mark, 0, Qt::AlignVCenter);
 
     auto* texts = new QVBoxLayout;
-    texts->setSpacing(2);
+    texts->setSpacing(zelMetrics::kDescriptionSpacing);
     // However long the name, the row's buttons keep their place.
     auto* name = new ElidedLabel(QString::fromStdString(entry.name));
     name->setObjectName("profileName");
@@ -172,7 +173,7 @@ QWidget* ProfileSettingsPane::makeRenameEditor() {
     row->setObjectName("profileRenameRow");
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(12);
+    layout->setSpacing(zelMetrics::kGroupSpacing);
     QLineEdit* field = makeNameField(QString::fromStdString(model_->editingName()), localizedText("Profile name"),
                                      "profileNameField", 200);
     connect(field, &QLineEdit::textEdited, this, [this](const QString& text) { model_->setEditingName(text.toStdString()); });
@@ -191,7 +192,7 @@ QWidget* ProfileSettingsPane::makeSaveCurrentRow() {
     row->setObjectName("saveCurrentRow");
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(8);
+    layout->setSpacing(zelMetrics::kControlSpacing);
     QLineEdit* field = makeNameField(QString::fromStdString(model_->newProfileName()),
                                      localizedText("New profile name"), "newProfileNameField", 250);
     QPushButton* save = makeGlassButton(localizedText("Save Current"), "saveCurrentButton");

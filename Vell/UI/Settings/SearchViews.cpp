@@ -6,6 +6,7 @@
 #include "Vell/UI/LineLimitedLabel.h"
 #include "Vell/UI/LocalizedText.h"
 #include "Vell/UI/SharedFonts.h"
+#include "Vell/UI/ZelMetrics.h"
 
 #include <QAbstractButton>
 #include <QEvent>
@@ -23,7 +24,6 @@ namespace vell {
 
 namespace {
 
-constexpr double kSearchRowCornerRadius = 8;
 constexpr double kSearchDividerOpacity = 0.45;
 
 QLabel* searchSymbolLabel(std::string_view symbol, const QFont& font, const QColor& color, QWidget* parent) {
@@ -58,7 +58,7 @@ public:
         setAccessibleName(title);
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(10, 8, 10, 8);
-        row->setSpacing(8);
+        row->setSpacing(zelMetrics::kControlSpacing);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(3);
         title_ = searchTextLabel(title, sharedFonts::body(), labelColors::primary, 2, this);
@@ -111,7 +111,7 @@ protected:
 private:
     QPainterPath rowShape() const {
         QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()), kSearchRowCornerRadius, kSearchRowCornerRadius);
+        shape.addRoundedRect(QRectF(rect()), zelMetrics::kRowBoxRadius, zelMetrics::kRowBoxRadius);
         return shape;
     }
     void showHovering(bool isHovering) {
@@ -149,13 +149,13 @@ QWidget* searchGroupSection(const SearchGroup& group, const std::function<void(c
     icon->setFixedSize(18, 18);
     headerLayout->addWidget(icon.release());
     auto* paneTitle = searchTextLabel(localizedText(title(group.pane)),
-                                      sharedFonts::weighted(sharedFonts::caption(), QFont::DemiBold), labelColors::secondary,
-                                      1, header);
+                                      sharedFonts::weighted(sharedFonts::caption(), QFont::DemiBold),
+                                      labelColors::secondary, 1, header);
     paneTitle->setObjectName("settingsSearchGroupTitle");
     headerLayout->addWidget(paneTitle, 1);
     layout->addWidget(header);
     auto* results = new QVBoxLayout;
-    results->setSpacing(2);
+    results->setSpacing(zelMetrics::kDescriptionSpacing);
     for (const SearchEntry& entry : group.entries) {
         auto* button = new SearchResultButton(entry, section);
         QObject::connect(button, &QAbstractButton::clicked, section, [onSelect, entry] { onSelect(entry); });
@@ -189,7 +189,7 @@ SearchField::SearchField(SearchModel& model, QWidget* parent) : QWidget(parent),
     auto* layout = new QHBoxLayout(this);
     // The outer inset, then the capsule's own.
     layout->setContentsMargins(12 + 10, 10 + 6, 12 + 10, 8 + 6);
-    layout->setSpacing(8);
+    layout->setSpacing(zelMetrics::kControlSpacing);
     layout->addWidget(searchSymbolLabel("magnifyingglass", sharedFonts::weighted(sharedFonts::body(), QFont::Medium),
                                         labelColors::secondary, this));
     text_ = new QLineEdit(this);
@@ -269,7 +269,7 @@ SearchEmptyView::SearchEmptyView(QWidget* parent) : QWidget(parent) {
     setObjectName("settingsSearchEmpty");
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 0, 16, 24);
-    layout->setSpacing(10);
+    layout->setSpacing(zelMetrics::kRowSpacing);
     layout->addStretch(1);
     layout->addWidget(searchSymbolLabel("magnifyingglass", sharedFonts::weighted(sharedFonts::title(), QFont::Light),
                                         labelColors::tertiary, this),

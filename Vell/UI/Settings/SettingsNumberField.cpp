@@ -1,6 +1,7 @@
 #include "Vell/UI/Settings/SettingsNumberField.h"
 
 #include "Vell/UI/SharedFonts.h"
+#include "Vell/UI/ZelMetrics.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -42,7 +43,7 @@ SettingsNumberField::SettingsNumberField(StoredSetting<std::int64_t>& setting, s
     arrows->addWidget(decrement_);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(6);
+    layout->setSpacing(zelMetrics::kRelatedSpacing);
     layout->addWidget(field_);
     layout->addWidget(stepper, 0, Qt::AlignVCenter);
     connect(field_, &QLineEdit::editingFinished, this, [this] { commit(); });

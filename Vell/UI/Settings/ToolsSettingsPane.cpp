@@ -12,6 +12,7 @@
 #include "Vell/UI/SettingsWarningPill.h"
 #include "Vell/UI/SharedFonts.h"
 #include "Vell/UI/ZelForm.h"
+#include "Vell/UI/ZelMetrics.h"
 #include "Vell/UI/ZelPicker.h"
 #include "Vell/UI/ZelSection.h"
 
@@ -155,11 +156,11 @@ QWidget* ToolsSettingsPane::makeToolRow(const QString& title, const QString& des
     auto* texts = new QWidget;
     auto* textsLayout = new QVBoxLayout(texts);
     textsLayout->setContentsMargins(0, 0, 0, 0);
-    textsLayout->setSpacing(4);
+    textsLayout->setSpacing(zelMetrics::kTightSpacing);
     textsLayout->addWidget(new QLabel(title));
     textsLayout->addWidget(makeSettingsText(description, sharedFonts::footnote(), labelColors::secondary));
     layout->addWidget(texts, 1, Qt::AlignTop);
-    layout->addSpacing(12);
+    layout->addSpacing(zelMetrics::kGroupSpacing);
     layout->addWidget(button, 0, Qt::AlignTop);
     return row;
 }

@@ -9,6 +9,7 @@
 #include "Vell/UI/Triggers/ImageConditionFields.h"
 #include "Vell/UI/Triggers/ReferenceIconPreview.h"
 #include "Vell/UI/Triggers/WatchedItemPicker.h"
+#include "Vell/UI/ZelMetrics.h"
 #include "Vell/UI/ZelPicker.h"
 
 #include <QHBoxLayout>
@@ -36,7 +37,7 @@ QWidget* makePreview(const QImage& picture) {
     preview->setObjectName("referencePreview");
     auto* row = new QHBoxLayout(preview);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(8);
+    row->setSpacing(zelMetrics::kControlSpacing);
     row->addWidget(makeSettingsText(localizedText("Reference"), sharedFonts::caption(), labelColors::secondary));
     auto* icon = new QLabel;
     icon->setObjectName("referenceIcon");
@@ -77,7 +78,7 @@ ImageConditionEditor::ImageConditionEditor(ViewBinding<TriggerCondition> conditi
       layout_(new QVBoxLayout(this)) {
     setObjectName("imageConditionEditor");
     layout_->setContentsMargins(0, 0, 0, 0);
-    layout_->setSpacing(8);
+    layout_->setSpacing(zelMetrics::kControlSpacing);
     std::vector<ZelPickerOption<ImageComparisonMode>> modes;
     for (const ImageComparisonMode mode : kAllImageComparisonModes) modes.push_back({title(mode), {}, mode});
     ViewBinding<ImageComparisonMode> comparison = model_.comparison();
@@ -94,7 +95,7 @@ ImageConditionEditor::ImageConditionEditor(ViewBinding<TriggerCondition> conditi
     auto* captureLine = new QWidget;
     captureRow_ = new QHBoxLayout(captureLine);
     captureRow_->setContentsMargins(0, 0, 0, 0);
-    captureRow_->setSpacing(12);
+    captureRow_->setSpacing(zelMetrics::kGroupSpacing);
     capture_ = new QPushButton;
     capture_->setObjectName("captureReferenceButton");
     SettingsGlassButtonStyle::apply(*capture_);

@@ -4,6 +4,7 @@
 #include "Vell/UI/LabelColors.h"
 #include "Vell/UI/SharedFonts.h"
 #include "Vell/UI/Triggers/TriggerStatusTexts.h"
+#include "Vell/UI/ZelMetrics.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -24,7 +25,6 @@ constexpr int kDragCardStatusDotSide = 7;
 constexpr int kDragCardPriorityMinimumWidth = 14;
 constexpr QSize kDragCardSwitchSize{40, 22};
 constexpr int kDragCardKnobInset = 2;
-constexpr qreal kCardCornerRadius = 16;
 constexpr qreal kDragCardOutlineOpacity = 0.25;
 constexpr qreal kDragCardShadowOpacity = 0.18;
 constexpr int kDragCardShadowRadius = 10;
@@ -48,8 +48,9 @@ void paintDragCardShadow(QPainter& painter, const QRectF& card) {
     const QRectF dropped = card.translated(0, kDragCardShadowDrop);
     for (int spread = kDragCardShadowRadius; spread > 0; --spread) {
         const qreal share = 1.0 - static_cast<qreal>(spread) / (kDragCardShadowRadius + 1);
-        painter.fillPath(dragCardShape(dropped.adjusted(-spread, -spread, spread, spread), kCardCornerRadius + spread),
-                         QColor(0, 0, 0, static_cast<int>(255 * kDragCardShadowOpacity * share * share / kDragCardShadowRadius)));
+        painter.fillPath(
+            dragCardShape(dropped.adjusted(-spread, -spread, spread, spread), zelMetrics::kCardRadius + spread),
+            QColor(0, 0, 0, static_cast<int>(255 * kDragCardShadowOpacity * share * share / kDragCardShadowRadius)));
     }
 }
 
@@ -85,7 +86,7 @@ QPixmap triggerDragCard(const TriggerRowState& state, qreal devicePixelRatio) {
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF frame(QPointF(kDragCardShadowMargin, kDragCardShadowMargin), card);
     paintDragCardShadow(painter, frame);
-    const QPainterPath shape = dragCardShape(frame, kCardCornerRadius);
+    const QPainterPath shape = dragCardShape(frame, zelMetrics::kCardRadius);
     painter.fillPath(shape, QApplication::palette().color(QPalette::Window));
     painter.setPen(QPen(atOpacity(labelColors::secondary, kDragCardOutlineOpacity), 1));
     painter.drawPath(shape);

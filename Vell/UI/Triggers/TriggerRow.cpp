@@ -13,6 +13,7 @@
 #include "Vell/UI/Triggers/TriggerRowDragging.h"
 #include "Vell/UI/Triggers/TriggerStatusTexts.h"
 #include "Vell/UI/Triggers/TriggerTargetChoices.h"
+#include "Vell/UI/ZelMetrics.h"
 #include "Vell/UI/ZelPicker.h"
 #include "Vell/UI/ZelSection.h"
 
@@ -99,11 +100,11 @@ TriggerRow::TriggerRow(const UUID& id, TriggerRowActions actions, TriggerFieldFo
     setObjectName("triggerRow");
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(4);
+    outer->setSpacing(zelMetrics::kTightSpacing);
     auto* card = new ZelSection(true);
     auto* content = new QWidget;
     content_ = new QVBoxLayout(content);
-    content_->setSpacing(12);
+    content_->setSpacing(zelMetrics::kGroupSpacing);
     QWidget* leadingBlock = nullptr;
     content_->addWidget(makeHeader(id, focus, leadingBlock));
     card->addRow(content);
@@ -255,7 +256,7 @@ QWidget* TriggerRow::makeBody(const TriggerRowState& state, const std::vector<Tr
     body->setObjectName("triggerBody");
     auto* stack = new QVBoxLayout(body);
     stack->setContentsMargins(0, 0, 0, 0);
-    stack->setSpacing(12);
+    stack->setSpacing(zelMetrics::kGroupSpacing);
     stack->addWidget(makeSettingsDivider());
 
     auto* item = ZelPicker::make<std::string>(
@@ -295,7 +296,7 @@ QWidget* TriggerRow::makeOptionsBlock(const MenuBarItemTrigger& trigger, bool ad
     block->setObjectName("triggerOptions");
     auto* stack = new QVBoxLayout(block);
     stack->setContentsMargins(0, 0, 0, 0);
-    stack->setSpacing(8);
+    stack->setSpacing(zelMetrics::kControlSpacing);
     stack->addWidget(makeSettingsDivider());
     for (std::size_t position = 0; position < trigger.additionalItems.size(); ++position) {
         stack->addWidget(makeAdditionalItemLine(trigger, position, itemOptions));
