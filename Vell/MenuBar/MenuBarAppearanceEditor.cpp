@@ -67,8 +67,7 @@ MenuBarAppearanceEditor::MenuBarAppearanceEditor(MenuBarAppearanceEditorSources 
     if (const std::optional<std::string> title = model_.title()) {
         auto* heading = new QLabel(localizedText(*title));
         heading->setObjectName("editorTitle");
-        QFont font = sharedFonts::title();
-        font.setWeight(QFont::DemiBold);
+        const QFont font = sharedFonts::weighted(sharedFonts::title(), QFont::DemiBold);
         heading->setFont(font);
         heading->setAlignment(Qt::AlignCenter);
         heading->setContentsMargins(kBarMargin, kTitleMargin, kBarMargin, kTitleMargin);

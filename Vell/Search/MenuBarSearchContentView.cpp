@@ -7,6 +7,7 @@
 #include "Vell/Search/SearchBottomBarButton.h"
 #include "Vell/UI/LocalizedText.h"
 #include "Vell/UI/SectionedList.h"
+#include "Vell/UI/SharedFonts.h"
 #include "Vell/UI/ZelMetrics.h"
 
 #include <QCheckBox>
@@ -178,8 +179,7 @@ QWidget* MenuBarSearchContentView::makeItemRow(const MenuBarItem& item) {
 QWidget* MenuBarSearchContentView::makeHeader(MenuBarSectionName section) const {
     auto* header = new QLabel(localizedText(title(section)));
     header->setObjectName("sectionHeader");
-    QFont font = header->font();
-    font.setWeight(QFont::DemiBold);
+    const QFont font = sharedFonts::weighted(header->font(), QFont::DemiBold);
     header->setFont(font);
     header->setContentsMargins(6, 10, 0, 10);
     header->setFixedWidth(rowWidth());

@@ -107,8 +107,7 @@ QWidget* LayoutBarsSection::makeOverlay() {
                                       localizedText("Check System Settings > Menu Bar and enable %@").toStdString(),
                                       settingsAppName())),
                                   "enableDividers");
-    QFont bold = sharedFonts::callout();
-    bold.setBold(true);
+    const QFont bold = sharedFonts::weighted(sharedFonts::callout(), QFont::Bold);
     enableDividers_->setFont(bold);
     QPalette secondary = enableDividers_->palette();
     secondary.setColor(QPalette::WindowText, labelColors::secondary);

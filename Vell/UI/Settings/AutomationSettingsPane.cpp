@@ -178,8 +178,7 @@ void AutomationSettingsPane::showWhitelist() {
         layout->setContentsMargins(0, 4, 0, 4);
         layout->setSpacing(zelMetrics::kTightSpacing);
         auto* title = new QLabel(localizedText("No whitelisted apps"));
-        QFont medium = sharedFonts::body();
-        medium.setWeight(QFont::Medium);
+        const QFont medium = sharedFonts::weighted(sharedFonts::body(), QFont::Medium);
         title->setFont(medium);
         layout->addWidget(title);
         layout->addWidget(
@@ -198,8 +197,7 @@ QWidget* AutomationSettingsPane::makeWhitelistRow(const AutomationSettings::Whit
     textsLayout->setSpacing(zelMetrics::kDescriptionSpacing);
     auto* title = new QLabel(name);
     title->setTextFormat(Qt::PlainText);
-    QFont medium = sharedFonts::body();
-    medium.setWeight(QFont::Medium);
+    const QFont medium = sharedFonts::weighted(sharedFonts::body(), QFont::Medium);
     title->setFont(medium);
     textsLayout->addWidget(title);
     auto* identifier = new QLabel(QString::fromStdString(app.bundleId));

@@ -52,8 +52,7 @@ QWidget* makeSectionBlock(const ProfilePreviewModel::Section& section, int maxIc
     auto* layout = new QVBoxLayout(block);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(zelMetrics::kTightSpacing);
-    QFont titleFont = sharedFonts::caption();
-    titleFont.setWeight(QFont::DemiBold);
+    const QFont titleFont = sharedFonts::weighted(sharedFonts::caption(), QFont::DemiBold);
     layout->addWidget(makeSettingsText(QString::fromStdString(ProfilePreviewModel::sectionTitle(section.key)),
                                        titleFont, labelColors::secondary));
     if (section.items.empty()) {

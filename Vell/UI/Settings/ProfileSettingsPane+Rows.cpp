@@ -108,8 +108,7 @@ QWidget* ProfileSettingsPane::makeProfileRow(const ProfileMetadata& entry) {
     // However long the name, the row's buttons keep their place.
     auto* name = new ElidedLabel(QString::fromStdString(entry.name));
     name->setObjectName("profileName");
-    QFont nameFont = sharedFonts::body();
-    nameFont.setWeight(QFont::DemiBold);
+    const QFont nameFont = sharedFonts::weighted(sharedFonts::body(), QFont::DemiBold);
     name->setFont(nameFont);
     texts->addWidget(name);
     auto* dates = new QVBoxLayout;

@@ -29,8 +29,7 @@ UpdateConsentSheet::UpdateConsentSheet(std::function<void(bool)> onEnable, std::
     auto* stack = new QVBoxLayout(this);
     stack->setContentsMargins(20, 20, 20, 20);
     stack->setSpacing(16);
-    QFont titleFont = sharedFonts::title2();
-    titleFont.setBold(true);
+    const QFont titleFont = sharedFonts::weighted(sharedFonts::title2(), QFont::Bold);
     auto* title = new QLabel(localizedText("Check for updates automatically?"));
     title->setFont(titleFont);
     stack->addWidget(title);

@@ -80,8 +80,7 @@ VellOnboardingTour::VellOnboardingTour(Host& host, std::function<void()> onFinis
     block->setSpacing(14);
     auto* copy = new QVBoxLayout;
     copy->setSpacing(7);
-    QFont titleFont = sharedFonts::title2();
-    titleFont.setWeight(QFont::Bold);
+    const QFont titleFont = sharedFonts::weighted(sharedFonts::title2(), QFont::Bold);
     title_ = copyLabel(titleFont, this);
     title_->setObjectName("tourTitle");
     detail_ = copyLabel(sharedFonts::body(), this);
@@ -97,8 +96,7 @@ VellOnboardingTour::VellOnboardingTour(Host& host, std::function<void()> onFinis
 
     primaryButton_ = new QPushButton(this);
     primaryButton_->setObjectName("tourPrimaryButton");
-    QFont buttonFont = sharedFonts::subheadline();
-    buttonFont.setWeight(QFont::DemiBold);
+    const QFont buttonFont = sharedFonts::weighted(sharedFonts::subheadline(), QFont::DemiBold);
     primaryButton_->setFont(buttonFont);
     primaryButton_->setFixedSize(140, 34);
     // Drawn as the default, the button Return presses.
