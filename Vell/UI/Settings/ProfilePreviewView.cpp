@@ -4,6 +4,7 @@
 #include "Platform/AppKit/SystemSymbolImage.h"
 #include "Platform/Workspace/Workspace.h"
 #include "Vell/UI/LabelColors.h"
+#include "Vell/UI/LabelColour.h"
 #include "Vell/UI/LocalizedText.h"
 #include "Vell/UI/Settings/ProfilePreviewModel.h"
 #include "Vell/UI/Settings/SettingsTexts.h"
@@ -97,7 +98,7 @@ ProfilePreviewView::ProfilePreviewView(const Profile& profile, const std::map<st
     }
     auto* divider = new QFrame;
     divider->setFrameShape(QFrame::HLine);
-    divider->setStyleSheet("color: rgba(0, 0, 0, 26);");
+    divider->setStyleSheet("color: " + styleSheetColour(labelColors::separator) + ";");
     layout->addWidget(divider);
     QLabel* summary = makeSettingsText(
         QString::fromStdString(ProfilePreviewModel::settingsSummary(profile.generalSettings, settingsAppName())),

@@ -1,6 +1,7 @@
 #include "Vell/UI/Triggers/ImageConditionEditor.h"
 
 #include "Vell/UI/LabelColors.h"
+#include "Vell/UI/LabelColour.h"
 #include "Vell/UI/LocalizedText.h"
 #include "Vell/UI/Settings/SettingsGlassButtonStyle.h"
 #include "Vell/UI/Settings/SettingsTexts.h"
@@ -44,7 +45,9 @@ QWidget* makePreview(const QImage& picture) {
     icon->setAccessibleName(localizedText("Captured reference icon"));
     icon->setFixedSize(kPreviewFit + QSize(2 * kPreviewPadding, 2 * kPreviewPadding));
     icon->setAlignment(Qt::AlignCenter);
-    icon->setStyleSheet("QLabel { background: rgba(0, 0, 0, 26); border-radius: 6px; }");
+    icon->setStyleSheet(QString("QLabel { background: %1; border-radius: %2px; }")
+                            .arg(styleSheetColour(labelColors::quaternary))
+                            .arg(zelMetrics::kSmallRadius));
     const qreal scale = icon->devicePixelRatioF();
     QPixmap fitted = QPixmap::fromImage(
         picture.scaled(kPreviewFit * scale, Qt::KeepAspectRatio, Qt::SmoothTransformation));
