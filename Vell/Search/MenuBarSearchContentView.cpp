@@ -35,9 +35,7 @@ QWidget* makeSearchLoadingView() {
     auto* layout = new QVBoxLayout(loading);
     layout->addStretch(1);
     auto* text = new QLabel(localizedText("Loading menu bar items\u2026"));
-    QFont font = text->font();
-    font.setPointSize(17);
-    text->setFont(font);
+    text->setFont(sharedFonts::title2());
     layout->addWidget(text, 0, Qt::AlignHCenter);
     auto* progress = new QProgressBar;
     progress->setRange(0, 0);

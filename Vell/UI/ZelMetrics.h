@@ -17,6 +17,8 @@ inline constexpr int kControlSpacing = 8;
 inline constexpr int kRowSpacing = 10;
 // Between groups of rows inside one section or card.
 inline constexpr int kGroupSpacing = 12;
+// Between the blocks of a sheet, and between a row's texts and the controls that stand apart from them.
+inline constexpr int kWideSpacing = 16;
 // Between one section of a form and the next, the same in every pane.
 inline constexpr int kSectionSpacing = 20;
 

@@ -110,7 +110,7 @@ QWidget* HookRow::makeOptionsLine() {
     options_ = new QWidget;
     auto* layout = new QHBoxLayout(options_);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(16);
+    layout->setSpacing(zelMetrics::kWideSpacing);
     optionsIndent_ = indentSpacer(0);
     layout->addWidget(optionsIndent_);
     enabled_ = new QCheckBox(localizedText("Enabled"));

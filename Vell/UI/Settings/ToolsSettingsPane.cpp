@@ -152,7 +152,7 @@ QWidget* ToolsSettingsPane::makeToolRow(const QString& title, const QString& des
     auto* row = new QWidget;
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(16);
+    layout->setSpacing(zelMetrics::kWideSpacing);
     auto* texts = new QWidget;
     auto* textsLayout = new QVBoxLayout(texts);
     textsLayout->setContentsMargins(0, 0, 0, 0);
