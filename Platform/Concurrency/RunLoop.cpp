@@ -85,7 +85,10 @@ private:
 };
 
 RunLoop::RunLoop()
-    : owner_(std::this_thread::get_id()), threadName_(currentThreadName()), earliestDeadline_(kNoDeadline) {
+    : owner_(std::this_thread::get_id()),
+      threadName_(currentThreadName()),
+      earliestDeadline_(kNoDeadline),
+      ownEarliestDeadline_(kNoDeadline) {
     assert(tCurrentLoop == nullptr && "one run loop per thread");
     epollFd_ = checked(epoll_create1(EPOLL_CLOEXEC), "epoll_create1");
     // Both stay readable once they are: edge-triggered, a wake-up re-registers the eventfd (see signalWake) and a
@@ -134,9 +137,7 @@ void RunLoop::enqueue(Job job, TaskPriority) {
 
 TimerId RunLoop::postAfter(Duration delay, Job job) {
     delay = std::max(delay, Duration::zero());
-    if (isCurrent() && running_.load(std::memory_order_relaxed) && !virtualTimeActive()) {
-        return postAfterThisJob(delay, std::move(job));
-    }
+    if (tCurrentLoop == this && !virtualTimeActive()) return postAfterOnOwnThread(delay, std::move(job));
     const auto deadline = ContinuousClock::now() + delay;
     std::unique_lock lock(mutex_);
     const bool becomesEarliest = deadline.time_since_epoch().count() < earliestDeadline_.load(std::memory_order_relaxed);
@@ -151,34 +152,65 @@ TimerId RunLoop::postAfter(Duration delay, Job job) {
     return id;
 }
 
-// A job's own timers cannot run before it ends: their delays count from then, so that one clock read after the job
-// stamps them all (stampJobTimers) and none runs early. The owning thread is awake meanwhile, so nothing need wake
-// it. Virtual time reads no clock and may be moved by the job itself: there every timer takes its deadline at once.
-TimerId RunLoop::postAfterThisJob(Duration delay, Job job) {
-    std::lock_guard lock(mutex_);
-    jobAddedTimers_ = true;
-    return timers_.addUnstamped(delay, std::move(job));
+// The owning thread is awake while it posts, and arms the kernel timer before it next blocks, so nothing need
+// wake it. A job's own timers cannot run before it ends: their delays count from then, so that one clock read after
+// the job stamps them all (stampJobTimers) and none runs early. Virtual time reads no clock and may be moved by the
+// job itself, and other threads look at the loop's timers there: its timers all go to the shared queue.
+TimerId RunLoop::postAfterOnOwnThread(Duration delay, Job&& job) {
+    if (running_.load(std::memory_order_relaxed)) {
+        jobAddedTimers_ = true;
+        return ownTimers_.addUnstamped(delay, std::move(job));
+    }
+    const TimerId id = ownTimers_.add(ContinuousClock::now() + delay, std::move(job));
+    publishOwnEarliest();
+    return id;
 }
 
 void RunLoop::stampJobTimers() {
     if (!jobAddedTimers_) return;
     jobAddedTimers_ = false;
-    const auto now = ContinuousClock::now();
-    std::lock_guard lock(mutex_);
-    timers_.stamp(now);
-    publishEarliestLocked();
+    ownTimers_.stamp(ContinuousClock::now());
+    publishOwnEarliest();
 }
 
 // A later earliest deadline leaves the kernel timer alone: at worst the loop wakes early once, and arms it again.
+// Another thread cannot touch the owner's own timers: it leaves the cancel for the owner, which takes it up before
+// it runs any due timer, so a timer cancelled before it is due never runs.
 void RunLoop::cancel(TimerId timer) {
+    const bool ownTimer = detail::TimerQueue::isTagged(timer);
+    if (ownTimer && tCurrentLoop == this && cancelOwnTimer(timer)) return;
     Job cancelled;  // destroyed after the lock is released: its captures may post to this loop
     std::lock_guard lock(mutex_);
-    bool movedEarliest = false;
-    cancelled = timers_.remove(timer, movedEarliest);
-    if (movedEarliest) publishEarliestLocked();
+    if (!ownTimer) {
+        bool movedEarliest = false;
+        cancelled = timers_.remove(timer, movedEarliest);
+        if (movedEarliest) publishEarliestLocked();
+    } else if (tCurrentLoop != this) {
+        cancelsFromOthers_.push_back(timer);
+        cancelsFromOthersPending_.store(true, std::memory_order_release);
+    }
     if (!cancelled) {
         cancelled = takeHeld(timer);
     }
+}
+
+// The cancelled job goes as this returns: its captures may post to this loop or cancel other timers.
+bool RunLoop::cancelOwnTimer(TimerId timer) {
+    bool movedEarliest = false;
+    const Job cancelled = ownTimers_.remove(timer, movedEarliest);
+    if (movedEarliest) publishOwnEarliest();
+    return static_cast<bool>(cancelled);
+}
+
+void RunLoop::applyCancelsFromOthers() {
+    if (!cancelsFromOthersPending_.load(std::memory_order_acquire)) return;
+    std::vector<TimerId> timers;
+    {
+        std::lock_guard lock(mutex_);
+        timers.swap(cancelsFromOthers_);
+        cancelsFromOthersPending_.store(false, std::memory_order_relaxed);
+    }
+    for (const TimerId timer : timers) cancelOwnTimer(timer);
 }
 
 // For the owning thread's own looks: a deadline that only moved later, or one the owner set itself, needs no
@@ -186,6 +218,18 @@ void RunLoop::cancel(TimerId timer) {
 void RunLoop::publishEarliestLocked() {
     const auto earliest = timers_.earliestDeadline();
     earliestDeadline_.store(earliest ? earliest->time_since_epoch().count() : kNoDeadline, std::memory_order_relaxed);
+}
+
+void RunLoop::publishOwnEarliest() {
+    const auto earliest = ownTimers_.earliestDeadline();
+    ownEarliestDeadline_.store(earliest ? earliest->time_since_epoch().count() : kNoDeadline,
+                               std::memory_order_relaxed);
+}
+
+// For the owning thread, which alone writes the own timers' mirror.
+ContinuousInstant::rep RunLoop::earliestOfBoth() const {
+    return std::min(earliestDeadline_.load(std::memory_order_relaxed),
+                    ownEarliestDeadline_.load(std::memory_order_relaxed));
 }
 
 // The sleep handshake. Whoever adds work stores it, then reads awake_; the loop stores awake_ = false, then looks
@@ -201,7 +245,8 @@ bool RunLoop::hasWorkAfterSleeping() {
 }
 
 bool RunLoop::timerDue() const {
-    const auto earliest = earliestDeadline_.load();
+    const auto earliest =
+        std::min(earliestDeadline_.load(), ownEarliestDeadline_.load(std::memory_order_relaxed));
     return earliest != kNoDeadline && earliest <= ContinuousClock::now().time_since_epoch().count();
 }
 
@@ -250,7 +295,7 @@ void RunLoop::armKernelTimer() {
         if (armedDeadline_) setKernelTimer(std::nullopt);
         return;
     }
-    const auto earliest = earliestDeadline_.load(std::memory_order_relaxed);
+    const auto earliest = earliestOfBoth();
     if (earliest == kNoDeadline) return;
     if (armedDeadline_ && armedDeadline_->time_since_epoch().count() <= earliest) return;
     setKernelTimer(ContinuousInstant(Duration(earliest)));
@@ -328,12 +373,24 @@ void RunLoop::finishBatch(std::vector<Job>& batch, std::size_t ran) {
     running_.store(false, std::memory_order_release);
 }
 
+// The earlier of the two queues' first timers, the owner's first of two as early.
 std::optional<Job> RunLoop::takeDueTimer(ContinuousInstant now) {
+    if (ownEarliestDeadline_.load(std::memory_order_relaxed) <= earliestDeadline_.load(std::memory_order_relaxed)) {
+        return takeDueOwnTimer(now);
+    }
     if (earliestDeadline_.load(std::memory_order_relaxed) > now.time_since_epoch().count()) return std::nullopt;
     std::lock_guard lock(mutex_);
     auto job = timers_.takeDue(now);
     if (!job) return std::nullopt;
     publishEarliestLocked();
+    running_.store(true, std::memory_order_relaxed);
+    return job;
+}
+
+std::optional<Job> RunLoop::takeDueOwnTimer(ContinuousInstant now) {
+    auto job = ownTimers_.takeDue(now);
+    if (!job) return std::nullopt;
+    publishOwnEarliest();
     running_.store(true, std::memory_order_relaxed);
     return job;
 }
@@ -357,7 +414,8 @@ void RunLoop::runTakenJob(Job job) {
 
 // One look at the clock per batch: a timer that falls due while the batch runs waits for the next pass.
 bool RunLoop::runDueTimers() {
-    if (earliestDeadline_.load(std::memory_order_relaxed) == kNoDeadline) return false;
+    applyCancelsFromOthers();
+    if (earliestOfBoth() == kNoDeadline) return false;
     const auto now = ContinuousClock::now();
     bool ran = false;
     while (auto job = takeDueTimer(now)) {
@@ -445,14 +503,24 @@ void RunLoop::runUntilIdle() {
 bool RunLoop::isIdle(ContinuousInstant now) const {
     std::lock_guard lock(mutex_);
     const bool runningElsewhere = running_.load(std::memory_order_acquire) && std::this_thread::get_id() != owner_;
-    const auto earliest = timers_.earliestDeadline();
+    const auto earliest = earliestDeadlineLocked();
     const bool timerDue = earliest && *earliest <= now;
     return ready_.empty() && !timerDue && !runningElsewhere;
 }
 
+// The owner's own timers count too: those it posted in real time before virtual time began.
 std::optional<ContinuousInstant> RunLoop::earliestDeadline() const {
     std::lock_guard lock(mutex_);
-    return timers_.earliestDeadline();
+    return earliestDeadlineLocked();
+}
+
+std::optional<ContinuousInstant> RunLoop::earliestDeadlineLocked() const {
+    auto earliest = timers_.earliestDeadline();
+    const auto own = ownEarliestDeadline_.load(std::memory_order_relaxed);
+    if (own != kNoDeadline && (!earliest || own < earliest->time_since_epoch().count())) {
+        earliest = ContinuousInstant(Duration(own));
+    }
+    return earliest;
 }
 
 // Every other loop gets a wake-up: virtual time is for tests, and this needs no handshake with the clock. The owning

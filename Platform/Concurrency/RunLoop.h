@@ -42,7 +42,8 @@ using RunLoopObserverId = std::uint64_t;
 //
 // Being awake costs no system call: another thread wakes the loop only when it is blocked or about to block, and
 // the kernel timer is armed only when the loop is about to block, and only if the earliest deadline moved
-// earlier than the one armed.
+// earlier than the one armed. The timers the owning thread posts, the debounces and time-outs of its own work, are
+// kept apart from the others' and take no lock.
 class RunLoop final : public Executor, private detail::TimeParticipant {
 public:
     RunLoop();
@@ -131,6 +132,7 @@ protected:
 private:
     bool isIdle(ContinuousInstant now) const override;
     std::optional<ContinuousInstant> earliestDeadline() const override;
+    std::optional<ContinuousInstant> earliestDeadlineLocked() const;
     void timeAdvanced() override;
     std::string participantName() const override { return "the run loop of thread \"" + threadName_ + "\""; }
 
@@ -166,9 +168,14 @@ private:
     void leaveRunning();
     void armKernelTimer();
     void setKernelTimer(std::optional<ContinuousInstant> deadline);
-    TimerId postAfterThisJob(Duration delay, Job job);
+    TimerId postAfterOnOwnThread(Duration delay, Job&& job);
+    bool cancelOwnTimer(TimerId timer);
+    void applyCancelsFromOthers();
+    std::optional<Job> takeDueOwnTimer(ContinuousInstant now);
     void stampJobTimers();
     void publishEarliestLocked();
+    void publishOwnEarliest();
+    ContinuousInstant::rep earliestOfBoth() const;
     void wakeIfAsleep(std::unique_lock<std::mutex>& lock);
     void signalWake();
     void signalWakeAfterUnlocking(std::unique_lock<std::mutex>& lock);
@@ -195,6 +202,14 @@ private:
     std::atomic<bool> awake_ = false;
     std::atomic<bool> wakePending_ = true;  // registering the wake descriptor queues a first event
     std::atomic<int> signalsInFlight_ = 0;  // other threads' wake-ups under way, waited for by the destructor
+
+    // The timers the owning thread posted in real time: its alone, unlocked. Another thread cancels one of them by
+    // leaving its identifier here, which the owner takes up before it next runs a due timer. The earliest
+    // deadline is mirrored for virtual time's looks from other threads.
+    detail::TimerQueue ownTimers_{true};
+    std::vector<TimerId> cancelsFromOthers_;  // guarded by mutex_
+    std::atomic<bool> cancelsFromOthersPending_ = false;
+    std::atomic<ContinuousInstant::rep> ownEarliestDeadline_;
 
     // The owning thread's alone.
     std::optional<ContinuousInstant> armedDeadline_;  // the kernel timer's, until it fires

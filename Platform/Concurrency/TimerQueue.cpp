@@ -6,33 +6,35 @@ namespace vell::detail {
 
 namespace {
 
-// An identifier is the slot number plus one (so never zero) in its low bits, and the slot's generation above:
-// 16 million timers pending on one loop, and a trillion reuses of a slot before an identifier can come back.
+// An identifier is the slot number plus one (so never zero) in its low bits, the slot's generation above, and the
+// queue's tag on top: 16 million timers pending on one loop, and half a trillion reuses of a slot before an
+// identifier can come back.
 constexpr unsigned kSlotBits = 24;
+constexpr unsigned kGenerationBits = 39;
 constexpr std::uint64_t kSlotMask = (std::uint64_t{1} << kSlotBits) - 1;
-constexpr std::uint64_t kGenerationMask = ~std::uint64_t{0} >> kSlotBits;
-
-TimerId makeId(std::uint32_t slot, std::uint64_t generation) {
-    return (generation << kSlotBits) | (std::uint64_t{slot} + 1);
-}
+constexpr std::uint64_t kGenerationMask = (std::uint64_t{1} << kGenerationBits) - 1;
 
 }  // namespace
+
+TimerId TimerQueue::makeId(std::uint32_t slot) const {
+    return tag_ | (slots_[slot].generation << kSlotBits) | (std::uint64_t{slot} + 1);
+}
 
 bool TimerQueue::runsBefore(const Entry& a, const Entry& b) {
     return a.deadline < b.deadline || (a.deadline == b.deadline && a.order < b.order);
 }
 
-TimerId TimerQueue::add(ContinuousInstant deadline, Job job) {
+TimerId TimerQueue::add(ContinuousInstant deadline, Job&& job) {
     const auto slot = claimSlot(std::move(job), true);
     push(Entry{deadline, nextOrder_++, slot});
-    return makeId(slot, slots_[slot].generation);
+    return makeId(slot);
 }
 
-TimerId TimerQueue::addUnstamped(Duration delay, Job job) {
+TimerId TimerQueue::addUnstamped(Duration delay, Job&& job) {
     const auto slot = claimSlot(std::move(job), false);
     slots_[slot].position = static_cast<std::uint32_t>(unstamped_.size());
     unstamped_.push_back(Unstamped{delay, nextOrder_++, slot});
-    return makeId(slot, slots_[slot].generation);
+    return makeId(slot);
 }
 
 void TimerQueue::stamp(ContinuousInstant now) {
@@ -50,11 +52,12 @@ void TimerQueue::push(Entry entry) {
 
 Job TimerQueue::remove(TimerId timer, bool& movedEarliest) {
     movedEarliest = false;
+    if ((timer & kTagBit) != tag_) return {};
     const auto slotField = timer & kSlotMask;
     if (slotField == 0 || slotField > slots_.size()) return {};
     const auto slot = static_cast<std::uint32_t>(slotField - 1);
     const auto& held = slots_[slot];
-    if (!held.queued || held.generation != (timer >> kSlotBits)) return {};
+    if (!held.queued || held.generation != ((timer >> kSlotBits) & kGenerationMask)) return {};
     if (held.stamped) {
         movedEarliest = held.position == 0;
         removeAt(held.position);
@@ -71,7 +74,7 @@ std::optional<Job> TimerQueue::takeDue(ContinuousInstant now) {
     return release(slot);
 }
 
-std::uint32_t TimerQueue::claimSlot(Job job, bool stamped) {
+std::uint32_t TimerQueue::claimSlot(Job&& job, bool stamped) {
     std::uint32_t slot = 0;
     if (!freeSlots_.empty()) {
         slot = freeSlots_.back();
@@ -82,7 +85,7 @@ std::uint32_t TimerQueue::claimSlot(Job job, bool stamped) {
         slot = static_cast<std::uint32_t>(slots_.size() - 1);
     }
     auto& held = slots_[slot];
-    held.job = std::move(job);
+    held.job.swap(job);  // a free slot's job is empty
     held.queued = true;
     held.stamped = stamped;
     return slot;

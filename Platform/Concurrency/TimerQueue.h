@@ -13,11 +13,17 @@ namespace vell::detail {
 // Not thread-safe: its loop guards it.
 class TimerQueue {
 public:
-    TimerId add(ContinuousInstant deadline, Job job);
+    // A loop keeps two queues and tells by an identifier which one issued it: a tagged queue's identifiers have
+    // the top bit set, an untagged one's never.
+    explicit TimerQueue(bool tagged = false) : tag_(tagged ? kTagBit : 0) {}
+    static bool isTagged(TimerId timer) { return (timer & kTagBit) != 0; }
+
+    // The job is taken over: a loop hands it on from its own sink, with no move in between.
+    TimerId add(ContinuousInstant deadline, Job&& job);
 
     // A timer whose delay counts from the next stamp() rather than from a clock read now: a loop stamps the timers
     // its job added once the job ends, with one clock read for all of them. Until then it has no deadline.
-    TimerId addUnstamped(Duration delay, Job job);
+    TimerId addUnstamped(Duration delay, Job&& job);
     // Gives every unstamped timer its deadline: `now` plus its delay.
     void stamp(ContinuousInstant now);
     bool hasUnstamped() const { return !unstamped_.empty(); }
@@ -35,6 +41,8 @@ public:
     }
 
 private:
+    static constexpr TimerId kTagBit = TimerId{1} << 63;
+
     struct Entry {
         ContinuousInstant deadline;
         std::uint64_t order;  // breaks ties between equal deadlines: first added, first run
@@ -54,7 +62,8 @@ private:
     };
 
     static bool runsBefore(const Entry& a, const Entry& b);
-    std::uint32_t claimSlot(Job job, bool stamped);
+    TimerId makeId(std::uint32_t slot) const;
+    std::uint32_t claimSlot(Job&& job, bool stamped);
     void push(Entry entry);
     void removeUnstampedAt(std::uint32_t position);
     Job release(std::uint32_t slot);
@@ -68,6 +77,7 @@ private:
     std::vector<Slot> slots_;
     std::vector<std::uint32_t> freeSlots_;
     std::uint64_t nextOrder_ = 0;
+    TimerId tag_;
 };
 
 }  // namespace vell::detail

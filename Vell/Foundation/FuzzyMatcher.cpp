@@ -87,7 +87,10 @@ FuzzyPattern::FuzzyPattern(std::string_view query, const FuzzyMatchSettings& set
         mostEdits < static_cast<double>(length_) ? length_ - static_cast<std::size_t>(mostEdits) : 0;
     mostEdits_ = static_cast<std::int64_t>(mostEdits);
     if (mostEdits == 0) exactQuery_ = characters;
-    for (const char32_t character : characters) queryCharacterBits_.push_back(FuzzyText::characterBit(character));
+    for (const char32_t character : characters) {
+        queryCharacterSet_ |= FuzzyText::characterBit(character);
+        ++positionsByCharacterBit_[std::countr_zero(FuzzyText::characterBit(character))];
+    }
     blocks_ = (length_ + kBlockBits - 1) / kBlockBits;
     for (const char32_t character : characters) {
         if (character >= kAsciiCount) otherCharacters_.push_back(character);
@@ -141,7 +144,9 @@ void FuzzyPattern::prefetch(const FuzzyText& text) const {
 
 bool FuzzyPattern::mayMatch(const FuzzyText& text) const {
     std::size_t present = 0;
-    for (const std::uint64_t bit : queryCharacterBits_) present += (text.characterSet() & bit) != 0 ? 1 : 0;
+    for (std::uint64_t shared = text.characterSet() & queryCharacterSet_; shared != 0; shared &= shared - 1) {
+        present += positionsByCharacterBit_[std::countr_zero(shared)];
+    }
     return present >= fewestSameCharacters_;
 }
 

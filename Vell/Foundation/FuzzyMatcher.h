@@ -2,6 +2,7 @@
 
 #include "Vell/Foundation/FuzzyText.h"
 
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -108,7 +109,10 @@ private:
     // Set when the threshold allows no edit at all (a one-character query at the usual threshold): then a match is
     // the query itself, found by a plain search.
     std::optional<std::u32string> exactQuery_;
-    std::vector<std::uint64_t> queryCharacterBits_;  // by query position, as FuzzyText::characterBit
+    // The query's characters by FuzzyText::characterBit: which bits they set, and how many of its positions hold a
+    // character of each bit.
+    std::uint64_t queryCharacterSet_ = 0;
+    std::array<std::uint32_t, 64> positionsByCharacterBit_{};
     std::size_t length_ = 0;
     std::size_t blocks_ = 0;
     // One mask of `blocks_` words per ASCII character, then one per other character of the query, then one of

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <future>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -265,6 +266,33 @@ TEST(RunLoopRealTime, TimersAJobPostedAndCancelledBeforeItEndedNeverRun) {
     loop.postAfter(20ms, [&] { loop.stop(); });
     loop.run();
     EXPECT_FALSE(cancelledRan);
+}
+
+// The owning thread's timers and other threads' run in one deadline order, and one the owner posted that another
+// thread cancels before it is due never runs, its job gone once the loop has looked at its timers again.
+TEST(RunLoopRealTime, OwnAndOtherThreadsTimersRunByDeadlineAndAnOwnTimerCancelledElsewhereNeverRuns) {
+    RunLoop loop;
+    std::vector<std::string> order;
+    auto captured = std::make_shared<int>(0);
+    const std::weak_ptr<int> watched = captured;
+    const auto cancelled = loop.postAfter(15ms, [&order, captured = std::move(captured)] { order.push_back("cancelled"); });
+    // Each post comes after the one before it, so the deadlines' order holds however slowly the threads start.
+    std::thread([&] {
+        loop.postAfter(5ms, [&] { order.push_back("other 5"); });
+        loop.cancel(cancelled);
+    }).join();
+    loop.postAfter(10ms, [&] { order.push_back("own 10"); });
+    std::thread([&] {
+        loop.postAfter(20ms, [&] {
+            order.push_back("other 20");
+            loop.stop();
+        });
+    }).join();
+    const auto bound = loop.postAfter(30s, [&] { loop.stop(); });
+    loop.run();
+    loop.cancel(bound);
+    EXPECT_THAT(order, ElementsAre("other 5", "own 10", "other 20"));
+    EXPECT_TRUE(watched.expired());
 }
 
 TEST(RunLoopRealTime, ATimerPostedByAJobThatThrowsStillFires) {
