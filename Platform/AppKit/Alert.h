@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+class QPalette;
 class QWidget;
 
 namespace vell {
@@ -18,6 +19,9 @@ inline constexpr ModalResponse kModalResponseStop = -1000;
 
 // How serious an alert is.
 enum class AlertStyle { warning, informational, critical };
+
+// What a button of an alert does, as the alert draws it: a destructive action's in red.
+enum class AlertButtonRole { normal, destructive };
 
 // A modal alert: a message, an informative text, buttons from right to left (the first is the default), and
 // optionally a suppression check box ("do not ask again") whose state the caller reads after the alert ends. The
@@ -34,8 +38,12 @@ public:
     // Set by the person while the alert is shown.
     bool isSuppressionButtonChecked = false;
 
-    void addButton(std::string title) { buttonTitles_.push_back(std::move(title)); }
+    void addButton(std::string title, AlertButtonRole role = AlertButtonRole::normal) {
+        buttonTitles_.push_back(std::move(title));
+        buttonRoles_.push_back(role);
+    }
     const std::vector<std::string>& buttonTitles() const { return buttonTitles_; }
+    AlertButtonRole buttonRole(std::size_t index) const { return buttonRoles_.at(index); }
     // Renames the button at `index`, which must exist.
     void setButtonTitle(std::size_t index, std::string title) { buttonTitles_.at(index) = std::move(title); }
 
@@ -49,8 +57,13 @@ public:
     // main thread. The suppression box's state is not read back.
     void beginModal(std::function<void(ModalResponse)> completion) const;
 
+    // Where an alert that stands alone (runModal, beginModal) takes its colours as it opens, the system's appearance
+    // then, as a sheet takes its window's; without a source, the application's palette. Main thread only.
+    static void setStandalonePalette(std::function<QPalette()> palette);
+
 private:
     std::vector<std::string> buttonTitles_;
+    std::vector<AlertButtonRole> buttonRoles_;
 };
 
 }  // namespace vell

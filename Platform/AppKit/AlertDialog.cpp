@@ -1,5 +1,6 @@
 #include "Platform/AppKit/AlertDialog.h"
 
+#include "Platform/AppKit/MacButtonStyle.h"
 #include "Platform/Bundle/Bundle.h"
 
 #include <QCheckBox>
@@ -7,8 +8,11 @@
 #include <QPixmap>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPalette>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace vell {
 
@@ -47,7 +51,8 @@ QLabel* applicationIcon(QWidget* parent) {
 AlertDialog::AlertDialog(const Alert& alert, QWidget* parent) : QDialog(parent) {
     setObjectName("alert");
     setModal(true);
-    setFixedWidth(kAlertWidth);
+    // A sheet draws in its window's palette, and so in the window's appearance.
+    setAttribute(Qt::WA_WindowPropagation);
     auto* columns = new QHBoxLayout(this);
     columns->setContentsMargins(20, 20, 20, 16);
     columns->setSpacing(16);
@@ -72,18 +77,23 @@ AlertDialog::AlertDialog(const Alert& alert, QWidget* parent) : QDialog(parent) 
         suppressionButton_->setChecked(alert.isSuppressionButtonChecked);
         layout->addWidget(suppressionButton_);
     }
-    // The first button stands rightmost, as the default.
+    // The first button stands rightmost, as the default, drawn as a Mac draws it.
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     const auto& titles = alert.buttonTitles();
     for (int index = static_cast<int>(titles.size()) - 1; index >= 0; --index) {
         auto* button = new QPushButton(QString::fromStdString(titles[index]), this);
         button->setObjectName(QStringLiteral("alertButton%1").arg(index + 1));
+        // Return presses the default whichever button has the focus, and the focus never makes another the default.
+        button->setAutoDefault(false);
         button->setDefault(index == 0);
+        MacButtonStyle::apply(*button, alert.buttonRole(static_cast<std::size_t>(index)) == AlertButtonRole::destructive);
         connect(button, &QPushButton::clicked, this, [this, index] { done(kAlertFirstButtonReturn + index); });
         buttons->addWidget(button);
     }
     layout->addLayout(buttons);
+    // As wide as a Mac's alert, or wider where the buttons or the check box need it, so that no title is cut.
+    setFixedWidth(std::max(kAlertWidth, columns->minimumSize().width()));
 }
 
 bool AlertDialog::isSuppressionButtonChecked() const {
@@ -94,10 +104,24 @@ namespace {
 
 ModalResponse responseOf(int result) { return result >= kAlertFirstButtonReturn ? result : kModalResponseStop; }
 
+std::function<QPalette()>& standalonePalette() {
+    // Never destroyed: an alert may still open while the process winds down.
+    static auto* const palette = new std::function<QPalette()>;
+    return *palette;
+}
+
+// An alert of no window, in the colours of the appearance the system has now.
+void standingAlone(AlertDialog& dialog) {
+    if (standalonePalette()) dialog.setPalette(standalonePalette()());
+}
+
 }  // namespace
+
+void Alert::setStandalonePalette(std::function<QPalette()> palette) { standalonePalette() = std::move(palette); }
 
 ModalResponse Alert::runModal() {
     AlertDialog dialog(*this);
+    standingAlone(dialog);
     const int result = dialog.exec();
     if (showsSuppressionButton) isSuppressionButtonChecked = dialog.isSuppressionButtonChecked();
     return responseOf(result);
@@ -123,6 +147,7 @@ void Alert::beginSheetModal(QWidget& window, std::function<void(ModalResponse)> 
 // Shown, not opened, so that it stays modal to the whole application.
 void Alert::beginModal(std::function<void(ModalResponse)> completion) const {
     AlertDialog* dialog = answeringDialog(new AlertDialog(*this), std::move(completion));
+    standingAlone(*dialog);
     dialog->setWindowModality(Qt::ApplicationModal);
     dialog->show();
 }

@@ -401,6 +401,15 @@ void launch(Link& link, const CommandArguments& arguments) {
     fmt::print("{}\n", callOrThrow(link, callNames::control::launch, args).get<int>());
 }
 
+// A window of the application with no image of its own, which the window server draws as its pale panel.
+void openWindow(Link& link, const CommandArguments& arguments) {
+    json args = applicationNamed(arguments.positional.at(0));
+    json bounds = json::array();
+    for (std::size_t index = 1; index <= 4; ++index) bounds.push_back(parseNumber(arguments.positional.at(index), "BOUNDS"));
+    args["window"] = {{"title", arguments.option("title", "")}, {"bounds", bounds}};
+    fmt::print("{}\n", callOrThrow(link, callNames::control::openWindow, args).get<std::uint32_t>());
+}
+
 void quit(Link& link, const CommandArguments& arguments) {
     callOrThrow(link, callNames::control::quit, applicationNamed(arguments.positional.at(0)));
 }
@@ -520,6 +529,7 @@ const std::vector<ClientCommand>& clientCommands() {
         {"hold", "hold cmd|opt|ctrl|shift|button N", {}, 1, 2, hold},
         {"release", "release [cmd|opt|ctrl|shift|button N]", {}, 0, 2, release},
         {"launch", "launch BUNDLE_ID [--name NAME] [--policy regular|accessory|prohibited]", {"name", "policy"}, 1, 1, launch},
+        {"open-window", "open-window PID|BUNDLE_ID X Y WIDTH HEIGHT [--title T]", {"title"}, 5, 5, openWindow},
         {"quit", "quit PID|BUNDLE_ID", {}, 1, 1, quit},
         {"relaunch", "relaunch PID|BUNDLE_ID", {}, 1, 1, relaunch},
         {"activate", "activate PID|BUNDLE_ID", {}, 1, 1,

@@ -154,7 +154,8 @@ SettingsPaneMakers AppWindows::settingsPanes() {
              return new TriggersSettingsPane({.manager = appState_.settings().triggers(),
                                               .itemCache = appState_.itemManager(),
                                               .mainLoop = mainExecutor(),
-                                              .events = events_});
+                                              .events = events_,
+                                              .host = host_});
          }},
         {SettingsNavigationIdentifier::tools,
          [this] {

@@ -1,5 +1,6 @@
 #include "Vell/App/ApplicationMain.h"
 
+#include "Platform/AppKit/Alert.h"
 #include "Platform/AppKit/Application.h"
 #include "Platform/AppKit/OffscreenPlatformNotices.h"
 #include "Platform/AppKit/OffscreenScreens.h"
@@ -89,9 +90,11 @@ int runApplication(int argc, char** argv) {
     const WindowLayer windowLayer(platform, loop);
     // Vell stays in the menu bar when its last window closes; the delegate decides what closing means.
     QApplication::setQuitOnLastWindowClosed(false);
-    // Menus draw in the colours of the appearance the system has when they open, as the windows do.
+    // Menus and the alerts of no window draw in the colours of the appearance the system has when they open, as
+    // the windows do.
     QtMenuPresenter menuPresenter([&host = platform.host()] { return windowPalette(host); });
     MenuPresenter::install(&menuPresenter);
+    Alert::setStandalonePalette([&host = platform.host()] { return windowPalette(host); });
     PointerDragPresenter dragPresenter;
     DragPresenter::install(&dragPresenter);
 
@@ -148,6 +151,7 @@ int runApplication(int argc, char** argv) {
     Application::shared().setDelegate(nullptr);
     Application::shared().setMainMenu(nullptr);
     MenuPresenter::install(nullptr);
+    Alert::setStandalonePalette(nullptr);
     DragPresenter::install(nullptr);
     return status;
 }

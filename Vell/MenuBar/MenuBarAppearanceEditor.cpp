@@ -143,8 +143,7 @@ QWidget* MenuBarAppearanceEditor::makeItem(Item item) {
     const bool isDynamic = shownLayout_.isDynamic;
     const auto bothModes = [](auto make) {
         auto* pair = new QWidget;
-        auto* column = new QVBoxLayout(pair);
-        column->setContentsMargins(0, 0, 0, 0);
+        QVBoxLayout* column = layOutSectionColumn(*pair);
         for (const SystemAppearance appearance : {SystemAppearance::light, SystemAppearance::dark}) {
             column->addWidget(make(appearance));
         }
@@ -226,8 +225,7 @@ QWidget* MenuBarAppearanceEditor::makeShapeSection() {
 QWidget* MenuBarAppearanceEditor::makeWarnings() {
     warnings_ = new QWidget;
     warnings_->setObjectName("warnings");
-    auto* column = new QVBoxLayout(warnings_);
-    column->setContentsMargins(0, 0, 0, 0);
+    QVBoxLayout* column = layOutSectionColumn(*warnings_);
     refreshers_.push_back([this, column] {
         while (QLayoutItem* item = column->takeAt(0)) {
             delete item->widget();
@@ -283,11 +281,12 @@ void MenuBarAppearanceEditor::confirmReset() {
     Alert alert;
     alert.messageText = localizedText("Reset Menu Bar Appearance").toStdString();
     alert.informativeText = localizedText("This action cannot be undone.").toStdString();
+    // As a Mac's alert stands: the action rightmost as the default, Cancel left of it.
+    alert.addButton(localizedText("Reset").toStdString(), AlertButtonRole::destructive);
     alert.addButton(localizedText("Cancel").toStdString());
-    alert.addButton(localizedText("Reset").toStdString());
     alert.beginSheetModal(*window(), [editor = QPointer(this)](ModalResponse response) {
         if (!editor) return;
-        editor->model_.answerResetPrompt(response == kAlertSecondButtonReturn);
+        editor->model_.answerResetPrompt(response == kAlertFirstButtonReturn);
         editor->scheduleRefresh();
     });
 }

@@ -45,9 +45,7 @@ QWidget* makeLabeledRow(const char* name, const char* label, QWidget* control) {
 }
 
 QCheckBox* makeToggle(const char* name, const char* label, ViewBinding<bool> value) {
-    auto* toggle = new QCheckBox(localizedText(label));
-    toggle->setObjectName(name);
-    styleAsFormSwitch(*toggle);
+    QCheckBox* toggle = makeFormSwitch(name, localizedText(label));
     toggle->setChecked(value.get());
     QObject::connect(toggle, &QCheckBox::toggled, toggle, [set = std::move(value.set)](bool on) { set(on); });
     return toggle;

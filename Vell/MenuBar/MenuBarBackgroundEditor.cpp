@@ -3,6 +3,7 @@
 #include "Platform/AppKit/ColorWell.h"
 #include "Vell/MenuBar/MenuBarAppearanceEditorKit.h"
 #include "Vell/UI/LocalizedText.h"
+#include "Vell/UI/ZelForm.h"
 #include "Vell/UI/ZelGradientPicker.h"
 #include "Vell/UI/ZelSection.h"
 
@@ -30,8 +31,7 @@ MenuBarBackgroundEditor::MenuBarBackgroundEditor(ViewBinding<Partial> configurat
       gradientModel_(refreshing(&Partial::backgroundGradient)),
       opacityModel_(refreshing(&Partial::backgroundOpacity), {0, 1}, kAppearanceOpacityStep) {
     setObjectName("backgroundEditor");
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
+    QVBoxLayout* column = layOutSectionColumn(*this);
     column->addWidget(makeBackgroundSection(context));
     column->addWidget(makeBorderSection(context));
     refresh();

@@ -89,7 +89,10 @@ Alert confirmation(const std::string& title, const std::string& message,
     Alert alert;
     alert.messageText = title;
     alert.informativeText = message;
-    for (const ConfirmationButton& button : buttons) alert.addButton(button.title);
+    for (const ConfirmationButton& button : buttons) {
+        alert.addButton(button.title, button.role == ConfirmationButton::Role::destructive ? AlertButtonRole::destructive
+                                                                                          : AlertButtonRole::normal);
+    }
     return alert;
 }
 
@@ -177,9 +180,7 @@ QWidget* DisplaySettingsPane::makeBehaviourSection() {
                                                   "running and the new spacing appears the next time each app starts "
                                                   "(after a restart, or when you reopen it).")));
 
-    auto* confirm = new QCheckBox(localizedText("Confirm before relaunching apps"));
-    confirm->setObjectName("confirmSpacingRelaunch");
-    styleAsFormSwitch(*confirm);
+    QCheckBox* confirm = makeFormSwitch("confirmSpacingRelaunch", localizedText("Confirm before relaunching apps"));
     connect(confirm, &QCheckBox::toggled, this, [&settings](bool on) { settings.setConfirmSpacingRelaunch(on); });
     subscriptions_.add(
         settings.observableConfirmSpacingRelaunch().observe([confirm](bool on) { confirm->setChecked(on); }));
@@ -415,7 +416,7 @@ void DisplaySettingsPane::presentRemoval() {
     Alert alert;
     alert.messageText = localized("Remove saved display?");
     alert.informativeText = displayRemovalMessage(model_.pendingDisplayRemoval()->name);
-    alert.addButton(localized("Remove"));
+    alert.addButton(localized("Remove"), AlertButtonRole::destructive);
     alert.addButton(localized("Cancel"));
     alert.beginSheetModal(*window(), [pane = QPointer(this)](ModalResponse response) {
         if (!pane) return;

@@ -92,8 +92,6 @@ QWidget* LayoutResetControls::makeControlRow() {
 
     resetButton_ = new QPushButton(localizedText("Reset Layout…"));
     resetButton_->setObjectName("resetLayoutButton");
-    // The spinner stands where the label was, and the button keeps its size meanwhile.
-    resetButton_->setFixedSize(resetButton_->sizeHint());
     auto* inside = new QHBoxLayout(resetButton_);
     inside->setContentsMargins(0, 0, 0, 0);
     spinner_ = new QProgressBar;
@@ -138,6 +136,14 @@ QWidget* LayoutResetControls::makeTargetChoice() {
 void LayoutResetControls::update() {
     const LayoutResetControlsModel& model = *model_;
     const bool resetting = model.isResettingLayout();
+    // The spinner stands where the label was, and the button keeps the size its label gave it in the font it has
+    // now, which its form gave it after it was made.
+    if (resetting && !resetButton_->text().isEmpty()) {
+        resetButton_->setFixedSize(resetButton_->sizeHint());
+    } else if (!resetting) {
+        resetButton_->setMinimumSize(0, 0);
+        resetButton_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
     resetButton_->setText(resetting ? QString() : localizedText("Reset Layout…"));
     spinner_->setVisible(resetting);
     resetButton_->setEnabled(model.canChooseTarget());

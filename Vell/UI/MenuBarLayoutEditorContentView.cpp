@@ -1,5 +1,6 @@
 #include "Vell/UI/MenuBarLayoutEditorContentView.h"
 
+#include "Platform/AppKit/MacButtonStyle.h"
 #include "Vell/UI/LocalizedText.h"
 #include "Vell/UI/SharedFonts.h"
 
@@ -52,6 +53,7 @@ MenuBarLayoutEditorContentView::MenuBarLayoutEditorContentView(QWidget* pane, st
     auto* done = new QPushButton(localizedText("Done"), this);
     done->setObjectName("layoutEditorDone");
     done->setDefault(true);
+    MacButtonStyle::apply(*done);
     done->setAutoDefault(true);
     QObject::connect(done, &QPushButton::clicked, this, [onDone = std::move(onDone)] {
         if (onDone) onDone();

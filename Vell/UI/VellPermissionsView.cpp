@@ -1,5 +1,6 @@
 #include "Vell/UI/VellPermissionsView.h"
 
+#include "Platform/AppKit/MacButtonStyle.h"
 #include "Platform/AppKit/QtColor.h"
 #include "Platform/AppKit/SystemSymbolImage.h"
 #include "Vell/Foundation/BundleProperties.h"
@@ -235,6 +236,7 @@ QLayout* VellPermissionsView::makeButtonRow(std::function<void()> onContinue, st
     continueButton_->setFont(font);
     continueButton_->setFixedHeight(kButtonHeight);
     continueButton_->setDefault(true);
+    MacButtonStyle::apply(*continueButton_);
     // What comes next closes the step's window or sheet, once the button is done with itself.
     connect(continueButton_, &QPushButton::clicked, this,
             [this, onContinue = std::move(onContinue)] { afterControlHandling(*this, onContinue); });

@@ -44,10 +44,11 @@ QPalette darkPalette() {
 
 }  // namespace
 
-// The light appearance is the style's own palette, with the kit's secondary text.
+// The light appearance is the style's own palette, with the kit's secondary text and the system's accent.
 QPalette windowPalette(SystemAppearance appearance, WindowBackground background) {
     const bool dark = appearance == SystemAppearance::dark;
     QPalette palette = dark ? darkPalette() : QApplication::style()->standardPalette();
+    if (!dark) palette.setColor(QPalette::Highlight, labelColors::accent);
     if (background == WindowBackground::material) {
         palette.setColor(QPalette::PlaceholderText, dark ? kDarkVibrantSecondaryText : kVibrantSecondaryText);
     } else if (!dark) {

@@ -2,6 +2,7 @@
 
 #include "Vell/UI/FormSwitchStyle.h"
 #include "Vell/UI/LabelColors.h"
+#include "Vell/UI/SharedFonts.h"
 
 #include <QCheckBox>
 
@@ -42,19 +43,33 @@ void styleAsFormSwitch(QCheckBox& toggle) {
     toggle.setSizePolicy(QSizePolicy::Expanding, toggle.sizePolicy().verticalPolicy());
 }
 
+QCheckBox* makeFormSwitch(const char* name, const QString& label) {
+    auto* toggle = new QCheckBox(label);
+    toggle->setObjectName(name);
+    styleAsFormSwitch(*toggle);
+    return toggle;
+}
+
 namespace {
 
 constexpr char kGlassButtonStyle[] = "QPushButton { background-color: rgba(255, 255, 255, 180); border: 0.5px solid "
                                      "rgba(0, 0, 0, 40); border-radius: 6px; padding: 3px 10px; }";
 
+// A style sheet stops the form's font from reaching the button, which is given the form's body font again.
+void applyButtonSheet(QWidget& button, const QString& sheet) {
+    button.setStyleSheet(sheet);
+    button.setFont(sharedFonts::body());
+}
+
 }  // namespace
 
-void styleAsGlassButton(QWidget& button) { button.setStyleSheet(kGlassButtonStyle); }
+void styleAsGlassButton(QWidget& button) { applyButtonSheet(button, kGlassButtonStyle); }
 
 void styleAsToggleButton(QWidget& button) {
-    button.setStyleSheet(QString(kGlassButtonStyle) +
-                         QStringLiteral(" QPushButton:checked { background-color: %1; border-color: %1; color: white; }")
-                             .arg(labelColors::accent.name()));
+    applyButtonSheet(button, QString(kGlassButtonStyle) +
+                                 QStringLiteral(" QPushButton:checked { background-color: %1; border-color: %1; "
+                                                "color: white; }")
+                                     .arg(labelColors::accent.name()));
 }
 
 }  // namespace vell

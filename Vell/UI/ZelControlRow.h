@@ -21,6 +21,8 @@ QLabel* layOutControlRow(QWidget& row, const QString& label, QWidget* control);
 // The look of a switch in a form row: its title at the row's leading end, its box at the trailing end, the switch
 // taking the row's width (FormSwitchStyle.h).
 void styleAsFormSwitch(QCheckBox& toggle);
+// A form's switch titled `label`, known by `name`, in the look above.
+QCheckBox* makeFormSwitch(const char* name, const QString& label);
 
 // The glass button look of the kit's menu buttons and pickers.
 void styleAsGlassButton(QWidget& button);

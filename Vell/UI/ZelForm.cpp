@@ -1,6 +1,7 @@
 #include "Vell/UI/ZelForm.h"
 
 #include "Vell/UI/OnFrameChange.h"
+#include "Vell/UI/SharedFonts.h"
 #include "Vell/UI/ZelFormMargins.h"
 
 #include <QVBoxLayout>
@@ -14,8 +15,7 @@ namespace vell {
 
 namespace {
 
-// The grouped form's room between its sections and around them.
-constexpr int kFormSectionSpacing = 20;
+// The grouped form's room above its first section and below its last.
 constexpr int kFormVerticalInset = 20;
 
 // The controls under `root` that Tab stops at, in the order of the widget tree: the sections' order, and each
@@ -42,12 +42,14 @@ ZelForm::ZelForm(QWidget* parent) : QScrollArea(parent), content_(new QWidget), 
     viewport()->setAutoFillBackground(false);
     content_->setObjectName("ZelFormContent");
     content_->setAutoFillBackground(false);
-    sections_->setSpacing(kFormSectionSpacing);
+    sections_->setSpacing(kSectionSpacing);
     sections_->setContentsMargins(0, kFormVerticalInset, 0, kFormVerticalInset);
     sections_->addStretch();
     setWidget(content_);
     content_->setFocusPolicy(Qt::NoFocus);
     setAccessibleName("ZelForm");
+    // The rows' titles and controls read in the body text, above the smaller descriptions under them.
+    setFont(sharedFonts::body());
     followWidth(0);
     onFrameChange(*this, [this](const Rect& frame) { followWidth(frame.width()); });
 }
@@ -80,6 +82,13 @@ void ZelForm::gatherTabStops() {
     const auto reachable = std::ranges::find_if(
         stops, [this](const QWidget* stop) { return stop->isVisibleTo(content_) && stop->isEnabled(); });
     if (reachable != stops.end()) setFocusProxy(*reachable);
+}
+
+QVBoxLayout* layOutSectionColumn(QWidget& owner) {
+    auto* column = new QVBoxLayout(&owner);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(ZelForm::kSectionSpacing);
+    return column;
 }
 
 int ZelForm::horizontalMargin() const { return sections_->contentsMargins().left(); }

@@ -15,6 +15,9 @@ namespace vell {
 // container whose children stay reachable. Main thread only.
 class ZelForm : public QScrollArea {
 public:
+    // The room between one section and the next, the same in every pane.
+    static constexpr int kSectionSpacing = 20;
+
     explicit ZelForm(QWidget* parent = nullptr);
 
     // Puts `section` (a ZelSection, or any row) at the end of the form, which takes it.
@@ -33,5 +36,9 @@ private:
     QWidget* content_;
     QVBoxLayout* sections_;
 };
+
+// Lays out in `owner` a column of sections that stands inside a form as one of its items (an editor of several
+// sections, say), edge to edge, the form's gap between them.
+QVBoxLayout* layOutSectionColumn(QWidget& owner);
 
 }  // namespace vell

@@ -38,6 +38,11 @@ QLabel* sliderTextLabel(const QString& text, const char* name, QWidget* parent) 
 
 }  // namespace
 
+ZelSlider::ZelSlider(std::unique_ptr<ZelSliderModel> model, Labels labels, Host& host, QWidget* parent)
+    : ZelSlider(*model, std::move(labels), host, parent) {
+    ownedModel_ = std::move(model);
+}
+
 ZelSlider::ZelSlider(ZelSliderModel& model, Labels labels, Host& host, QWidget* parent)
     : QWidget(parent), model_(model), labelRow_(new QWidget(this)),
       valueLabel_(sliderTextLabel(labels.valueLabel, "sliderValueLabel", labelRow_)),

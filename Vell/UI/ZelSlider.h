@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 
 class QGraphicsOpacityEffect;
@@ -36,6 +37,8 @@ public:
     };
 
     ZelSlider(ZelSliderModel& model, Labels labels, Host& host, QWidget* parent = nullptr);
+    // A slider that keeps its model, for a caller that has no place of its own for it.
+    ZelSlider(std::unique_ptr<ZelSliderModel> model, Labels labels, Host& host, QWidget* parent = nullptr);
 
     ZelSliderModel& model() const { return model_; }
     QWidget* labelRow() const { return labelRow_; }
@@ -64,6 +67,8 @@ private:
     void changed();
     void followLabelFade();
 
+    // The model, when the slider keeps it.
+    std::unique_ptr<ZelSliderModel> ownedModel_;
     ZelSliderModel& model_;
     QWidget* labelRow_;
     QLabel* valueLabel_;

@@ -33,7 +33,20 @@ double ZelSliderModel::constrained(double proposed) const {
 void ZelSliderModel::propose(double proposed) {
     requireMainActor();
     const double next = constrained(proposed);
+    if (!tracking_ && dragging_) {
+        held_ = next;
+        return;
+    }
     if (next != value()) value_.set(next);
+}
+
+void ZelSliderModel::setDragging(bool dragging) {
+    requireMainActor();
+    dragging_ = dragging;
+    if (dragging || !held_) return;
+    const double landed = *held_;
+    held_.reset();
+    if (landed != value_.get()) value_.set(landed);
 }
 
 double ZelSliderModel::fillFraction() const {

@@ -29,7 +29,8 @@ public:
     ZelSliderModel(ViewBinding<double> value, Range bounds, std::optional<double> step = std::nullopt,
                    bool reversed = false);
 
-    double value() const { return value_.get(); }
+    // The value shown: the binding's, or a drag's that waits for its end.
+    double value() const { return held_.value_or(value_.get()); }
     const Range& bounds() const { return bounds_; }
     const std::optional<double>& step() const { return step_; }
     bool isReversed() const { return reversed_; }
@@ -46,7 +47,11 @@ public:
     double valueMovedBy(double notches) const;
 
     void setHovered(bool hovered, ContinuousClock::time_point now);
-    void setDragging(bool dragging) { dragging_ = dragging; }
+    // Ending a drag writes the value it held back.
+    void setDragging(bool dragging);
+    // Without tracking a drag shows its value at once but writes it only as the drag ends, for a caller that
+    // rebuilds the slider at each write, which would take the drag away from the person. Tracking by default.
+    void setTracking(bool tracking) { tracking_ = tracking; }
     void setScrolling(bool scrolling) { scrolling_ = scrolling; }
     void setReduceMotion(bool reduceMotion) { reduceMotion_ = reduceMotion; }
 
@@ -70,6 +75,8 @@ private:
     bool dragging_ = false;
     bool scrolling_ = false;
     bool reduceMotion_ = false;
+    bool tracking_ = true;
+    std::optional<double> held_;
     double fadeFrom_ = kRestingLabelOpacity;
     std::optional<ContinuousClock::time_point> fadeStart_;
 };

@@ -4,6 +4,7 @@
 #include "Vell/UI/LocalizedText.h"
 #include "Vell/Windowing/TitleBar.h"
 #include "Vell/Windowing/WidgetWindowTraits.h"
+#include "Vell/Windowing/WindowButtons.h"
 #include "Vell/Windowing/WindowSheet.h"
 
 #include <QCloseEvent>
@@ -24,6 +25,15 @@ ZelWindow::ZelWindow(ZelWindowIdentifier identifier, QWidget* content, TitleBarS
     }
     layout->addWidget(content, 1);
     sheet_ = new WindowSheet(*content);
+    if (style == TitleBarStyle::hidden) keepButtonsOverContent();
+}
+
+// A hidden title bar still draws its buttons, over the content's top-left corner where a title bar's stand.
+void ZelWindow::keepButtonsOverContent() {
+    auto* buttons = new WindowButtons(*this, this);
+    const int top = (TitleBar::kHeight - WindowButtons::kDiameter) / 2;
+    buttons->move(WindowButtons::kInset, top);
+    buttons->raise();
 }
 
 void ZelWindow::setToolbar(QWidget* toolbar) {

@@ -14,8 +14,9 @@ class TitleBar;
 class WindowSheet;
 
 // How a window's top edge looks: a title bar with the close, minimise and zoom buttons (Vell/Windowing/TitleBar.h),
-// or none, the content reaching to the top edge. A window without a title bar still closes and minimises as a Mac
-// window with a hidden title bar does (Command-W closes it).
+// or a hidden one, the content reaching to the top edge. A window with a hidden title bar still draws the three
+// buttons over its content's top-left corner and still closes and minimises, as a Mac window does (Command-W closes
+// it).
 enum class TitleBarStyle { titled, hidden };
 
 // One of the application's windows: named by its identifier's raw value (its object name), titled by
@@ -49,6 +50,8 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    void keepButtonsOverContent();
+
     const ZelWindowIdentifier identifier_;
     TitleBar* titleBar_ = nullptr;
     WindowSheet* sheet_ = nullptr;

@@ -7,10 +7,10 @@ class QLabel;
 
 namespace vell {
 
+class WindowButtons;
+
 // The title bar of a titled window, as AppKit draws it along the top of the window's frame: the close, minimise and
-// zoom buttons at its leading edge ("windowCloseButton", "windowMinimizeButton", "windowZoomButton"), each enabled
-// while the window has it and carrying out its command when pressed (WindowCommands.h), and the window's title in the
-// middle ("windowTitle"), following the window's title. With a toolbar (a unified toolbar), the toolbar's items stand
+// zoom buttons at its leading edge (WindowButtons.h), and the window's title in the middle ("windowTitle"), following the window's title. With a toolbar (a unified toolbar), the toolbar's items stand
 // beside the buttons in the title's place, in a taller bar. It draws in the window's palette, with a line along its
 // bottom edge. Main thread only.
 class TitleBar final : public QWidget {
@@ -29,12 +29,13 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // The title as the window's is now.
     void followWindow();
 
     QWidget& window_;
     QHBoxLayout* layout_ = nullptr;
     QLabel* title_ = nullptr;
-    QWidget* buttons_[3] = {};
+    WindowButtons* buttons_ = nullptr;
 };
 
 }  // namespace vell

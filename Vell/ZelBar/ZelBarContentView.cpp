@@ -25,7 +25,8 @@ namespace {
 
 QRectF rectOfWidget(const QWidget& widget) { return QRectF(widget.rect()); }
 
-// The container clipped to the bar's outline; the border's stroke lies over it and lets the pointer through.
+// The container drawn in the bar's outline, its edge anti-aliased; the border's stroke lies over it and lets the
+// pointer through.
 class ZelBarShapedBar : public QWidget {
 public:
     ZelBarShapedBar(VellBarBorderShape clip, MenuBarItemContainer* container, QWidget* border)
@@ -39,8 +40,7 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override {
         QWidget::resizeEvent(event);
-        const QPainterPath outline = clip_.path(rectOfWidget(*this));
-        container_->setMask(QRegion(outline.toFillPolygon().toPolygon()));
+        container_->setOutline(clip_.path(rectOfWidget(*this)));
         if (border_) border_->raise();
     }
 
@@ -176,12 +176,7 @@ void ZelBarContentView::logStatusShown() const {
 }
 
 void ZelBarContentView::replaceBar() {
-    // The old bar may be in the middle of an event of its own (the link's click), so it goes once that is over.
-    if (bar_) {
-        layout()->removeWidget(bar_);
-        bar_->hide();
-        bar_->deleteLater();
-    }
+    QWidget* const old = bar_;
     scrollIndicator_.reset();
     horizontalScrollArea_ = nullptr;
     statusLabel_ = nullptr;
@@ -203,8 +198,21 @@ void ZelBarContentView::replaceBar() {
                     : nullptr;
     bar_ = new ZelBarShapedBar(model_->clipShape(), container, border);
     bar_->setMaximumWidth(ceiled(model_->maximumWidth() - 2 * ZelBarContentModel::kOuterPadding));
-    layout()->addWidget(bar_);
     setMaximumWidth(ceiled(model_->maximumWidth()));
+    putBarInPlaceOf(old);
+}
+
+// The new bar is laid out and shown in the old one's place at once, as a layout would show it only on a later turn of
+// the main loop: a frame drawn meanwhile would have no bar, and the desktop would show through. The old bar may be
+// in the middle of an event of its own (the link's click), so it goes once that is over.
+void ZelBarContentView::putBarInPlaceOf(QWidget* old) {
+    if (old) layout()->removeWidget(old);
+    layout()->addWidget(bar_);
+    layout()->activate();
+    bar_->show();
+    if (!old) return;
+    old->hide();
+    old->deleteLater();
 }
 
 QWidget* ZelBarContentView::makeItemArea() {

@@ -79,6 +79,7 @@ private:
     void followBarWidth();
     void logStatusShown() const;
     void replaceBar();
+    void putBarInPlaceOf(QWidget* old);
     QWidget* makeItemArea();
     QWidget* makeStatusView(const ZelBarContentModel::Status& status);
     QWidget* makeArrangement();

@@ -286,6 +286,28 @@ TEST_F(VellSimWindowsTest, ThePersonsNewDesktopColourShowsBehindTheWindows) {
     }
 }
 
+// Another application's window opened from the command line stands where it was asked, listed with its number, and
+// shows the pale panel over the desktop; an application that is not running has none.
+TEST_F(VellSimWindowsTest, AnApplicationsWindowOpenedFromTheCommandLineIsListedWhereItWasAsked) {
+    const ToolResult opened =
+        simulator.run({"open-window", "com.apple.finder", "250", "380", "300", "120", "--title", "Behind"});
+    ASSERT_EQ(opened.status, 0) << opened.err;
+    const std::string number = opened.out.substr(0, opened.out.find('\n'));
+    const std::string listing = simulator.run({"windows"}).out;
+    const std::size_t line = listing.find(number + "\t");
+    ASSERT_NE(line, std::string::npos) << listing;
+    const std::vector<std::string> fields =
+        vell::test::tabSeparatedFields(listing.substr(line, listing.find('\n', line) - line));
+    EXPECT_THAT(std::vector<std::string>(fields.begin() + 2, fields.begin() + 11),
+                ::testing::ElementsAre("com.apple.finder", "Behind", "250", "380", "300", "120", "0", "on-screen",
+                                       "no-image"));
+    const auto file = simulator.directory() / "screen.png";
+    ASSERT_EQ(simulator.run({"snapshot", "--whole", file.string()}).status, 0);
+    const DecodedPng screen = decodePng(file);
+    EXPECT_NE(screen.at(520, 960), screen.at(1512 * 2 - 1, 982 * 2 - 1)) << "the pale panel over the desktop";
+    EXPECT_NE(simulator.run({"open-window", "com.example.gone", "0", "0", "10", "10"}).status, 0);
+}
+
 TEST_F(VellSimWindowsTest, TypedTextAndKeysReachTheActiveApplicationWithWhatTheyType) {
     std::string typed;
     const auto handler = vell->addPushHandler("windowEvent", [&](const json& push) {

@@ -238,7 +238,7 @@ void AdvancedSettingsPane::confirmReset() {
     alert.informativeText =
         localizedText("This will reset all settings to their default values. This action cannot be undone.")
             .toStdString();
-    alert.addButton(localizedText("Reset").toStdString());
+    alert.addButton(localizedText("Reset").toStdString(), AlertButtonRole::destructive);
     alert.addButton(localizedText("Cancel").toStdString());
     alert.beginSheetModal(*window(), [pane = QPointer<AdvancedSettingsPane>(this)](ModalResponse response) {
         if (!pane) return;

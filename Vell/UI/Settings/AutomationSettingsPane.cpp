@@ -124,9 +124,7 @@ AutomationSettingsPane::~AutomationSettingsPane() = default;
 QWidget* AutomationSettingsPane::makeSchemeSection() {
     auto* section = new ZelSection(true);
     section->setObjectName("automationSection.scheme");
-    schemeSwitch_ = new QCheckBox(localizedText("Enable Settings URI Scheme"));
-    schemeSwitch_->setObjectName("settingsURISwitch");
-    styleAsFormSwitch(*schemeSwitch_);
+    schemeSwitch_ = makeFormSwitch("settingsURISwitch", localizedText("Enable Settings URI Scheme"));
     schemeSwitch_->setChecked(settings_.isSettingsURIEnabled());
     connect(schemeSwitch_, &QCheckBox::toggled, this, [this](bool on) {
         settings_.setSettingsURIEnabled(on);

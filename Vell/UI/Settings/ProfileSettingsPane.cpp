@@ -123,7 +123,7 @@ void ProfileSettingsPane::presentDeleteConfirmation() {
     Alert alert;
     alert.messageText = localizedText("Delete Profile?").toStdString();
     alert.informativeText = model_->deleteMessage().value_or(std::string());
-    alert.addButton(localizedText("Delete").toStdString());
+    alert.addButton(localizedText("Delete").toStdString(), AlertButtonRole::destructive);
     alert.addButton(localizedText("Cancel").toStdString());
     alert.beginSheetModal(*window(), [pane = QPointer<ProfileSettingsPane>(this)](ModalResponse response) {
         if (!pane) return;

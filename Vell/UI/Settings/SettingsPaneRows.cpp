@@ -18,9 +18,7 @@ QString appNamedText(std::string_view format) {
 
 QCheckBox* makeSettingSwitch(const char* name, const QString& label, StoredSetting<bool>& setting,
                              SubscriptionSet& subscriptions) {
-    auto* toggle = new QCheckBox(label);
-    toggle->setObjectName(name);
-    styleAsFormSwitch(*toggle);
+    QCheckBox* toggle = makeFormSwitch(name, label);
     QObject::connect(toggle, &QCheckBox::toggled, toggle, [&setting](bool on) { setting.set(on); });
     subscriptions.add(setting.observable().publisher().sink([toggle](bool on) {
         const QSignalBlocker quiet(toggle);

@@ -180,7 +180,7 @@ void ToolsSettingsPane::presentConfirmation() {
     Alert dialog;
     dialog.messageText = texts.confirmationTitle;
     dialog.informativeText = texts.confirmationMessage;
-    dialog.addButton(texts.confirmButtonTitle);
+    dialog.addButton(texts.confirmButtonTitle, AlertButtonRole::destructive);
     dialog.addButton(localizedText("Cancel").toStdString());
     dialog.beginSheetModal(*window(), [pane = QPointer<ToolsSettingsPane>(this)](ModalResponse response) {
         if (!pane) return;

@@ -1,5 +1,6 @@
 #include "Vell/UI/Settings/UpdateConsentSheet.h"
 
+#include "Platform/AppKit/MacButtonStyle.h"
 #include "Platform/Bundle/LocalizedFormat.h"
 #include "Vell/Foundation/BundleProperties.h"
 #include "Vell/UI/AfterControlHandling.h"
@@ -50,6 +51,7 @@ UpdateConsentSheet::UpdateConsentSheet(std::function<void(bool)> onEnable, std::
     dontCheck_->setObjectName("updateConsentDontCheck");
     check_->setObjectName("updateConsentCheck");
     check_->setDefault(true);
+    MacButtonStyle::apply(*check_);
     buttons->addWidget(dontCheck_);
     buttons->addWidget(check_);
     stack->addLayout(buttons);

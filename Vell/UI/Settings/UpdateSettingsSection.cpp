@@ -25,9 +25,7 @@ namespace {
 constexpr double kNeverCheckedOpacity = 0.75;
 
 QCheckBox* makeUpdaterSwitch(const char* name, const char* label, bool on, std::function<void(bool)> set) {
-    auto* toggle = new QCheckBox(localizedText(label));
-    toggle->setObjectName(name);
-    styleAsFormSwitch(*toggle);
+    QCheckBox* toggle = makeFormSwitch(name, localizedText(label));
     toggle->setChecked(on);
     QObject::connect(toggle, &QCheckBox::toggled, toggle, std::move(set));
     return toggle;

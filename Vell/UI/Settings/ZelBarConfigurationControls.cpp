@@ -129,9 +129,7 @@ ZelBarConfigurationControls::~ZelBarConfigurationControls() = default;
 
 AnnotationView* ZelBarConfigurationControls::makeToggle(const char* name, const QString& label,
                                                         const ViewBinding<bool>& value, QCheckBox*& toggle) {
-    toggle = new QCheckBox(label);
-    toggle->setObjectName(name);
-    styleAsFormSwitch(*toggle);
+    toggle = makeFormSwitch(name, label);
     connect(toggle, &QCheckBox::toggled, this, [set = thenRefreshing(value, *this).set](bool on) { set(on); });
     auto* row = new AnnotationView(toggle, QString());
     row->setObjectName(QString(name) + "Row");

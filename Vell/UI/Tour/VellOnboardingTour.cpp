@@ -1,5 +1,6 @@
 #include "Vell/UI/Tour/VellOnboardingTour.h"
 
+#include "Platform/AppKit/MacButtonStyle.h"
 #include "Vell/UI/AppearTransition.h"
 #include "Vell/UI/SharedFonts.h"
 #include "Vell/UI/Tour/TourMockupViews.h"
@@ -99,6 +100,9 @@ VellOnboardingTour::VellOnboardingTour(Host& host, std::function<void()> onFinis
     buttonFont.setWeight(QFont::DemiBold);
     primaryButton_->setFont(buttonFont);
     primaryButton_->setFixedSize(140, 34);
+    // Drawn as the default, the button Return presses.
+    primaryButton_->setDefault(true);
+    MacButtonStyle::apply(*primaryButton_);
     connect(primaryButton_, &QPushButton::clicked, this, [this] { model_.handlePrimaryAction(); });
     // Return presses the primary button while the tour shows in the key window.
     for (const int key : {Qt::Key_Return, Qt::Key_Enter}) {

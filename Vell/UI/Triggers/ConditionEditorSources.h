@@ -14,6 +14,7 @@
 namespace vell {
 
 class Executor;
+class Host;
 
 // What the condition editors of one rendering of the triggers pane offer: the kinds in menu order and the option
 // lists.
@@ -40,6 +41,7 @@ struct ConditionEditorSources {
     ReferenceCapturesInProgress* capturesInProgress = nullptr;
     TriggerFieldFocus* focus = nullptr;
     Executor* mainLoop = nullptr;
+    Host* host = nullptr;
 };
 
 }  // namespace vell

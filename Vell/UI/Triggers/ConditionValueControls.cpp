@@ -14,6 +14,8 @@
 #include "Vell/UI/Triggers/ImageConditionEditor.h"
 #include "Vell/UI/Triggers/ScheduleWeekdayPicker.h"
 #include "Vell/UI/Triggers/ScriptConditionEditor.h"
+#include "Vell/UI/ZelControlRow.h"
+#include "Vell/UI/ZelSlider.h"
 #include "Vell/UI/Triggers/TriggerConditionHelpers.h"
 
 #include <QBoxLayout>
@@ -21,17 +23,15 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QSlider>
 #include <QTimeEdit>
 
 #include <cmath>
 #include <cstdio>
+#include <memory>
 
 namespace vell {
 
 namespace {
-
-constexpr int kPercentageWidth = 44;
 
 QWidget* makeLine(int spacing) {
     auto* line = new QWidget;
@@ -56,33 +56,21 @@ QString hourAndMinuteFormat() {
     return format;
 }
 
-QString percentageText(double percentage) { return QString::number(std::llround(percentage)) + "%"; }
-
-// The slider writes when it lands, a drag included, so that the row rebuilt by each write never takes the drag
-// away from the person; the figure beside it follows the drag.
-QWidget* makeBatteryThreshold(const ViewBinding<TriggerCondition>& condition) {
-    const ViewBinding<double> percentage = conditionValueBinding(condition, batteryPercentage, withBatteryPercentage);
-    QWidget* line = makeLine(12);
-    auto* slider = new QSlider(Qt::Horizontal);
+// The kit's slider in whole percentages, the stored one shown rounded, its figure in the bar. A drag writes when
+// it lands, so that the row rebuilt by each write never takes the drag away from the person; the figure follows
+// the drag meanwhile.
+QWidget* makeBatteryThreshold(const ViewBinding<TriggerCondition>& condition, Host& host) {
+    const ViewBinding<double> stored = conditionValueBinding(condition, batteryPercentage, withBatteryPercentage);
+    const ViewBinding<double> percentage{[get = stored.get] { return static_cast<double>(std::llround(get())); },
+                                         stored.set};
+    auto model = std::make_unique<ZelSliderModel>(percentage, ZelSliderModel::Range{0, 100}, 1);
+    model->setTracking(false);
+    auto* slider = new ZelSlider(std::move(model), {.showsValue = true, .unit = QStringLiteral("%")}, host);
     slider->setObjectName("batteryLevel");
     slider->setAccessibleName(localizedText("Battery level"));
-    slider->setRange(0, 100);
-    slider->setSingleStep(1);
-    slider->setTracking(false);
-    slider->setValue(static_cast<int>(std::llround(percentage.get())));
-    auto* figure = new QLabel(percentageText(percentage.get()));
-    figure->setObjectName("batteryPercentage");
-    QFont digits = figure->font();
-    digits.setStyleHint(QFont::Monospace);
-    figure->setFont(digits);
-    figure->setFixedWidth(kPercentageWidth);
-    figure->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    QObject::connect(slider, &QSlider::sliderMoved, figure, [figure](int value) { figure->setText(percentageText(value)); });
-    QObject::connect(slider, &QSlider::valueChanged, slider, [percentage](int value) { percentage.set(value); });
-    line->layout()->addWidget(new QLabel(localizedText("Battery level")));
-    line->layout()->addWidget(slider);
-    line->layout()->addWidget(figure);
-    return line;
+    auto* row = new QWidget;
+    layOutControlRow(*row, localizedText("Battery level"), slider);
+    return row;
 }
 
 QWidget* makeApplicationMenu(const ViewBinding<TriggerCondition>& condition, const ConditionEditorSources& sources) {
@@ -236,7 +224,7 @@ QWidget* makeValueControls(const ViewBinding<TriggerCondition>& condition, const
     using Input = ConditionValuePrompt::Input;
     switch (prompt.input) {
         case Input::none: return nullptr;
-        case Input::percentage: return makeBatteryThreshold(condition);
+        case Input::percentage: return makeBatteryThreshold(condition, *sources.host);
         case Input::application: return makeApplicationMenu(condition, sources);
         case Input::text: return makeTextField(condition, prompt.placeholder, sources, focusIDs);
         case Input::bluetoothDevice: return makeBluetoothDevice(condition, sources, focusIDs);

@@ -211,7 +211,8 @@ ConditionEditorSources TriggersPaneModel::conditionEditorSources() {
             },
             .capturesInProgress = &capturesInProgress_,
             .focus = &focus_,
-            .mainLoop = &dependencies_.mainLoop};
+            .mainLoop = &dependencies_.mainLoop,
+            .host = &dependencies_.host};
 }
 
 }  // namespace vell

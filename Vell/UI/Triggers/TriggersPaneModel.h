@@ -38,6 +38,8 @@ struct TriggersPaneDependencies {
     Executor& mainLoop;
     // Whose mouse buttons end a drag of a row that no row took.
     EventSystem& events;
+    // Whose reduce-motion option the sliders follow.
+    Host& host;
 };
 
 // What one row shows of its trigger, worked out for one rendering of the list.

@@ -8,6 +8,7 @@
 #include "tests/Support/TemporaryFolder.h"
 #include "tests/Vell/App/AppStateFixture.h"
 
+#include <QAbstractButton>
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -87,6 +88,25 @@ TEST_F(PermissionsWindowTest, AFirstLaunchShowsTheTourAndMarksItSeenBeforeHandin
     click("permissionsContinueButton");
     EXPECT_THAT(happened, ElementsAre("hasSeenOnboarding", "hasCompletedFirstLaunch", "completeOnboarding"))
         << "the settings report changes only, so the second write of \"hasSeenOnboarding\" does not show";
+}
+
+// A hidden title bar still draws the buttons at the window's top-left corner, over the content: close and minimise
+// as the window has them, zoom greyed, the window's size being fixed.
+TEST_F(PermissionsWindowTest, TheHiddenTitleBarsButtonsStandOverTheContentsTopLeftCorner) {
+    ZelWindow& shown = openWindow();
+    const auto* close = shown.findChild<QAbstractButton*>("windowCloseButton");
+    const auto* minimize = shown.findChild<QAbstractButton*>("windowMinimizeButton");
+    const auto* zoom = shown.findChild<QAbstractButton*>("windowZoomButton");
+    ASSERT_TRUE(close && minimize && zoom);
+    EXPECT_EQ(close->mapTo(&shown, QPoint(0, 0)), QPoint(8, 8));
+    EXPECT_EQ(minimize->mapTo(&shown, QPoint(0, 0)), QPoint(28, 8));
+    EXPECT_TRUE(close->isVisible() && close->isEnabled());
+    EXPECT_TRUE(minimize->isVisible() && minimize->isEnabled());
+    EXPECT_TRUE(zoom->isVisible());
+    EXPECT_FALSE(zoom->isEnabled());
+    const QImage drawn = shown.grab().toImage();
+    EXPECT_EQ(drawn.pixelColor(close->geometry().center() + close->parentWidget()->pos()), QColor(255, 95, 87))
+        << "drawn over the content, not under it";
 }
 
 TEST_F(PermissionsWindowTest, LaterLaunchesShowThePermissionsWhichTheButtonsGrantContinueAndQuit) {

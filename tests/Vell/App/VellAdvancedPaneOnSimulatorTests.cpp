@@ -1,3 +1,4 @@
+#include "Platform/Geometry/RectOperations.h"
 #include "tests/Vell/App/Support/VellSettingsOnSimulatorFixture.h"
 
 #include <gmock/gmock.h>
@@ -27,12 +28,13 @@ protected:
               if (more) more(configHome);
           }) {}
 
+    // The system's red, a destructive action's colour.
+    static bool isRed(const Screenshot::Colour& colour) { return colour[0] > 180 && colour[1] < 90 && colour[2] < 90; }
     // The topmost label of a destructive button in the pane's detail: the first red text from the top.
     static std::optional<Point> findFirstRedLabel(const Screenshot& screen, const Rect& frame) {
         for (double y = frame.minY() + 40; y < frame.maxY(); y += 0.5) {
             for (double x = frame.minX() + 200; x < frame.maxX(); x += 0.5) {
-                const Screenshot::Colour colour = screen.at({x, y});
-                if (colour[0] > 180 && colour[1] < 90 && colour[2] < 90) return Point{x, y + 2};
+                if (isRed(screen.at({x, y}))) return Point{x, y + 2};
             }
         }
         return std::nullopt;
@@ -44,15 +46,17 @@ protected:
         }
         return std::nullopt;
     }
-    // A point inside the rightmost button of a dialog's bottom row: along the row's middle from the right edge,
-    // the first border a person sees, and a little past it.
-    static std::optional<Point> rightmostButton(const Screenshot& screen, const Rect& dialog) {
-        const double y = dialog.maxY() - 17;
-        const Screenshot::Colour background = screen.at({dialog.maxX() - 2, y});
-        for (double x = dialog.maxX() - 2; x > dialog.midX(); x -= 0.5) {
-            if (screen.at({x, y}) != background) return Point{x - 12, y};
+    // The middle of the dialog's destructive button as a person tells it from the others: the one filled with the
+    // system's red, its title on the red, wherever in the row it stands and however tall the row is drawn.
+    static std::optional<Point> redButton(const Screenshot& screen, const Rect& dialog) {
+        Rect red = kNullRect;
+        for (double y = dialog.midY(); y < dialog.maxY(); y += 0.5) {
+            for (double x = dialog.minX(); x < dialog.maxX(); x += 0.5) {
+                if (isRed(screen.at({x, y}))) red = unionOf(red, makeRect(x, y, 0.5, 0.5));
+            }
         }
-        return std::nullopt;
+        if (isNull(red) || red.width() < 20) return std::nullopt;
+        return Point{red.midX(), red.midY()};
     }
     // The pane's detail, right of the pane list and below the toolbar.
     static Rect detail(const Rect& frame) {
@@ -122,8 +126,8 @@ TEST_F(VellToolsPaneOnSimulatorTest, ResettingVellFromTheToolsPaneRestoresTheDef
     std::optional<Rect> confirmation;
     ASSERT_TRUE(waitFor([&] { return (confirmation = dialogFrame()).has_value(); })) << "the confirmation";
     std::optional<Point> confirm;
-    ASSERT_TRUE(waitFor([&] { return (confirm = rightmostButton(look(), *confirmation)).has_value(); }));
-    ASSERT_TRUE(click(*confirm)) << "its rightmost button, \"Reset\"";
+    ASSERT_TRUE(waitFor([&] { return (confirm = redButton(look(), *confirmation)).has_value(); }));
+    ASSERT_TRUE(click(*confirm)) << "its red button, \"Reset\"";
 
     // The reset writes its keys one after another, and another process may read between two of them.
     EXPECT_TRUE(waitFor([&] { return defaults({"read", kDomain, "RehideInterval"}).out == "15\n"; }))

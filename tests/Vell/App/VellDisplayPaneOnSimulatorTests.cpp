@@ -1,3 +1,4 @@
+#include "Vell/UI/ZelSlider.h"
 #include "tests/Vell/App/Support/DefaultsData.h"
 #include "tests/Vell/App/Support/VellSettingsOnSimulatorFixture.h"
 
@@ -92,8 +93,12 @@ TEST_F(VellDisplayPaneOnSimulatorTest, MovingTheActiveDisplaysSliderAndPressingA
     const std::optional<Rect> frame = openSettings();
     ASSERT_TRUE(frame) << simulator.run({"windows"}).out;
     std::vector<Fill> fills;
-    // The template's slider, then the display's, both at "default", their fill half the bar.
-    ASSERT_TRUE(waitFor([&] { return (fills = sliderFills(look(), *frame)).size() >= 2; }))
+    // The template's slider, then the display's, both at "default", their fill half the bar: the person scrolls
+    // the pane down until the display's shows whole.
+    ASSERT_TRUE(lookScrollingUntil(*frame, [&](const Screenshot& seen) {
+        fills = sliderFills(seen, *frame);
+        return fills.size() >= 2 && fills[1].y + ZelSlider::kHeight < frame->maxY();
+    }))
         << fills.size() << " sliders seen in " << pictures.path();
     const Fill display = fills[1];
     const double width = 2 * (display.right - display.left);

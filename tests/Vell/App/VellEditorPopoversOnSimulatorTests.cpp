@@ -282,10 +282,28 @@ protected:
             return window.isKey && window.level >= editor.level && window.frame.width() != editor.frame.width();
         });
     }
+    // Whether the visible bar shows Vell's blue icon at `x`, a little above or below the bar's middle: the bar has
+    // drawn its items' pictures, whose widths place the icon there. Until then it stands elsewhere among
+    // placeholders.
+    bool showsVellsIconAt(double x, const Rect& editor) {
+        const test::Screenshot screen(look());
+        for (double y = editor.minY() + kVisibleBarY - 6; y <= editor.minY() + kVisibleBarY + 6; y += 0.5) {
+            const auto [red, green, blue] = screen.at({x, y});
+            if (blue > 170 && red < 90 && green < 130) return true;
+        }
+        return false;
+    }
+    // Whether the editor holds still, as a person waits for its bars to settle before dragging in them: two looks in
+    // a row alike over its frame.
+    bool holdsStill(const Rect& editor) {
+        const test::Screenshot one(look());
+        return !test::Screenshot(look()).differsWithin(one, editor);
+    }
 };
 
 // The editor shows the Layout pane below its bars, and a drag in it moves the real item at once, or says why it
-// could not: 1Password puts its item back after every drop, which the move-failure alert tells, and then
+// could not: 1Password puts its item back after every drop, which the move-failure alert tells until the person
+// answers it, Command-W closing neither it nor the editor, and then
 // Dropbox's picture dragged into the visible bar takes Dropbox there, the editor open all along.
 TEST_F(VellLayoutEditorDropOnSimulatorTest, TheEditorShowsTheLayoutPaneAndADragInItMovesTheItemOrSaysWhyNot) {
     ASSERT_TRUE(waitUntilReadyAndHidden()) << simulator.run({"layout"}).out;
@@ -328,7 +346,12 @@ TEST_F(VellLayoutEditorDropOnSimulatorTest, TheEditorShowsTheLayoutPaneAndADragI
     EXPECT_TRUE(waitFor([&] { return alertInFrontOf(*shown); })) << "the move-failure alert\n"
         << simulator.run({"windows"}).out;
     EXPECT_FALSE(onScreen("1Password"));
+    // An alert has no close button, so Command-W leaves it to be answered, as on a Mac, and the editor under it too:
+    // Return, which closes the editor, reaches the alert after it.
+    ASSERT_EQ(simulator.run({"key", "13", "--modifiers", "cmd"}).status, 0);
     ASSERT_EQ(simulator.run({"key", "36"}).status, 0);
+    EXPECT_TRUE(waitFor([&] { return !alertInFrontOf(*shown); })) << "the alert answered\n"
+                                                                  << simulator.run({"windows"}).out;
 
     // The Command-drags Vell posted to move the item are no press of the person's: the editor stays open through
     // the moves it asked for.
@@ -363,6 +386,9 @@ TEST_F(VellLayoutEditorDropOnSimulatorTest, VellsIconStaysAndAnItemDroppedInTheH
         return std::pair((at - 1)->title, (at + 1)->title);
     };
 
+    // The person drags Vell's icon once they see it: a drag begun while the bar still lays out its pictures presses
+    // on the bar's empty part.
+    ASSERT_TRUE(waitFor([&] { return showsVellsIconAt(left + 442, shown->frame); })) << "Vell's icon, in " << pictures.path();
     const std::string before = simulator.run({"layout"}).out;
     const std::size_t windowsBefore = vellWindows().size();
     dragPointer(442, 280);
@@ -375,6 +401,8 @@ TEST_F(VellLayoutEditorDropOnSimulatorTest, VellsIconStaysAndAnItemDroppedInTheH
     ASSERT_EQ(simulator.run({"key", "36"}).status, 0);
     EXPECT_TRUE(waitFor([&] { return vellWindows().size() == windowsBefore; })) << simulator.run({"windows"}).out;
 
+    // The bars put back after the alert before the person drags again.
+    ASSERT_TRUE(waitFor([&] { return holdsStill(shown->frame); })) << "the editor holds still, in " << pictures.path();
     dragPointer(479, 365);
     EXPECT_TRUE(waitFor([&] { return neighbours("Sync") == std::pair<std::string, std::string>("FocusModes", "Bluetooth"); }))
         << simulator.run({"layout"}).out;

@@ -81,24 +81,37 @@ protected:
           }) {}
 
     // The buttons of the lowest row of them in the pane, left to right, as a person finds them: up from the window's
-    // bottom, the first line across the detail that crosses a button's fill (a light grey brighter than every
-    // background of the window) for at least 40 points, below any text on the buttons. Answers a point inside each.
+    // bottom, where a line across the detail first crosses a button's fill (a light grey brighter than every
+    // background of the window) for at least 40 points, then, within a button's height above it, the line that
+    // crosses the most of them: the fill under a label in the form's font is too dark to count, and a line through
+    // the labels meets the fill only between letters. Answers a point inside each.
     static std::vector<Point> lowestButtons(const test::Screenshot& screen, const Rect& frame) {
-        const auto isFill = [&](double x, double y) {
+        constexpr double kButtonHeight = 24;
+        std::vector<Point> lowest;
+        std::optional<double> lowestLine;
+        for (double y = frame.maxY() - 2; y > frame.minY() + 40; y -= 0.5) {
+            if (lowestLine && y < *lowestLine - kButtonHeight) break;
+            std::vector<Point> found = buttonFillsAcross(screen, frame, y);
+            if (found.empty()) continue;
+            if (!lowestLine) lowestLine = y;
+            if (found.size() > lowest.size()) lowest = std::move(found);
+        }
+        return lowest;
+    }
+    // The middles of the stretches of a button's fill, at least 40 points long, along the line at `y`.
+    static std::vector<Point> buttonFillsAcross(const test::Screenshot& screen, const Rect& frame, double y) {
+        const auto isFill = [&](double x) {
             const test::Screenshot::Colour colour = screen.at({x, y});
             return colour[0] > 240 && colour[0] < 252 && colour[0] == colour[1] && colour[1] == colour[2];
         };
-        for (double y = frame.maxY() - 2; y > frame.minY() + 40; y -= 0.5) {
-            std::vector<Point> found;
-            for (double x = frame.minX() + 200; x < frame.maxX() - 20; x += 0.5) {
-                double across = 0;
-                while (isFill(x + across, y)) across += 0.5;
-                if (across >= 40) found.push_back({x + across / 2, y - 4});
-                x += across;
-            }
-            if (!found.empty()) return found;
+        std::vector<Point> found;
+        for (double x = frame.minX() + 200; x < frame.maxX() - 20; x += 0.5) {
+            double across = 0;
+            while (isFill(x + across)) across += 0.5;
+            if (across >= 40) found.push_back({x + across / 2, y});
+            x += across;
         }
-        return {};
+        return found;
     }
 };
 

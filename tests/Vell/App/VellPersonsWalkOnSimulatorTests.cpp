@@ -1,5 +1,6 @@
 #include "Platform/Bundle/Bundle.h"
 #include "Vell/Foundation/BundleProperties.h"
+#include "Vell/ZelBar/ZelBarContentModel.h"
 #include "tests/Support/BuildTree.h"
 #include "tests/Support/FileContents.h"
 #include "tests/Vell/App/Support/DefaultsData.h"
@@ -49,6 +50,11 @@ struct WalkedMac {
 constexpr WalkedMac kWideDisplayMac{"wide-display.json", {1500, 12}};
 // Right of the notch, between it and the items Vell leaves in view.
 constexpr WalkedMac kNotchedMacBook{"macbook-pro-14.json", {1000, 12}};
+
+// The settings window's pane list as a person reads it, top to bottom.
+constexpr const char* kPaneList[] = {"General",  "Displays",   "Menu Bar Layout", "Menu Bar Appearance",
+                                     "Hotkeys",  "Profiles",   "Advanced",        "Automation",
+                                     "Triggers", "Tools",      "Developer",       "About"};
 
 // How far the person has come with Vell before the part of the walk begins.
 enum class Start {
@@ -126,7 +132,7 @@ protected:
     bool clickAt(Point at, const std::string& button = "left") {
         return simulator.run({"click", coordinate(at.x), coordinate(at.y), "--button", button}).status == 0;
     }
-    // The popovers' corners are rounded within this.
+    // The popovers' and the Zel bar's corners are rounded within this.
     static constexpr double kRoundedCorner = 16;
     // Alive, the window showing and opaque over its frame. One with corners rounded to `cornerRadius` is so within
     // them and inside its rim, a point wide, where its drawn edge blends with what lies behind it.
@@ -212,23 +218,19 @@ protected:
         EXPECT_TRUE(waitFor([&] { return !test::sheetPanel(look(), frame, 380); })) << "the sheet gone";
         ASSERT_TRUE(isAlive());
     }
-    // The person picks the pane in the pane list, its rows 17 points apart, and the window remembers it; General,
-    // where the window opens, is picked already.
-    void pick(int row, const std::string& pane, const Rect& frame) {
+    // The person picks the pane by the name they read in the pane list, whose rows stand 17 points apart in the
+    // order of `kPaneList`, and the window remembers it; General, where the window opens, is picked already. A row
+    // that opens another pane than the one read there fails the walk at once, naming both.
+    void pick(const std::string& pane, const Rect& frame) {
+        const auto* const read = std::ranges::find(kPaneList, pane);
+        ASSERT_NE(read, std::end(kPaneList)) << pane << " is read nowhere in the pane list";
+        const auto row = read - std::begin(kPaneList);
         if (row == 0) return;
-        ASSERT_TRUE(clickAt({frame.minX() + 80, frame.minY() + 110 + 17 * row}));
-        ASSERT_TRUE(waitFor([&] { return storedAs("LastSettingsPane", pane); }))
-            << pane << ": " << stored("LastSettingsPane");
+        const std::string before = stored("LastSettingsPane");
+        ASSERT_TRUE(clickAt({frame.minX() + 80, frame.minY() + 110 + 17 * static_cast<double>(row)}));
+        ASSERT_TRUE(waitFor([&] { return stored("LastSettingsPane") != before; })) << pane << " picked";
+        ASSERT_EQ(stored("LastSettingsPane"), pane + "\n") << "the row that reads " << pane << " opened another pane";
         ASSERT_TRUE(isAlive());
-    }
-    // The window as the person sees it once it holds still, a pane's transition over: two looks in a row alike.
-    Screenshot stillLook(const Rect& frame) {
-        std::optional<Screenshot> seen = look();
-        EXPECT_TRUE(waitFor([&] {
-            const Screenshot previous = *seen;
-            return !(seen = look())->differsWithin(previous, frame);
-        })) << "the window holds still, in " << pictures.path();
-        return *seen;
     }
     void clickTheFirstSwitch(const Rect& frame) {
         std::optional<Point> found;
@@ -415,7 +417,8 @@ protected:
         EXPECT_TRUE(waitFor([&] { return !searchPanel(); })) << simulator.run({"windows"}).out;
         ASSERT_TRUE(isAlive());
     }
-    // The Zel bar switched on for the display by its hotkey, then shown and hidden by clicks on Vell's icon.
+    // The Zel bar switched on for the display by its hotkey, then shown, opaque, and hidden by clicks on Vell's
+    // icon.
     void showTheZelBar() {
         ASSERT_TRUE(key("6", "ctrl,opt"));
         EXPECT_TRUE(waitFor([&] {
@@ -424,7 +427,20 @@ protected:
                    configurations.begin()->value("useZelBar", false);
         })) << stored("DisplayZelBarConfigurations");
         ASSERT_NO_FATAL_FAILURE(clickVellIcon());
-        EXPECT_TRUE(waitFor([&] { return zelBar().has_value(); })) << simulator.run({"windows"}).out;
+        std::optional<ListedWindow> bar;
+        EXPECT_TRUE(waitFor([&] { return (bar = zelBar()).has_value(); })) << simulator.run({"windows"}).out;
+        // The bar stands in its window within a padding that is the window's own, clear but for its shadow, and
+        // inside its rim, a point wide, where its edge blends with what lies behind it. Its colour is the menu bar's,
+        // which the desktop shows through, so it is judged over the desktop and over a window behind it.
+        constexpr double kInset = ZelBarContentModel::kOuterPadding + 1;
+        if (bar) {
+            const std::optional<Point> through = seenThroughOverAWindow(
+                makeRect(bar->frame.minX() + kInset, bar->frame.minY() + kInset, bar->frame.width() - 2 * kInset,
+                         bar->frame.height() - 2 * kInset),
+                kRoundedCorner);
+            EXPECT_FALSE(through) << "what lies behind shows through the Zel bar at " << through->x << ", "
+                                  << through->y << ", in " << pictures.path();
+        }
         ASSERT_TRUE(isAlive());
         ASSERT_NO_FATAL_FAILURE(clickVellIcon());
         EXPECT_TRUE(waitFor([&] { return !zelBar(); })) << simulator.run({"windows"}).out;
@@ -500,6 +516,29 @@ TEST_P(VellPersonsFirstWalkOnSimulatorTest, TheFirstLaunchLeadsToTheSettingsTheS
     EXPECT_EQ(vell.stop(), 0) << "Vell quits cleanly at the end of the walk";
 }
 
+// The permissions window is a material whose welcome keeps its texts' contrast over a black and a white desktop, in the
+// light and the dark appearance; its hidden title bar still shows its buttons at its top-left corner, and a click on
+// the drawn close button closes the window, Vell running on.
+TEST_P(VellPersonsFirstWalkOnSimulatorTest, ThePermissionsWindowsTextsAndButtonsShowOverAnyDesktopAndItsCloseClosesIt) {
+    std::optional<ListedWindow> permissions;
+    ASSERT_TRUE(waitFor([&] { return (permissions = titled("Permissions")) && permissions->isKey; }))
+        << simulator.run({"windows"}).out;
+    const Rect frame = permissions->frame;
+    // Nothing but the desktop behind the window.
+    ASSERT_EQ(simulator.run({"quit", "com.apple.finder"}).status, 0);
+    const Point close{frame.minX() + 14, frame.minY() + 14};
+    ASSERT_NO_FATAL_FAILURE(expectTextsKeepTheirContrast({frame.minX() + 10, frame.maxY() - 10}, [&](const Screenshot& screen) {
+        EXPECT_TRUE(test::showsWindowButtons(screen, close, false)) << "the buttons, in " << pictures.path();
+        // The welcome's title and the lines under it, between the application's icon and the continue button.
+        return std::vector<TextBand>{
+            {"the welcome", makeRect(frame.minX() + 10, frame.minY() + 310, frame.width() - 20, 95), 4}};
+    }));
+    ASSERT_TRUE(clickAt(close));
+    EXPECT_TRUE(waitFor([&] { return !titled("Permissions"); })) << simulator.run({"windows"}).out;
+    EXPECT_TRUE(isAlive());
+    EXPECT_EQ(vell.stop(), 0);
+}
+
 // The person closes the permissions window before the tour is through, and Vell keeps running.
 TEST_P(VellPersonsFirstWalkOnSimulatorTest, CommandWClosesThePermissionsWindow) {
     ASSERT_NO_FATAL_FAILURE(closeWithCommandW("Permissions"));
@@ -515,7 +554,6 @@ INSTANTIATE_TEST_SUITE_P(OnEachMac, VellPersonsFirstWalkOnSimulatorTest,
 // One pane of the settings window, picked in the pane list and its main control used, on the Mac named.
 using PaneUse = void (VellPersonsWalkOnSimulatorTest::*)(const Rect&);
 struct PaneStep {
-    int row;
     const char* pane;
     PaneUse use;
 };
@@ -534,27 +572,27 @@ TEST_P(VellPersonsPaneWalkOnSimulatorTest, UsingThePanesMainControlKeepsVellRunn
     const PaneStep& step = GetParam().step;
     const std::optional<Rect> frame = openTheSettings();
     ASSERT_TRUE(frame) << simulator.run({"windows"}).out;
-    ASSERT_NO_FATAL_FAILURE(pick(step.row, step.pane, *frame));
+    ASSERT_NO_FATAL_FAILURE(pick(step.pane, *frame));
     ASSERT_NO_FATAL_FAILURE((this->*step.use)(*frame));
     ASSERT_TRUE(isAlive());
     expectWhole(*frame);
     ASSERT_NO_FATAL_FAILURE(closeWithCommandW("Vell"));
 }
 
-// The panes in the pane list's order.
+// Each pane, by its name.
 constexpr PaneStep kPanes[] = {
-    {0, "General", &VellPersonsWalkOnSimulatorTest::useTheGeneralPane},
-    {1, "Displays", &VellPersonsWalkOnSimulatorTest::useTheDisplaysPane},
-    {2, "Menu Bar Layout", &VellPersonsWalkOnSimulatorTest::useTheLayoutPane},
-    {3, "Menu Bar Appearance", &VellPersonsWalkOnSimulatorTest::useTheAppearancePane},
-    {4, "Hotkeys", &VellPersonsWalkOnSimulatorTest::useTheHotkeysPane},
-    {5, "Profiles", &VellPersonsWalkOnSimulatorTest::useTheProfilesPane},
-    {6, "Advanced", &VellPersonsWalkOnSimulatorTest::useTheAdvancedPane},
-    {7, "Automation", &VellPersonsWalkOnSimulatorTest::useTheAutomationPane},
-    {8, "Triggers", &VellPersonsWalkOnSimulatorTest::useTheTriggersPane},
-    {9, "Tools", &VellPersonsWalkOnSimulatorTest::useTheToolsPane},
-    {10, "Developer", &VellPersonsWalkOnSimulatorTest::useTheDeveloperPane},
-    {11, "About", &VellPersonsWalkOnSimulatorTest::useTheAboutPane},
+    {"General", &VellPersonsWalkOnSimulatorTest::useTheGeneralPane},
+    {"Displays", &VellPersonsWalkOnSimulatorTest::useTheDisplaysPane},
+    {"Menu Bar Layout", &VellPersonsWalkOnSimulatorTest::useTheLayoutPane},
+    {"Menu Bar Appearance", &VellPersonsWalkOnSimulatorTest::useTheAppearancePane},
+    {"Hotkeys", &VellPersonsWalkOnSimulatorTest::useTheHotkeysPane},
+    {"Profiles", &VellPersonsWalkOnSimulatorTest::useTheProfilesPane},
+    {"Advanced", &VellPersonsWalkOnSimulatorTest::useTheAdvancedPane},
+    {"Automation", &VellPersonsWalkOnSimulatorTest::useTheAutomationPane},
+    {"Triggers", &VellPersonsWalkOnSimulatorTest::useTheTriggersPane},
+    {"Tools", &VellPersonsWalkOnSimulatorTest::useTheToolsPane},
+    {"Developer", &VellPersonsWalkOnSimulatorTest::useTheDeveloperPane},
+    {"About", &VellPersonsWalkOnSimulatorTest::useTheAboutPane},
 };
 
 std::vector<PaneWalk> everyPaneOnEachMac() {
@@ -586,6 +624,27 @@ TEST_F(VellPersonsWalkOnSimulatorTest, TheEditorsFromTheMenuBarsMenuAreWholeAndS
     ASSERT_NO_FATAL_FAILURE(editTheAppearance());
     ASSERT_NO_FATAL_FAILURE(editTheLayout());
     EXPECT_EQ(vell.stop(), 0);
+}
+
+// The search panel's glass keeps the contrast of its headings' and rows' texts over a black and a white desktop, in the
+// light and the dark appearance.
+TEST_F(VellPersonsWalkOnSimulatorTest, TheSearchPanelsTextsKeepTheirContrastOverAnyDesktop) {
+    ASSERT_TRUE(waitUntilReadyAndHidden()) << simulator.run({"layout"}).out;
+    ASSERT_EQ(simulator.run({"quit", "com.apple.finder"}).status, 0);
+    ASSERT_TRUE(key("1", "ctrl,opt"));
+    std::optional<ListedWindow> panel;
+    ASSERT_TRUE(waitFor([&] { return (panel = searchPanel()) && panel->isKey; })) << simulator.run({"windows"}).out;
+    const Rect frame = panel->frame;
+    ASSERT_NO_FATAL_FAILURE(expectTextsKeepTheirContrast({frame.maxX() - 20, frame.maxY() - 30}, [&](const Screenshot&) {
+        // The first section's heading below the search field, and the names of the rows below the first, selected
+        // one, right of their icons, down to the panel's bottom bar: the selected row's name stands on its fill, not
+        // on the glass.
+        return std::vector<TextBand>{
+            {"the first heading", makeRect(frame.minX() + 8, frame.minY() + 72, 292, 22), 1},
+            {"the rows", makeRect(frame.minX() + 41, frame.minY() + 140, 259, frame.height() - 170), 5}};
+    }));
+    ASSERT_TRUE(key(kEscape));
+    EXPECT_TRUE(waitFor([&] { return !searchPanel(); })) << simulator.run({"windows"}).out;
 }
 
 TEST_F(VellPersonsWalkOnSimulatorTest, InTheDarkTheSettingsWindowIsWholeAndTheSearchPanelOpensAndCloses) {

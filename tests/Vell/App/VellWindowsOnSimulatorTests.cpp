@@ -3,7 +3,6 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
-#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,57 +15,15 @@ namespace vell {
 namespace {
 
 using test::ListedWindow;
+using test::luminance;
 using test::parseWindows;
 using test::runDefaults;
 using test::Screenshot;
 using test::VellOnSimulatorTest;
 using test::VellSettingsOnSimulatorTest;
-using Colour = Screenshot::Colour;
 
 constexpr char kBlack[] = "#000000";
 constexpr char kWhite[] = "#FFFFFF";
-
-// A colour's relative luminance, and the contrast of two colours, as the Web Content Accessibility Guidelines count
-// them.
-double luminance(const Colour& colour) {
-    const auto linear = [](long channel) {
-        const double value = static_cast<double>(channel) / 255;
-        return value <= 0.04045 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * linear(colour[0]) + 0.7152 * linear(colour[1]) + 0.0722 * linear(colour[2]);
-}
-
-double contrast(const Colour& one, const Colour& other) {
-    const double lighter = std::max(luminance(one), luminance(other));
-    const double darker = std::min(luminance(one), luminance(other));
-    return (lighter + 0.05) / (darker + 0.05);
-}
-
-bool isLike(const Colour& one, const Colour& other, long tolerance) {
-    for (std::size_t channel = 0; channel < 3; ++channel) {
-        if (std::abs(one[channel] - other[channel]) > tolerance) return false;
-    }
-    return true;
-}
-
-// The lines of text in a band of a window as a person reads them: runs of rows in which something stands out from
-// the background at the band's left margin; for each, the contrast of the pixel that stands out most.
-std::vector<double> textLineContrasts(const Screenshot& screen, double left, double right, double top, double bottom) {
-    std::vector<double> lines;
-    bool inLine = false;
-    for (double y = top; y < bottom; y += 0.5) {
-        const Colour background = screen.at({left, y});
-        double strongest = 1;
-        for (double x = left; x < right; x += 0.5) {
-            strongest = std::max(strongest, contrast(background, screen.at({x, y})));
-        }
-        const bool textRow = strongest > 1.5;
-        if (textRow && !inLine) lines.push_back(strongest);
-        if (textRow) lines.back() = std::max(lines.back(), strongest);
-        inLine = textRow;
-    }
-    return lines;
-}
 
 // The settings window on the wide display (scale 2), its sheets yet to be answered.
 class VellSettingsWindowOnSimulatorTest : public VellSettingsOnSimulatorTest {
@@ -128,11 +85,7 @@ protected:
 TEST_F(VellSettingsWindowFrameOnSimulatorTest, TheTitleBarsButtonsZoomMinimiseAndCloseTheWindowAndCommandWClosesIt) {
     const std::optional<Rect> frame = openSettings();
     ASSERT_TRUE(frame) << simulator.run({"windows"}).out;
-    const std::optional<Screenshot> screen =
-        lookUntil([&](const Screenshot& seen) { return isLike(seen.at(closeButton(*frame)), {255, 95, 87}, 12); });
-    ASSERT_TRUE(screen);
-    EXPECT_TRUE(isLike(screen->at(minimizeButton(*frame)), {254, 188, 46}, 12));
-    EXPECT_TRUE(isLike(screen->at(zoomButton(*frame)), {40, 200, 64}, 12));
+    EXPECT_TRUE(lookUntil([&](const Screenshot& seen) { return test::showsWindowButtons(seen, closeButton(*frame), true); }));
     EXPECT_FALSE(seenThrough(*frame));
 
     ASSERT_TRUE(click(zoomButton(*frame)));
@@ -293,14 +246,6 @@ protected:
         }
         return std::nullopt;
     }
-    // Down the window from `from`, the first row where the cards begin, or end: 40 points in, inside the first card,
-    // the colour is no longer the wash's at the margin (the cards' faint glass over it), or is again.
-    static double cardsEdge(const Screenshot& screen, const Rect& frame, double from, bool inCard) {
-        for (double y = from; y < frame.maxY(); y += 0.5) {
-            if (isLike(screen.at({frame.minX() + 40, y}), screen.at({frame.minX() + 10, y}), 1) == inCard) return y;
-        }
-        return frame.maxY();
-    }
 };
 
 TEST_F(VellPermissionsWindowOnSimulatorTest, TheWindowIsAnEdgedShadowedMaterialWhoseTextsKeepTheirContrast) {
@@ -308,33 +253,8 @@ TEST_F(VellPermissionsWindowOnSimulatorTest, TheWindowIsAnEdgedShadowedMaterialW
     ASSERT_TRUE(waitFor([&] { return (frame = permissionsWindow()).has_value(); })) << simulator.run({"windows"}).out;
     // Nothing but the desktop behind the window.
     ASSERT_EQ(simulator.run({"quit", "com.apple.finder"}).status, 0);
-    for (const char* appearance : {"light", "dark"}) {
-        ASSERT_EQ(simulator.run({"appearance", appearance}).status, 0);
-        for (const char* wallpaper : {kBlack, kWhite}) {
-            SCOPED_TRACE(std::string(appearance) + " over " + wallpaper);
-            ASSERT_TRUE(setWallpaper(wallpaper));
-            // The window has drawn in the appearance once its corner is as light or dark as the appearance is.
-            const bool dark = std::string(appearance) == "dark";
-            const std::optional<Screenshot> drawn = lookUntil([&](const Screenshot& screen) {
-                const double shade = luminance(screen.at({frame->minX() + 10, frame->maxY() - 10}));
-                return dark ? shade < 0.2 : shade > 0.4;
-            });
-            ASSERT_TRUE(drawn);
-            const Screenshot& screen = *drawn;
-            const double cardsTop = cardsEdge(screen, *frame, frame->minY() + 30, false);
-            const std::vector<double> header =
-                textLineContrasts(screen, frame->minX() + 10, frame->maxX() - 10, frame->minY() + 4, cardsTop - 4);
-            EXPECT_GE(header.size(), 3u) << "the title and the two lines under it";
-            for (const double line : header) EXPECT_GE(line, 4.5) << "in the header";
-            // The first card's title and details, 30 points in from the window's left edge on its own glass, above
-            // its grant button, 30 points tall in the card's padding of 14.
-            const double cardBottom = cardsEdge(screen, *frame, cardsTop + 20, true);
-            const std::vector<double> card =
-                textLineContrasts(screen, frame->minX() + 34, frame->minX() + 290, cardsTop + 16, cardBottom - 48);
-            EXPECT_GE(card.size(), 4u) << "its title and details";
-            for (const double line : card) EXPECT_GE(line, 4.5) << "on the card";
-        }
-    }
+    ASSERT_NO_FATAL_FAILURE(expectTextsKeepTheirContrast(
+        {frame->minX() + 10, frame->maxY() - 10}, [&](const Screenshot& screen) { return permissionTexts(screen, *frame); }));
     const Screenshot overWhite = look();
     const auto leftOf = [&](double distance) { return luminance(overWhite.at({frame->minX() - distance, frame->midY()})); };
     EXPECT_LT(leftOf(0.5), 0.7) << "the edge";

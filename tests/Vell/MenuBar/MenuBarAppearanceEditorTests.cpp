@@ -62,7 +62,17 @@ TEST_F(MenuBarAppearanceEditorTest, ResetAsksFirstAndThenBringsBackTheDefault) {
     ASSERT_NE(alert, nullptr);
     EXPECT_EQ(alert->findChild<QLabel*>("alertMessage")->text(), "Reset Menu Bar Appearance");
     EXPECT_TRUE(editor.model().isResetPromptPresented());
-    alert->findChild<QPushButton*>("alertButton2")->click();
+    // As a Mac's alert: "Reset" rightmost as the default, "Cancel" left of it.
+    QPushButton* resetButton = nullptr;
+    QPushButton* cancelButton = nullptr;
+    for (auto* button : alert->findChildren<QPushButton*>()) {
+        if (button->text() == "Reset") resetButton = button;
+        if (button->text() == "Cancel") cancelButton = button;
+    }
+    ASSERT_TRUE(resetButton && cancelButton);
+    EXPECT_TRUE(resetButton->isDefault());
+    EXPECT_LT(cancelButton->x(), resetButton->x());
+    resetButton->click();
     settleAll();
     EXPECT_EQ(manager.effectiveConfiguration.get(), Configuration::defaultConfiguration());
     EXPECT_FALSE(editor.model().isResetPromptPresented());

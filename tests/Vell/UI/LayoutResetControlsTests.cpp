@@ -113,6 +113,26 @@ TEST_F(LayoutResetControlsTest, EachOutcomeOfAResetShowsItsOwnLineAfterTheSpinne
     EXPECT_EQ(asked.size(), std::size(cases)) << "one reset per target pressed";
 }
 
+// The form gives the controls its font only once they join it: the button is as wide as its label in that font,
+// and keeps that size while the spinner stands in for the label.
+TEST_F(LayoutResetControlsTest, TheResetButtonFitsItsLabelInTheFontOfItsFormAndKeepsItsSizeWhileResetting) {
+    QFont large = window->font();
+    large.setPointSizeF(large.pointSizeF() * 1.5);
+    window->setFont(large);
+    showControls();
+    QPushButton* button = controls->resetButton();
+    const QSize labelled = button->size();
+    EXPECT_GE(labelled.width(), button->sizeHint().width()) << "the label is never cut";
+    EXPECT_GE(labelled.height(), button->sizeHint().height());
+
+    click(button);
+    click(controls->targetButton(Target::hidden));
+    ASSERT_TRUE(controls->spinner()->isVisible());
+    EXPECT_EQ(button->size(), labelled);
+    finishReset();
+    EXPECT_EQ(button->size(), labelled);
+}
+
 TEST_F(LayoutResetControlsTest, TheChoiceOffersAlwaysHiddenOnlyWhileEnabledAndCancelKeepsTheLastStatus) {
     showControls();
     click(controls->resetButton());

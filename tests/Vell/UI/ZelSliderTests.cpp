@@ -94,6 +94,30 @@ TEST_F(ZelSliderModelTest, TapsWheelAndKeysMoveTheValueAndAReversedBarFillsFromT
     EXPECT_EQ(ZelSliderModel(stored.binding(), {1, 1}).fillFraction(), 0) << "an empty range";
 }
 
+// Without tracking, a drag shows where it is but writes only where it lands; keys and taps outside a drag write
+// at once, and a drag back to where it began writes nothing.
+TEST_F(ZelSliderModelTest, WithoutTrackingADragWritesOnlyWhereItLands) {
+    StoredValue stored{50};
+    ZelSliderModel model(stored.binding(), {0, 100}, 1);
+    model.setTracking(false);
+    model.setDragging(true);
+    model.propose(61.2);
+    model.propose(64);
+    EXPECT_TRUE(stored.written.empty());
+    EXPECT_EQ(model.value(), 64);
+    EXPECT_NEAR(model.fillFraction(), 0.64, 1e-9);
+    model.setDragging(false);
+    EXPECT_THAT(stored.written, ElementsAre(64));
+
+    model.propose(model.valueMovedBy(1));
+    EXPECT_THAT(stored.written, ElementsAre(64, 65)) << "a key outside a drag";
+    model.setDragging(true);
+    model.propose(80);
+    model.propose(65);
+    model.setDragging(false);
+    EXPECT_THAT(stored.written, ElementsAre(64, 65)) << "back where it began";
+}
+
 TEST_F(ZelSliderModelTest, TheFillIsFullWhileFocusedAndTheScaleShowsOnlyThen) {
     StoredValue stored;
     ZelSliderModel model(stored.binding(), {0, 1});

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -92,6 +93,65 @@ public:
 private:
     ImageRef image_;
 };
+
+// A colour's relative luminance, and the contrast of two colours, as the Web Content Accessibility Guidelines count
+// them.
+inline double luminance(const Screenshot::Colour& colour) {
+    const auto linear = [](long channel) {
+        const double value = static_cast<double>(channel) / 255;
+        return value <= 0.04045 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(colour[0]) + 0.7152 * linear(colour[1]) + 0.0722 * linear(colour[2]);
+}
+
+inline double contrast(const Screenshot::Colour& one, const Screenshot::Colour& other) {
+    const double lighter = std::max(luminance(one), luminance(other));
+    const double darker = std::min(luminance(one), luminance(other));
+    return (lighter + 0.05) / (darker + 0.05);
+}
+
+inline bool isLike(const Screenshot::Colour& one, const Screenshot::Colour& other, long tolerance) {
+    for (std::size_t channel = 0; channel < 3; ++channel) {
+        if (std::abs(one[channel] - other[channel]) > tolerance) return false;
+    }
+    return true;
+}
+
+// The lines of text in a band of a window as a person reads them: runs of rows in which something stands out from
+// the background at the band's left margin; for each, the contrast of the pixel that stands out most.
+inline std::vector<double> textLineContrasts(const Screenshot& screen, double left, double right, double top,
+                                             double bottom) {
+    std::vector<double> lines;
+    bool inLine = false;
+    for (double y = top; y < bottom; y += 0.5) {
+        const Screenshot::Colour background = screen.at({left, y});
+        double strongest = 1;
+        for (double x = left; x < right; x += 0.5) {
+            strongest = std::max(strongest, contrast(background, screen.at({x, y})));
+        }
+        const bool textRow = strongest > 1.5;
+        if (textRow && !inLine) lines.push_back(strongest);
+        if (textRow) lines.back() = std::max(lines.back(), strongest);
+        inLine = textRow;
+    }
+    return lines;
+}
+
+// The close, minimise and zoom buttons' colours, the same in the light and the dark appearance.
+inline constexpr Screenshot::Colour kCloseButtonColour{255, 95, 87};
+inline constexpr Screenshot::Colour kMinimizeButtonColour{254, 188, 46};
+inline constexpr Screenshot::Colour kZoomButtonColour{40, 200, 64};
+
+// Whether the close and minimise buttons show, in their colours, with their middles 20 points apart from the close
+// button's middle on, and the zoom button beside them, in its colour or, when the window cannot zoom, a grey disc.
+inline bool showsWindowButtons(const Screenshot& screen, Point close, bool zooms) {
+    const auto at = [&](int index) { return screen.at({close.x + 20 * index, close.y}); };
+    if (!isLike(at(0), kCloseButtonColour, 12) || !isLike(at(1), kMinimizeButtonColour, 12)) return false;
+    if (zooms) return isLike(at(2), kZoomButtonColour, 12);
+    const Screenshot::Colour zoom = at(2);
+    const bool grey = std::abs(zoom[0] - zoom[1]) <= 4 && std::abs(zoom[1] - zoom[2]) <= 4;
+    return grey && !isLike(zoom, screen.at({close.x + 50, close.y}), 8);
+}
 
 // The first switch from the top as a person sees one in a settings pane's detail, right of the pane list: a small
 // white box with a border, between 7 and 14 points across each way. Answers its middle.
@@ -269,6 +329,15 @@ inline std::optional<Point> firstTextField(const Screenshot& screen, const Rect&
     return std::nullopt;
 }
 
+// Down the permissions list from `from`, the first row where its cards begin, or end: 40 points in, inside the first
+// card, the colour is no longer the wash's at the margin (the cards' faint glass over it), or is again.
+inline double permissionCardsEdge(const Screenshot& screen, const Rect& frame, double from, bool inCard) {
+    for (double y = from; y < frame.maxY(); y += 0.5) {
+        if (isLike(screen.at({frame.minX() + 40, y}), screen.at({frame.minX() + 10, y}), 1) == inCard) return y;
+    }
+    return frame.maxY();
+}
+
 // The real Vell as the person sees and handles it on the wide display: the windows it shows, looked at in whole
 // snapshots, clicked and dragged where they are seen; `prepare` writes its settings before it starts. Another
 // scenario of a display at scale 2 may stand in for the wide display.
@@ -316,6 +385,17 @@ protected:
         EXPECT_EQ(simulator.run({"snapshot", "--whole", file.string()}).status, 0);
         return Screenshot(file);
     }
+    // The window as the person sees it once it holds still, a pane's transition or a scroll over: two looks in a
+    // row alike, at the points that `counts` (all, when none). A look just after an input may still show the window
+    // as it was before the input reached it.
+    Screenshot stillLook(const Rect& frame, const std::function<bool(Point)>& counts = {}) {
+        std::optional<Screenshot> seen = look();
+        EXPECT_TRUE(waitFor([&] {
+            const Screenshot previous = *seen;
+            return !(seen = look())->firstDifferenceWithin(previous, frame, counts);
+        })) << "the window holds still, in " << pictures.path();
+        return *seen;
+    }
     // The first look that `shows` what is awaited, looking again until a bound; none when it never does.
     std::optional<Screenshot> lookUntil(const std::function<bool(const Screenshot&)>& shows) {
         std::optional<Screenshot> seen;
@@ -324,7 +404,8 @@ protected:
     }
     // The first look that `shows` what is awaited, the pane scrolled down a line between looks as a person scrolls
     // to a row below the fold, with the pointer in the pane's left margin, away from any control that takes a
-    // scroll itself; none when it never does.
+    // scroll itself; none when it never does. Each look waits for the pane to hold still, so that what it finds
+    // stays where it was seen: a scroll not yet drawn would carry it a line further.
     std::optional<Screenshot> lookScrollingUntil(const Rect& frame, const std::function<bool(const Screenshot&)>& shows) {
         EXPECT_EQ(simulator.run({"move", std::to_string(static_cast<int>(frame.minX() + 190)),
                                  std::to_string(static_cast<int>(frame.midY()))})
@@ -332,7 +413,7 @@ protected:
                   0);
         std::optional<Screenshot> seen;
         if (!waitFor([&] {
-                if (shows(*(seen = look()))) return true;
+                if (shows(*(seen = stillLook(frame)))) return true;
                 EXPECT_EQ(simulator.run({"scroll", "0", "-1"}).status, 0);
                 return false;
             })) {
@@ -375,6 +456,34 @@ protected:
     }
     // The person picks a plain desktop colour ("#000000") behind Vell's windows.
     bool setWallpaper(const char* colour) { return simulator.run({"wallpaper", "1", colour}).status == 0; }
+    // Whether a point of the frame lies within its corners rounded to `cornerRadius`: from the middle of its pixel to
+    // the round's centre.
+    static std::function<bool(Point)> withinRoundedCorners(const Rect& frame, double cornerRadius) {
+        return [frame, cornerRadius](Point point) {
+            const double x = point.x + 0.25;
+            const double y = point.y + 0.25;
+            const double dx = std::max({frame.minX() + cornerRadius - x, x - (frame.maxX() - cornerRadius), 0.0});
+            const double dy = std::max({frame.minY() + cornerRadius - y, y - (frame.maxY() - cornerRadius), 0.0});
+            return dx * dx + dy * dy <= cornerRadius * cornerRadius;
+        };
+    }
+    // Where what lies behind shows through a window whose colour follows the menu bar's, which the desktop shows
+    // through (the Zel bar samples it): the first point within its rounded corners that is not the same over the
+    // black desktop and over another application's pale window opened behind it, the menu bar and the desktop the
+    // same for both looks. Each look is taken once the window holds still, two in a row alike.
+    std::optional<Point> seenThroughOverAWindow(const Rect& frame, double cornerRadius) {
+        const std::function<bool(Point)> counts = withinRoundedCorners(frame, cornerRadius);
+        EXPECT_TRUE(setWallpaper("#000000"));
+        const Screenshot overDesktop = stillLook(frame, counts);
+        const auto whole = [](double value) { return std::to_string(static_cast<int>(std::lround(value))); };
+        EXPECT_EQ(simulator
+                      .run({"open-window", "com.apple.finder", whole(frame.minX() - 20), whole(frame.minY() - 20),
+                            whole(frame.width() + 40), whole(frame.height() + 40)})
+                      .status,
+                  0);
+        const Screenshot overWindow = stillLook(frame, counts);
+        return overDesktop.firstDifferenceWithin(overWindow, frame, counts);
+    }
     // Where the desktop shows through the window: the first point that is not the same over a black desktop and a
     // white one. None where the window is opaque over its whole frame, or, with a sheet on it (whose content may move
     // meanwhile), over all the sheet leaves of it; a window whose corners are rounded to `cornerRadius` has nothing
@@ -391,14 +500,7 @@ protected:
                 makeRect(frame.minX(), sheet->maxY(), frame.width(), frame.maxY() - sheet->maxY()),
             };
         }
-        // A point counts within the round of its corner: from the middle of its pixel to the round's centre.
-        const auto withinTheRound = [&](Point point) {
-            const double x = point.x + 0.25;
-            const double y = point.y + 0.25;
-            const double dx = std::max({frame.minX() + cornerRadius - x, x - (frame.maxX() - cornerRadius), 0.0});
-            const double dy = std::max({frame.minY() + cornerRadius - y, y - (frame.maxY() - cornerRadius), 0.0});
-            return dx * dx + dy * dy <= cornerRadius * cornerRadius;
-        };
+        const std::function<bool(Point)> withinTheRound = withinRoundedCorners(frame, cornerRadius);
         const auto firstDifference = [&](const Screenshot& one, const Screenshot& other) -> std::optional<Point> {
             for (const Rect& part : parts) {
                 if (const auto difference = one.firstDifferenceWithin(other, part, withinTheRound)) return difference;
@@ -417,6 +519,55 @@ protected:
         })) << "the window holds still";
         return firstDifference(*overBlack, *overWhite);
     }
+
+    // A band of a window where texts stand, and how many lines of text a person reads in it at least.
+    struct TextBand {
+        std::string what;
+        Rect band;
+        std::size_t fewestLines;
+    };
+    // Over a black and a white desktop, in the light and the dark appearance, each band of text `bandsOf` finds in the
+    // window keeps a contrast of at least 4.5:1 in every line: a material tints and blurs what lies behind it. The
+    // window is looked at once it has drawn in the appearance, its `wash` as light or dark as the appearance is; it
+    // is left in the dark over white.
+    void expectTextsKeepTheirContrast(Point wash, const std::function<std::vector<TextBand>(const Screenshot&)>& bandsOf) {
+        for (const char* appearance : {"light", "dark"}) {
+            ASSERT_EQ(simulator.run({"appearance", appearance}).status, 0);
+            const bool dark = std::string(appearance) == "dark";
+            for (const char* wallpaper : {"#000000", "#FFFFFF"}) {
+                SCOPED_TRACE(std::string(appearance) + " over " + wallpaper);
+                ASSERT_TRUE(setWallpaper(wallpaper));
+                const std::optional<Screenshot> drawn = lookUntil([&](const Screenshot& screen) {
+                    const double shade = luminance(screen.at(wash));
+                    return dark ? shade < 0.2 : shade > 0.4;
+                });
+                ASSERT_TRUE(drawn) << "drawn in the appearance, in " << pictures.path();
+                for (const TextBand& text : bandsOf(*drawn)) {
+                    const std::vector<double> lines = textLineContrasts(*drawn, text.band.minX(), text.band.maxX(),
+                                                                        text.band.minY(), text.band.maxY());
+                    EXPECT_GE(lines.size(), text.fewestLines) << text.what << ", in " << pictures.path();
+                    for (const double line : lines) EXPECT_GE(line, 4.5) << text.what << ", in " << pictures.path();
+                }
+            }
+        }
+    }
+
+    // The texts of the permissions list in its window as a person reads them: the header below the hidden title
+    // bar's buttons, its title and the two lines under it, and the first card's title and details, 30 points in from
+    // the window's left edge on its own glass, above its grant button, 30 points tall in the card's padding of 14.
+    static std::vector<TextBand> permissionTexts(const Screenshot& screen, const Rect& frame) {
+        const double cardsTop = permissionCardsEdge(screen, frame, frame.minY() + 30, false);
+        const double cardBottom = permissionCardsEdge(screen, frame, cardsTop + 20, true);
+        return {
+            {"the header",
+             makeRect(frame.minX() + 10, frame.minY() + kHiddenTitleBarHeight, frame.width() - 20,
+                      cardsTop - 4 - frame.minY() - kHiddenTitleBarHeight),
+             3},
+            {"the first card", makeRect(frame.minX() + 34, cardsTop + 16, 256, cardBottom - 64 - cardsTop), 4},
+        };
+    }
+    // The strip along a window's top edge where its hidden title bar's buttons stand.
+    static constexpr double kHiddenTitleBarHeight = 28;
 
     const test::TemporaryFolder pictures{"screens"};
     int looks = 0;

@@ -36,7 +36,8 @@ protected:
     }
     TriggersSettingsPane* showPane() {
         pane = new TriggersSettingsPane(
-            {.manager = *manager, .itemCache = items, .mainLoop = loop, .events = platform.events()});
+            {.manager = *manager, .itemCache = items, .mainLoop = loop, .events = platform.events(),
+             .host = platform.host()});
         window->layout()->addWidget(pane);
         window->show();
         window->activateWindow();

@@ -4,6 +4,7 @@
 #include "Vell/UI/Triggers/TriggerConditionsSection.h"
 #include "Vell/UI/Triggers/TriggerRow.h"
 #include "Vell/UI/ZelPicker.h"
+#include "Vell/UI/ZelSlider.h"
 #include "tests/Support/MenuDriver.h"
 #include "tests/Vell/UI/Support/TriggersPaneFixture.h"
 
@@ -13,7 +14,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
-#include <QSlider>
+#include <QMouseEvent>
 #include <QTest>
 #include <QTimeEdit>
 #include <QToolButton>
@@ -58,6 +59,14 @@ protected:
     static std::string shownChoice(const ZelPicker& picker) {
         return picker.button()->text().section(" \u25BE", 0, 0).toStdString();
     }
+    ZelSlider* batterySlider(QWidget* within = nullptr) const {
+        return dynamic_cast<ZelSlider*>(part<QWidget>("batteryLevel", within));
+    }
+    // The figure in the battery slider's bar.
+    std::string batteryFigure() const {
+        const ZelSlider* slider = batterySlider();
+        return (slider->valueText()->text() + slider->unitText()->text()).toStdString();
+    }
     std::vector<std::string> lastMenu() const { return MenuDriver::titlesShown(driver.shownMenus().back()); }
 
     MenuDriver driver;
@@ -65,7 +74,7 @@ protected:
 
 TEST_F(TriggerConditionsTest, ChoosingAKindKeepsWhatFitsAndTheValueControlsFollowTheNewKind) {
     showTrigger({cnd::BatteryBelow{35}});
-    EXPECT_EQ(part<QLabel>("batteryPercentage")->text(), "35%");
+    EXPECT_EQ(batteryFigure(), "35%");
     choose(conditions().kindMenu(), "Battery is at or above");
     EXPECT_THAT(lastMenu(), ElementsAre("Battery is below", "Battery is at or above", "Connected to power",
                                         "Running on battery", "Battery is charging"))
@@ -77,7 +86,7 @@ TEST_F(TriggerConditionsTest, ChoosingAKindKeepsWhatFitsAndTheValueControlsFollo
     choose(conditions().kindMenu(), "Near a location");
     EXPECT_EQ(stored().condition, (TriggerCondition{cnd::NearLocation{0, 0, 150, ""}}));
     EXPECT_EQ(part<QLabel>("locationCoordinate")->text(), "No location captured");
-    EXPECT_EQ(part<QSlider>("batteryLevel"), nullptr);
+    EXPECT_EQ(part<QWidget>("batteryLevel"), nullptr);
 }
 
 TEST_F(TriggerConditionsTest, AKindWhoseSourceWentOffStaysLastInTheMenuWithItsControlsAndTheOffNote) {
@@ -98,26 +107,38 @@ TEST_F(TriggerConditionsTest, AKindWhoseSourceWentOffStaysLastInTheMenuWithItsCo
     EXPECT_THAT(notes(), IsEmpty()) << "a disabled trigger shows neither the off note nor the section note";
 }
 
-TEST_F(TriggerConditionsTest, TheBatterySliderWritesWholePercentagesAndShowsTheStoredOneRounded) {
+// A drag shows its figure as it goes and writes once it lands, so that the row rebuilt by the write never takes
+// the drag away from the person.
+TEST_F(TriggerConditionsTest, TheBatterySliderWritesWholePercentagesWhereADragLandsAndShowsTheStoredOneRounded) {
     showTrigger({cnd::BatteryBelow{37.5}});
-    EXPECT_EQ(part<QLabel>("batteryPercentage")->text(), "38%");
-    part<QSlider>("batteryLevel")->setValue(64);
+    EXPECT_EQ(batteryFigure(), "38%");
+    ZelSlider* slider = batterySlider();
+    const int y = slider->height() / 2;
+    QTest::mousePress(slider, Qt::LeftButton, {}, QPoint(static_cast<int>(slider->width() * 0.2), y));
+    QMouseEvent move(QEvent::MouseMove, QPointF(slider->width() * 0.64, y), slider->mapToGlobal(QPointF(0, y)),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(slider, &move);
+    settleViews();
+    EXPECT_EQ(stored().condition, (TriggerCondition{cnd::BatteryBelow{37.5}})) << "nothing written mid-drag";
+    EXPECT_EQ(batteryFigure(), "64%");
+    EXPECT_EQ(batterySlider(), slider) << "the row stays as it is while the drag lasts";
+    QTest::mouseRelease(slider, Qt::LeftButton, {}, QPoint(static_cast<int>(slider->width() * 0.64), y));
     settleViews();
     EXPECT_EQ(stored().condition, (TriggerCondition{cnd::BatteryBelow{64}}));
-    EXPECT_EQ(part<QLabel>("batteryPercentage")->text(), "64%");
+    EXPECT_EQ(batteryFigure(), "64%");
 }
 
 TEST_F(TriggerConditionsTest, TheKeyboardStaysOnTheControlOfTheConditionItMovesAsTheRowIsRebuilt) {
     manager->featureFlags().setEnabled(true, TriggerFeature::compoundConditions);
     showTrigger({cnd::BatteryBelow{20}}, {{cnd::BatteryBelow{40}}});
-    part<QSlider>("batteryLevel", conditions().additionalEditors().at(0))->setFocus(Qt::TabFocusReason);
+    batterySlider(conditions().additionalEditors().at(0))->setFocus(Qt::TabFocusReason);
     for (int step = 0; step < 2; ++step) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
         settleViews();
     }
     EXPECT_EQ(stored().condition, (TriggerCondition{cnd::BatteryBelow{20}}));
     EXPECT_THAT(stored().additionalConditions, ElementsAre(TriggerCondition{cnd::BatteryBelow{42}}));
-    EXPECT_EQ(QApplication::focusWidget(), part<QSlider>("batteryLevel", conditions().additionalEditors().at(0)));
+    EXPECT_EQ(QApplication::focusWidget(), batterySlider(conditions().additionalEditors().at(0)));
 }
 
 TEST_F(TriggerConditionsTest, TextFieldsTagTheirFocusByTheTriggerAndThePositionAndWriteThroughTheKindsRules) {

@@ -1,0 +1,159 @@
+#include "Vell/App/AppWindows.h"
+#include "Vell/Automation/MenuBarItemTriggersManager.h"
+#include "Vell/Foundation/SettingsNavigationIdentifier.h"
+#include "Vell/Settings/AppSettings.h"
+#include "Vell/UI/AnnotationView.h"
+#include "Vell/UI/Triggers/TriggersPaneModel.h"
+#include "Vell/UI/ZelForm.h"
+#include "Vell/UI/ZelSection.h"
+#include "Vell/UI/ZelSlider.h"
+#include "Vell/Windowing/WindowLayer.h"
+#include "tests/Vell/App/AppStateFixture.h"
+
+#include <gmock/gmock.h>
+
+#include <QAbstractButton>
+#include <QSlider>
+#include <QCoreApplication>
+#include <QFontInfo>
+#include <QLabel>
+#include <QLayout>
+#include <QRect>
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+#include <vector>
+
+namespace vell {
+namespace {
+
+using Pane = SettingsNavigationIdentifier;
+
+// Each pane of the real settings window as a person sees it laid out: the sizes and weights its texts are drawn
+// in, the sliders it shows and the room between its sections. The Triggers pane shows a battery trigger, so that
+// its slider is seen too.
+class SettingsFormLookTest : public test::AppStateTest, public ::testing::WithParamInterface<Pane> {
+protected:
+    SettingsFormLookTest() {
+        MenuBarItemTrigger trigger = TriggersPaneModel::freshTrigger(UUID::random());
+        trigger.condition = TriggerCondition{conditions::BatteryBelow{35}};
+        appState->settings().triggers().addTrigger(trigger);
+        appState->navigationState().settingsNavigationIdentifier.set(GetParam());
+        appState->openWindow(ZelWindowIdentifier::settings);
+        settle();
+        // Qt shows a widget joining a shown one, a trigger's rebuilt row say, on a later turn of its own.
+        QCoreApplication::processEvents();
+        settle();
+        window = windows.window(ZelWindowIdentifier::settings);
+    }
+
+    template <class Widget>
+    std::vector<Widget*> shown() const {
+        std::vector<Widget*> found;
+        for (Widget* widget : window->findChildren<Widget*>()) {
+            if (widget->isVisibleTo(window)) found.push_back(widget);
+        }
+        return found;
+    }
+    // The kit's views carry no meta-object of their own, and the panes name them as they like.
+    template <class View>
+    static std::vector<View*> shownViews(const QWidget& within) {
+        std::vector<View*> found;
+        for (QWidget* widget : within.findChildren<QWidget*>()) {
+            if (auto* view = dynamic_cast<View*>(widget); view && widget->isVisibleTo(&within)) found.push_back(view);
+        }
+        return found;
+    }
+
+    // The text a person reads as the row's title: the control's own, or the first label in it.
+    static const QWidget* titleOf(const QWidget& control) {
+        if (const auto* button = qobject_cast<const QAbstractButton*>(&control); button && !button->text().isEmpty())
+            return button;
+        for (const QLabel* label : control.findChildren<QLabel*>()) {
+            if (!label->text().isEmpty() && label->isVisibleTo(&control)) return label;
+        }
+        return nullptr;
+    }
+
+    WindowLayer layer{platform, loop};
+    AppWindows windows{*appState, platform.windowServer(), platform.workspace(), platform.host(), platform.events(),
+                       platform.keyboard(), platform.systemSound(), platform.pasteboard(), defaults,
+                       platform.screens(), platform.accessibility()};
+    QWidget* window = nullptr;
+};
+
+// Every described row reads as a Mac's: its title set larger than the description under it, and no lighter.
+TEST_P(SettingsFormLookTest, ARowsTitleStandsAboveItsDescriptionInSizeAndWeight) {
+    ASSERT_NE(window, nullptr);
+    for (const AnnotationView* row : shownViews<AnnotationView>(*window)) {
+        if (!row->isDescriptionShown() || row->description()->text().isEmpty()) continue;
+        const QWidget* annotated = row->layout()->itemAt(0)->widget();
+        const QWidget* title = annotated ? titleOf(*annotated) : nullptr;
+        if (!title) continue;
+        const QFontInfo titleFont(title->font());
+        const QFontInfo descriptionFont(row->description()->font());
+        const std::string where = "\"" + row->description()->text().left(40).toStdString() + "\"";
+        EXPECT_GT(titleFont.pointSizeF(), descriptionFont.pointSizeF()) << where;
+        EXPECT_GE(titleFont.weight(), descriptionFont.weight()) << where;
+    }
+}
+
+// One slider style throughout: every slider shown is the kit's glass bar.
+TEST_P(SettingsFormLookTest, EverySliderIsTheKitsSlider) {
+    ASSERT_NE(window, nullptr);
+    for (const QSlider* slider : shown<QSlider>()) {
+        ADD_FAILURE() << "a slider of another style: " << slider->objectName().toStdString();
+    }
+}
+
+// The sections of every pane stand one kit gap apart, the same in all of them: from the bottom of one section, its
+// footer included, to the top of the next, its header included, wherever in the form each section was put. What
+// the form holds outside any section, a notice say, stands as a section of its own.
+TEST_P(SettingsFormLookTest, ThePanesSectionsStandTheFormsOneGapApart) {
+    ASSERT_NE(window, nullptr);
+    for (const ZelForm* form : shownViews<ZelForm>(*window)) {
+        const QWidget& content = *form->widget();
+        const auto isSection = [](const QWidget* widget) { return dynamic_cast<const ZelSection*>(widget) != nullptr; };
+        // A section inside another belongs to its rows.
+        const auto isNested = [&](const QWidget* section) {
+            for (const QWidget* up = section->parentWidget(); up && up != &content; up = up->parentWidget()) {
+                if (isSection(up)) return true;
+            }
+            return false;
+        };
+        std::vector<QRect> sections;
+        const auto add = [&](const QWidget* shown) {
+            if (shown->isVisibleTo(form) && shown->height() > 0)
+                sections.emplace_back(shown->mapTo(&content, QPoint(0, 0)), shown->size());
+        };
+        for (QObject* child : content.children()) {
+            auto* item = qobject_cast<QWidget*>(child);
+            if (!item) continue;
+            std::vector<const QWidget*> inside;
+            if (isSection(item)) inside.push_back(item);
+            for (const ZelSection* section : shownViews<ZelSection>(*item)) {
+                if (!isNested(section)) inside.push_back(section);
+            }
+            if (inside.empty()) add(item);
+            for (const QWidget* section : inside) add(section);
+        }
+        std::ranges::sort(sections, {}, &QRect::top);
+        for (std::size_t index = 1; index < sections.size(); ++index) {
+            EXPECT_EQ(sections[index].top() - sections[index - 1].bottom() - 1, ZelForm::kSectionSpacing)
+                << "the section at " << sections[index].top() << " after the one at " << sections[index - 1].top();
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Panes, SettingsFormLookTest, ::testing::ValuesIn(kAllSettingsPanes),
+                         [](const ::testing::TestParamInfo<Pane>& info) {
+                             std::string name;
+                             for (const char c : rawValue(info.param)) {
+                                 if (std::isalnum(static_cast<unsigned char>(c))) name += c;
+                             }
+                             return name;
+                         });
+
+}  // namespace
+}  // namespace vell
