@@ -39,7 +39,7 @@ public:
     using CountsByMethod = std::map<std::string, std::int64_t, std::less<>>;
     // The calls made since the last time they were taken, by method.
     CountsByMethod takeCountsByMethod() {
-        const std::lock_guard lock(mutex_);
+        std::lock_guard lock(mutex_);
         return std::exchange(byMethod_, {});
     }
     // The calls made since the last time they were taken.
@@ -56,13 +56,10 @@ private:
     CountsByMethod byMethod_;
 
     void count(std::string_view method) {
-        const std::lock_guard lock(mutex_);
+        std::lock_guard lock(mutex_);
         const auto found = byMethod_.find(method);
-        if (found == byMethod_.end()) {
-            byMethod_.emplace(std::string(method), 1);
-        } else {
-            ++found->second;
-        }
+        if (found == byMethod_.end()) byMethod_.emplace(std::string(method), 1);
+        else ++found->second;
     }
 };
 
