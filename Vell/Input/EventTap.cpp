@@ -146,9 +146,10 @@ bool EventTap::isEnabled() const {
     return state_->attached;
 }
 
+// A running tap's port is already on; the system is not asked again.
 void EventTap::start() {
     const std::lock_guard lock(state_->mutex);
-    if (!state_->port) return;
+    if (!state_->port || state_->attached) return;
     state_->port->setEnabled(true);
     state_->attached = true;
 }

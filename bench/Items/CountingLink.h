@@ -36,8 +36,9 @@ public:
         world_.send(method, std::move(args));
     }
 
+    using CountsByMethod = std::map<std::string, std::int64_t, std::less<>>;
     // The calls made since the last time they were taken, by method.
-    std::map<std::string, std::int64_t, std::less<>> takeCountsByMethod() {
+    CountsByMethod takeCountsByMethod() {
         std::lock_guard lock(mutex_);
         return std::exchange(byMethod_, {});
     }
@@ -52,7 +53,7 @@ private:
     sim::Link& world_;
     std::vector<PushHandlerId> forwarded_;
     std::mutex mutex_;
-    std::map<std::string, std::int64_t, std::less<>> byMethod_;
+    CountsByMethod byMethod_;
 
     void count(std::string_view method) {
         std::lock_guard lock(mutex_);

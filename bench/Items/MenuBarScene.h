@@ -30,6 +30,14 @@ public:
 
     // Simulated-Mac calls and item-service requests made since the last time they were taken.
     std::int64_t takeCalls() { return link_->takeCount() + itemService_->takeRequestCount(); }
+    // The same by method, the item-service requests under "itemService.request".
+    CountingLink::CountsByMethod takeCallsByMethod() {
+        auto calls = link_->takeCountsByMethod();
+        if (const std::int64_t requests = itemService_->takeRequestCount(); requests > 0) {
+            calls["itemService.request"] = requests;
+        }
+        return calls;
+    }
     // The processes owning the item windows or standing behind them.
     const std::vector<ProcessID>& processes() const { return processes_; }
     SimulatedPlatform& platform() { return *platform_; }

@@ -8,8 +8,13 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <iostream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace vell::bench {
 namespace {
@@ -22,6 +27,30 @@ MenuBarItem cachedItem(const MenuBarItemManager& manager, const std::string& tag
     });
     if (found == items.end()) throw std::runtime_error("no cached item " + tagIdentifier);
     return *found;
+}
+
+// Whether the calls are wanted by method as well ("VELL_BENCH_CALLS_BY_METHOD=1").
+bool wantsCallsByMethod() {
+    const char* wanted = std::getenv("VELL_BENCH_CALLS_BY_METHOD");
+    return wanted && std::string_view(wanted) == "1";
+}
+
+// Adds a move's calls to the run's and to their total.
+std::int64_t addCalls(const CountingLink::CountsByMethod& calls, CountingLink::CountsByMethod& byMethod) {
+    std::int64_t total = 0;
+    for (const auto& [method, count] : calls) {
+        byMethod[method] += count;
+        total += count;
+    }
+    return total;
+}
+
+// The calls per move by method, most first, on the error stream.
+void printCallsByMethod(const CountingLink::CountsByMethod& byMethod, double moves) {
+    std::vector<std::pair<std::string, std::int64_t>> sorted(byMethod.begin(), byMethod.end());
+    std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+    std::cerr << "calls per move by method:\n";
+    for (const auto& [method, count] : sorted) std::cerr << "  " << method << " " << static_cast<double>(count) / moves << "\n";
 }
 
 // Each iteration moves the item to the other side of its neighbour, as the person's move from the layout editor
@@ -37,6 +66,7 @@ void BM_LandedMove(benchmark::State& state) {
     const MoveOptions options{.maxMoveAttempts = 8, .hideCursorAcrossAttempts = true};
     scene.takeCalls();
 
+    CountingLink::CountsByMethod byMethod;
     std::int64_t moveCalls = 0;
     std::int64_t minimumCalls = 0;
     bool left = moving.bounds.minX() > neighbour.bounds.minX();
@@ -46,7 +76,7 @@ void BM_LandedMove(benchmark::State& state) {
             left ? MoveDestination::leftOfItem(neighbour) : MoveDestination::rightOfItem(neighbour);
         finishOnMain(manager.move(moving, destination, std::nullopt, true, options));
         state.SetIterationTime(secondsSince(start));
-        moveCalls += scene.takeCalls();
+        moveCalls += addCalls(scene.takeCallsByMethod(), byMethod);
         left = !left;
 
         scene.minimumMove(moving.windowID, neighbour.windowID);
@@ -58,6 +88,7 @@ void BM_LandedMove(benchmark::State& state) {
         throw std::runtime_error("the last move did not land");
     }
     const auto moves = static_cast<double>(state.iterations());
+    if (wantsCallsByMethod()) printCallsByMethod(byMethod, moves);
     state.counters["items"] = static_cast<double>(state.range(0));
     state.counters["calls/move"] = static_cast<double>(moveCalls) / moves;
     state.counters["minimum"] = static_cast<double>(minimumCalls) / moves;

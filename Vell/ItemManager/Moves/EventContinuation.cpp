@@ -4,6 +4,16 @@
 
 namespace vell {
 
+void EventContinuationCells::finish(const EventTap& tap) {
+    std::lock_guard lock(finishedMutex_);
+    finished_.push_back(&tap);
+}
+
+bool EventContinuationCells::hasFinished(const EventTap& tap) const {
+    std::lock_guard lock(finishedMutex_);
+    return std::find(finished_.begin(), finished_.end(), &tap) != finished_.end();
+}
+
 void EventContinuationCells::countPost() {
     std::lock_guard lock(postsMutex_);
     --remainingPosts_;

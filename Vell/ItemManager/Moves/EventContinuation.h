@@ -32,9 +32,16 @@ struct EventContinuationContext {
 
 // The cells one delivery cycle shares between the waiting task, the arming task and the tap callbacks. Each has a
 // lock of its own and none is held while another is taken.
+class EventTap;
+
 class EventContinuationCells {
 public:
     explicit EventContinuationCells(std::int64_t posts) : remainingPosts_(posts) {}
+
+    // Marks `tap` done with this cycle: it passes the cycle's later events untouched, as a tap switched off
+    // would, while a transaction's taps stay on for the cycles that follow.
+    void finish(const EventTap& tap);
+    bool hasFinished(const EventTap& tap) const;
 
     // Counts one delivery of the entry marker.
     void countPost();
@@ -55,6 +62,8 @@ private:
     bool claimResume();
     std::optional<Continuation<void>> continuation() const;
 
+    mutable std::mutex finishedMutex_;
+    std::vector<const EventTap*> finished_;
     mutable std::mutex postsMutex_;
     std::int64_t remainingPosts_;
     std::mutex resumeMutex_;
@@ -83,8 +92,6 @@ private:
     mutable std::mutex mutex_;
     std::optional<Cycle> cycle_;
 };
-
-class EventTap;
 
 // The taps of one process's delivery cycles, in list order, made stopped, with the slot their callbacks read.
 struct EventContinuationTaps {

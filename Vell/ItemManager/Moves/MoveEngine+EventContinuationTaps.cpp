@@ -19,12 +19,13 @@ using CycleCallback = std::function<std::optional<Event>(const Event&, EventTap&
 
 std::int64_t userData(const Event& event) { return event.integerField(EventField::eventSourceUserData); }
 
-// A tap's callback for the cycle in the slot; with no cycle there, the event passes untouched.
+// A tap's callback for the cycle in the slot; with no cycle there, or once the tap is done with it, the event
+// passes untouched.
 EventTap::Callback forCurrentCycle(Slot slot, CycleCallback callback) {
     return [slot = std::move(slot), callback = std::move(callback)](const Event& event,
                                                                      EventTap& tap) -> std::optional<Event> {
         const auto cycle = slot->current();
-        if (!cycle) return event;
+        if (!cycle || cycle->cells->hasFinished(tap)) return event;
         return callback(event, tap, cycle->context, cycle->cells);
     };
 }
@@ -49,10 +50,10 @@ CycleCallback echoMatcher(MatchAction onMatch, MismatchAction onMismatch) {
 
 // Once the last post is used up the tap is done and the exit marker follows; before that the entry marker
 // starts the next post.
-void postNextMarker(EventSystem& events, const EventContinuationContext& context, const EventContinuationCells& cells,
-                    EventTap& tap) {
+void postNextMarker(EventSystem& events, const EventContinuationContext& context, EventContinuationCells& cells,
+                    const EventTap& tap) {
     if (cells.remainingPosts() <= 0) {
-        tap.stop();
+        cells.finish(tap);
         post(events, context.exitEvent, context.firstLocation);
     } else {
         post(events, context.entryEvent, context.firstLocation);
@@ -107,7 +108,7 @@ EventContinuationTaps MoveEngine::makeEventContinuationTaps(EventContinuationKin
                 return std::nullopt;
             }
             if (userData(event) == userData(context->exitEvent)) {
-                tap.stop();
+                cells->finish(tap);
                 cells->resumeOnce();
                 return std::nullopt;
             }
@@ -117,7 +118,7 @@ EventContinuationTaps MoveEngine::makeEventContinuationTaps(EventContinuationKin
     const MatchAction atSession =
         kind == EventContinuationKind::move
             ? MatchAction([&events](EventTap& tap, const Context& context, const Cells& cells) {
-                  if (cells->remainingPosts() <= 0) tap.stop();
+                  if (cells->remainingPosts() <= 0) cells->finish(tap);
                   post(events, context->event, context->firstLocation);
               })
             : MatchAction([&events](EventTap& tap, const Context& context, const Cells& cells) {

@@ -139,7 +139,10 @@ Task<void> MoveEngine::awaitEventContinuation(std::shared_ptr<const EventContinu
     if (handler != 0) task->removeCancellationHandler(handler);
     // The taps may bring the cycle back while its arming task is still inside its post.
     co_await awaitEnd(cells->takeArmingTask());
-    for (const auto& tap : taps) keepTaps ? tap->stop() : tap->invalidate();
+    // A transaction's taps stay on for its next cycle; they go with the transaction.
+    if (!keepTaps) {
+        for (const auto& tap : taps) tap->invalidate();
+    }
     eventTaps->slot->release();
     if (failure) std::rethrow_exception(failure);
 }
