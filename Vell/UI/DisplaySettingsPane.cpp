@@ -71,14 +71,6 @@ QWidget* labelledRow(const QString& label, QWidget* control) {
     return row;
 }
 
-// A badge: its label padded 6 points left and right and 2 above and below, in a capsule.
-QLabel* makeBadge(const QString& text, const QColor& fill, const QColor& textColour) {
-    auto* badge = new QLabel(text);
-    badge->setStyleSheet(QString("QLabel { background: %1; color: %2; padding: 2px 6px; border-radius: 8px; }")
-                             .arg(fill.name(QColor::HexArgb), textColour.name(QColor::HexArgb)));
-    return badge;
-}
-
 // The confirmation's answer: the button at the response's place, Cancel when it was closed otherwise.
 Choice chosen(const std::vector<ConfirmationButton>& buttons, ModalResponse response) {
     const auto index = static_cast<std::size_t>(response - kAlertFirstButtonReturn);
@@ -262,20 +254,20 @@ QWidget* DisplaySettingsPane::makeBadgeRow(const DisplayInfo& display, const Dis
     if (badges.isCustom) {
         QColor fill = labelColors::accent;
         fill.setAlphaF(0.15);
-        QLabel* custom = makeBadge(localizedText("Custom"), fill, labelColors::accent);
+        QLabel* custom = makeSettingsBadge(localizedText("Custom"), sharedFonts::smallText(), labelColors::accent, fill);
         custom->setObjectName("customBadge");
         custom->setToolTip(
             localizedText("This display has its own settings, which take precedence over the global template above."));
         layout->addWidget(custom);
     }
     if (badges.hasNotch) {
-        QLabel* notch = makeBadge(localizedText("Notch"), labelColors::quaternary, labelColors::primary);
+        QLabel* notch = makeSettingsBadge(localizedText("Notch"), sharedFonts::smallText(), labelColors::primary);
         notch->setObjectName("notchBadge");
         layout->addWidget(notch);
     }
     if (badges.isDisconnected) {
         QLabel* disconnected =
-            makeBadge(localizedText("Disconnected"), labelColors::quaternary, labelColors::secondary);
+            makeSettingsBadge(localizedText("Disconnected"), sharedFonts::smallText(), labelColors::secondary);
         disconnected->setObjectName("disconnectedBadge");
         layout->addWidget(disconnected);
         auto* remove = new QPushButton(localizedText("Remove"));

@@ -18,12 +18,12 @@ QLabel* makeSettingsText(const QString& text, const QFont& font, QColor colour) 
     return label;
 }
 
-QLabel* makeSettingsBadge(const QString& text, const QFont& font, QColor colour) {
+QLabel* makeSettingsBadge(const QString& text, const QFont& font, QColor colour, QColor fill) {
     QLabel* badge = makeSettingsText(text, font, colour);
     badge->setWordWrap(false);
     badge->setTextFormat(Qt::PlainText);
     badge->setStyleSheet(QString("QLabel { color: %1; background: %2; border-radius: %3px; padding: 2px 6px; }")
-                             .arg(styleSheetColour(colour), styleSheetColour(labelColors::quaternary))
+                             .arg(styleSheetColour(colour), styleSheetColour(fill))
                              .arg(badge->sizeHint().height() / 2 + 2));
     return badge;
 }

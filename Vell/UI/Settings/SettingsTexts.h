@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Vell/UI/LabelColors.h"
+
 #include <QColor>
 #include <QFont>
 #include <QString>
@@ -16,9 +18,9 @@ class AnnotationView;
 // The settings panes' small texts: a label in the font and colour given, wrapping onto as many lines as it needs.
 QLabel* makeSettingsText(const QString& text, const QFont& font, QColor colour);
 
-// A small label on a capsule of the quaternary fill: its text in the font and colour given, padded 6 points left
-// and right and 2 above and below.
-QLabel* makeSettingsBadge(const QString& text, const QFont& font, QColor colour);
+// A small label on a capsule of `fill` (the quaternary fill unless told): its text in the font and colour given,
+// padded 6 points left and right and 2 above and below.
+QLabel* makeSettingsBadge(const QString& text, const QFont& font, QColor colour, QColor fill = labelColors::quaternary);
 
 // A settings row spanning its section's width with its description under it, `spacing` points below, in the
 // panes' annotation form.
