@@ -41,13 +41,15 @@ std::optional<fs::path> enclosingApplicationBundle(const fs::path& executable) {
     return application;
 }
 
+// Never destroyed: the services' threads check their peers against it until the process is gone, also while its
+// exit runs the destructors of statics.
 const std::optional<fs::path>& ownApplicationBundle() {
-    static const std::optional<fs::path> bundle = [] {
+    static const auto* const bundle = new std::optional<fs::path>([] {
         std::error_code error;
         const auto executable = fs::read_symlink("/proc/self/exe", error);
         return error ? std::nullopt : enclosingApplicationBundle(executable);
-    }();
-    return bundle;
+    }());
+    return *bundle;
 }
 
 }  // namespace vell

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <optional>
 
 namespace vell {
@@ -39,6 +40,22 @@ TEST(CodeLocationTest, TestsRunFromABundleOfTheirOwn) {
     ASSERT_TRUE(application);
     EXPECT_EQ(application->filename(), "XPCTests.app");
     EXPECT_EQ(Bundle::main().path(), *application);
+}
+
+// Threads of the process (a service's peer checks) may read the bundle while the process exits: it stays whole after
+// the destructors of statics made after it have run. An exit handler registered before the bundle is first read
+// runs after them.
+TEST(CodeLocationDeathTest, TheOwnBundleStaysWholeWhileTheProcessExits) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process, where nothing has read the bundle yet
+    EXPECT_EXIT(
+        {
+            std::atexit([] {
+                if (ownApplicationBundle()->filename() != "XPCTests.app") std::_Exit(2);
+            });
+            if (!ownApplicationBundle()) std::_Exit(3);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
