@@ -11,6 +11,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 
 namespace vell {
@@ -24,6 +26,20 @@ constexpr int kMostSteps = 200;
 
 StatusItem& statusItemOf(MenuBarManager& bar, MenuBarSectionName name) {
     return bar.section(name)->controlItem().storage().statusItem();
+}
+
+// The calls since the last taken; each by its method on the error stream as well when VELL_BENCH_CALLS_BY_METHOD
+// is set, under `what`.
+std::int64_t takeCalls(bench::SetUpVell& vell, const char* what) {
+    std::int64_t calls = 0;
+    const bool told = std::getenv("VELL_BENCH_CALLS_BY_METHOD") != nullptr;
+    if (told) std::fprintf(stderr, "%s:", what);
+    for (const auto& [method, count] : vell.takeCallsByMethod()) {
+        calls += count;
+        if (told) std::fprintf(stderr, " %s %lld", method.c_str(), static_cast<long long>(count));
+    }
+    if (told) std::fprintf(stderr, "\n");
+    return calls;
 }
 
 void BM_ClickOnVellsIcon(benchmark::State& state) {
@@ -46,7 +62,7 @@ void BM_ClickOnVellsIcon(benchmark::State& state) {
             if (step == kMostSteps) throw std::runtime_error("the click did not toggle the hidden section");
             vell.time.advance(kStep);
         }
-        (wasHidden ? showCalls : hideCalls) += vell.takeCalls();
+        (wasHidden ? showCalls : hideCalls) += takeCalls(vell, wasHidden ? "show" : "hide");
 
         const double length = divider.length();
         vell.takeCalls();

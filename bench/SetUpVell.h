@@ -73,6 +73,7 @@ public:
     AppState& appState() { return *appState_; }
     // The calls to the simulated Mac since the last time they were taken.
     std::int64_t takeCalls() { return calls_.takeCount(); }
+    std::map<std::string, std::int64_t, std::less<>> takeCallsByMethod() { return calls_.takeCountsByMethod(); }
 
 private:
     // The main loop before anything that runs on it is made.

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QEvent>
+#include <QScopedValueRollback>
 
 namespace vell {
 
@@ -24,11 +25,15 @@ ColorPanel& ColorPanel::shared() {
         auto* made = new ColorPanel;
         made->setParent(QApplication::instance());
         // A dialog deleted from the application's own end finds its widget state half gone. Its last hide is no
-        // news to anyone, and the dialog is no longer whole when it comes.
-        connect(QApplication::instance(), &QCoreApplication::aboutToQuit, made, [made] {
-            made->dialog_->removeEventFilter(made);
-            delete made->dialog_;
-        });
+        // news to anyone, and the dialog is no longer whole when it comes. The application's loop can end more
+        // than once, and the dialog goes with the first end.
+        connect(
+            QApplication::instance(), &QCoreApplication::aboutToQuit, made,
+            [made] {
+                made->dialog_->removeEventFilter(made);
+                delete made->dialog_;
+            },
+            Qt::SingleShotConnection);
         return made;
     }();
     return *panel;
@@ -64,7 +69,18 @@ void ColorPanel::setShowsAlpha(bool showsAlpha) {
 
 void ColorPanel::orderFrontRegardless() {
     if (!dialog_) return;
-    dialog_->show();
+    {
+        const QScopedValueRollback ordering(isOrderingFront_, true);
+        dialog_->show();
+        // Qt places a dialog on a screen as it shows it; when that is another screen than the dialog's window last
+        // stood on (its display detached meanwhile), Qt makes the window anew there and hides the dialog with the
+        // old one, though not as hidden by the application: hidden and shown again, it stays.
+        if (!dialog_->isVisible()) {
+            dialog_->hide();
+            dialog_->show();
+        }
+    }
+    isVisible_.set(dialog_->isVisible());
     dialog_->raise();
 }
 
@@ -81,7 +97,8 @@ Publisher<bool> ColorPanel::visibilityValues() const {
 }
 
 bool ColorPanel::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == dialog_.data() && (event->type() == QEvent::Show || event->type() == QEvent::Hide)) {
+    if (watched == dialog_.data() && !isOrderingFront_ &&
+        (event->type() == QEvent::Show || event->type() == QEvent::Hide)) {
         isVisible_.set(event->type() == QEvent::Show);
     }
     return QObject::eventFilter(watched, event);

@@ -50,6 +50,8 @@ private:
     QPointer<QColorDialog> dialog_;
     Observable<CGColor> color_;
     Observable<bool> isVisible_{false};
+    // While the panel is being ordered front its dialog's own hiding and showing on the way is no news.
+    bool isOrderingFront_ = false;
 };
 
 }  // namespace vell

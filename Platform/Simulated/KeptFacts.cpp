@@ -13,6 +13,7 @@ namespace {
 namespace screens = sim::callNames::screens;
 namespace statusBar = sim::callNames::statusBar;
 namespace cursor = sim::callNames::cursor;
+namespace host = sim::callNames::host;
 namespace events = sim::callNames::events;
 namespace windowServer = sim::callNames::windowServer;
 namespace workspace = sim::callNames::workspace;
@@ -26,7 +27,7 @@ std::vector<KeptFact> factsNamedIn(const Table& table, std::string_view name) {
     return facts;
 }
 
-constexpr std::array<std::pair<std::string_view, KeptFact>, 23> kKeptCalls = {{
+constexpr std::array<std::pair<std::string_view, KeptFact>, 24> kKeptCalls = {{
     {screens::isBuiltIn, KeptFact::displays},
     {windowServer::activeDisplays, KeptFact::displays},
     {windowServer::mainDisplay, KeptFact::displays},
@@ -50,9 +51,10 @@ constexpr std::array<std::pair<std::string_view, KeptFact>, 23> kKeptCalls = {{
     {windowServer::processForPID, KeptFact::applications},
     {statusBar::item, KeptFact::ownStatusItems},
     {cursor::location, KeptFact::pointer},
+    {host::appearance, KeptFact::appearance},
 }};
 
-constexpr std::array<std::pair<std::string_view, KeptFact>, 28> kEndingNotifications = {{
+constexpr std::array<std::pair<std::string_view, KeptFact>, 29> kEndingNotifications = {{
     {"screenParametersDidChange", KeptFact::displays},
     {"screenParametersDidChange", KeptFact::activeDisplay},
     {"screenParametersDidChange", KeptFact::windowSpaces},
@@ -81,6 +83,7 @@ constexpr std::array<std::pair<std::string_view, KeptFact>, 28> kEndingNotificat
     {"activeSpaceDidChange", KeptFact::ownStatusItems},
     {"pointerDidMove", KeptFact::pointer},
     {"screenParametersDidChange", KeptFact::pointer},
+    {"AppleInterfaceThemeChangedNotification", KeptFact::appearance},
 }};
 
 constexpr std::array<std::pair<std::string_view, KeptFact>, 33> kEndingCalls = {{
@@ -122,7 +125,7 @@ constexpr std::array<std::pair<std::string_view, KeptFact>, 33> kEndingCalls = {
 constexpr std::array kEveryFact = {KeptFact::displays,     KeptFact::activeDisplay, KeptFact::windowList,
                                    KeptFact::windowLevels,
                                    KeptFact::windowFrames, KeptFact::windowSpaces,  KeptFact::applications,
-                                   KeptFact::ownStatusItems, KeptFact::pointer};
+                                   KeptFact::ownStatusItems, KeptFact::pointer,     KeptFact::appearance};
 
 }  // namespace
 

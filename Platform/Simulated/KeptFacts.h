@@ -28,6 +28,8 @@ enum class KeptFact {
     ownStatusItems,
     // Where the pointer is.
     pointer,
+    // The system appearance, light or dark.
+    appearance,
 };
 
 // Whether the fact is kept window by window, so that a notification naming a window ends only that window's.

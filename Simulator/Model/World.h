@@ -326,6 +326,9 @@ public:
     // that does not exist is refused with std::invalid_argument.
     void makeKeyWindow(WindowNumber number);
     std::optional<WindowNumber> keyWindow() const { return keyWindow_; }
+    // The key window while it takes the keys, else null: the one window a person's keys reach, and the one a Mac
+    // draws as key (an inactive application's key window is not key until its application comes to the front).
+    const Window* keyTakingWindow() const;
     // The windows on screen, front to back.
     std::vector<WindowNumber> onScreenWindows() const;
     const WindowStack& windows() const { return windows_; }
@@ -585,8 +588,6 @@ private:
     // becomes active unless the window prevents that, and the drag that follows stays with the window until the
     // release.
     void pressOwnWindow(const Window& window);
-    // The key window while it takes the keys, else null.
-    const Window* keyTakingWindow() const;
     // The own window last handed the mouse is told the pointer left it, unless `under` is that window.
     void leavePointerWindowUnlessUnder(const Window* under);
     // The process's windows that move to the active Space (collectionBehaviors::moveToActiveSpace) go to the

@@ -115,6 +115,8 @@ inline constexpr char urlSchemes[] = "workspace.urlSchemes";
 // What the Mac tells about itself.
 namespace host {
 inline constexpr char info[] = "host.info";
+// The system appearance alone, which changes only with "AppleInterfaceThemeChangedNotification".
+inline constexpr char appearance[] = "host.appearance";
 // The short command names of every process the Mac runs, background ones included, as its process table has them.
 inline constexpr char processTable[] = "host.processTable";
 }  // namespace host

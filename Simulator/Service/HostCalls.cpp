@@ -27,6 +27,9 @@ void addHostCalls(CallTable& calls) {
              {"reduceTransparency", call.world.reduceTransparency()},
              {"launchAgentDirectory", launchAgentDirectory ? json(launchAgentDirectory->string()) : json()}});
     };
+    calls[callNames::host::appearance] = [](CallContext& call) {
+        return Reply::success(call.world.appearanceName());
+    };
     calls[callNames::host::processTable] = [](CallContext& call) {
         json names = json::array();
         for (const Process& process : call.world.processes()) names.push_back(process.processName);

@@ -29,8 +29,10 @@ json wholeDisplaySnapshot(const World& world, const Display& display, const json
     return image;
 }
 
+// Listed key is the window the person's keys reach, as the one a Mac draws as key.
 json windowListEntry(const World& world, const Window& window) {
     const Process* owner = world.process(window.owner);
+    const Window* key = world.keyTakingWindow();
     return {{"window", window.number},
             {"pid", window.owner},
             {"bundleIdentifier", owner && !owner->bundleIdentifier.empty() ? json(owner->bundleIdentifier) : json()},
@@ -41,7 +43,7 @@ json windowListEntry(const World& world, const Window& window) {
             {"hasImage", window.image != nullptr},
             {"alpha", window.alpha},
             {"spaces", world.spacesOfWindow(window.number)},
-            {"isKey", world.keyWindow() == window.number}};
+            {"isKey", key && key->number == window.number}};
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "Vell/MenuBar/MenuBarShapePicker.h"
 #include "Vell/MenuBar/VellBarAppearanceEditor.h"
 #include "Vell/UI/AnnotationView.h"
+#include "Vell/UI/LabelColour.h"
 #include "Vell/UI/LocalizedText.h"
 #include "Vell/UI/MemberBinding.h"
 #include "Vell/UI/SettingsWarningPill.h"
@@ -38,9 +39,7 @@ QLabel* makeSecondaryText(const char* name) {
     auto* text = new QLabel;
     text->setObjectName(name);
     text->setWordWrap(true);
-    QPalette secondary = text->palette();
-    secondary.setColor(QPalette::WindowText, labelColors::secondary);
-    text->setPalette(secondary);
+    setLabelColour(*text, labelColors::secondary);
     return text;
 }
 
@@ -68,8 +67,7 @@ MenuBarAppearanceEditor::MenuBarAppearanceEditor(MenuBarAppearanceEditorSources 
     if (const std::optional<std::string> title = model_.title()) {
         auto* heading = new QLabel(localizedText(*title));
         heading->setObjectName("editorTitle");
-        QFont font = sharedFonts::title();
-        font.setWeight(QFont::DemiBold);
+        const QFont font = sharedFonts::weighted(sharedFonts::title(), QFont::DemiBold);
         heading->setFont(font);
         heading->setAlignment(Qt::AlignCenter);
         heading->setContentsMargins(kBarMargin, kTitleMargin, kBarMargin, kTitleMargin);

@@ -187,12 +187,16 @@ Task<bool> MenuBarManager::checkItemMenusOpen() {
 
 Task<void> MenuBarManager::rehideAfterActivation(MenuBarManager* manager, RehideStrategy strategy) {
     if (isTaskCancelled()) co_return;
+    const ContinuousInstant activatedAt = ContinuousClock::now();
     Duration delay = baseRehideDelay(strategy);
     if (const auto lastShow = manager->lastShowTimestamp.get()) {
-        delay = std::max(delay, kShowSettlingTime - (ContinuousClock::now() - *lastShow));
+        delay = std::max(delay, kShowSettlingTime - (activatedAt - *lastShow));
     }
     co_await sleepUnlessCancelled(delay);
     if (isTaskCancelled() || manager->general_.rehideStrategy.get() != strategy) co_return;
+    // A show after the activation is a look the person began once the other application was in front: the
+    // activation did not end it.
+    if (const auto lastShow = manager->lastShowTimestamp.get(); lastShow && *lastShow > activatedAt) co_return;
     if (strategy == RehideStrategy::smart) {
         auto check = manager->checkItemMenusOpen();
         const bool menuOpen = co_await std::move(check);

@@ -3,6 +3,7 @@
 #include "Platform/AppKit/SystemSymbolImage.h"
 #include "Vell/MenuBar/MenuBarAppearanceEditorKit.h"
 #include "Vell/UI/LabelColors.h"
+#include "Vell/UI/LabelColour.h"
 #include "Vell/UI/LocalizedText.h"
 #include "Vell/UI/ZelSlider.h"
 
@@ -113,9 +114,7 @@ MenuBarShapePicker::MenuBarShapePicker(ViewBinding<MenuBarAppearanceConfiguratio
     noShapeText_->setObjectName("noShapeText");
     noShapeText_->setAlignment(Qt::AlignCenter);
     noShapeText_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    QPalette secondary = noShapeText_->palette();
-    secondary.setColor(QPalette::WindowText, labelColors::secondary);
-    noShapeText_->setPalette(secondary);
+    setLabelColour(*noShapeText_, labelColors::secondary);
     column->addWidget(noShapeText_);
     makeRowsOfKind();
 }

@@ -7,6 +7,8 @@
 #include "Vell/Search/SearchBottomBarButton.h"
 #include "Vell/UI/LocalizedText.h"
 #include "Vell/UI/SectionedList.h"
+#include "Vell/UI/SharedFonts.h"
+#include "Vell/UI/ZelMetrics.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -27,16 +29,13 @@ namespace {
 constexpr int kSearchBarPadding = 15;
 constexpr int kSearchFontSize = 18;
 
-
 QWidget* makeSearchLoadingView() {
     auto* loading = new QWidget;
     loading->setObjectName("loadingView");
     auto* layout = new QVBoxLayout(loading);
     layout->addStretch(1);
     auto* text = new QLabel(localizedText("Loading menu bar items\u2026"));
-    QFont font = text->font();
-    font.setPointSize(17);
-    text->setFont(font);
+    text->setFont(sharedFonts::title2());
     layout->addWidget(text, 0, Qt::AlignHCenter);
     auto* progress = new QProgressBar;
     progress->setRange(0, 0);
@@ -101,7 +100,7 @@ QWidget* MenuBarSearchContentView::makeSearchBar() {
     stack->setSpacing(0);
     auto* row = new QHBoxLayout;
     row->setContentsMargins(kSearchBarPadding, kSearchBarPadding, kSearchBarPadding, kSearchBarPadding);
-    row->setSpacing(10);
+    row->setSpacing(zelMetrics::kRowSpacing);
     auto* symbol = new QLabel;
     symbol->setObjectName("searchSymbol");
     symbol->setPixmap(QPixmap::fromImage(
@@ -178,8 +177,7 @@ QWidget* MenuBarSearchContentView::makeItemRow(const MenuBarItem& item) {
 QWidget* MenuBarSearchContentView::makeHeader(MenuBarSectionName section) const {
     auto* header = new QLabel(localizedText(title(section)));
     header->setObjectName("sectionHeader");
-    QFont font = header->font();
-    font.setWeight(QFont::DemiBold);
+    const QFont font = sharedFonts::weighted(header->font(), QFont::DemiBold);
     header->setFont(font);
     header->setContentsMargins(6, 10, 0, 10);
     header->setFixedWidth(rowWidth());

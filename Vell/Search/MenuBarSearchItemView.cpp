@@ -5,6 +5,7 @@
 #include "Vell/Search/MenuBarSearchContentModel.h"
 #include "Vell/Search/SearchPanelHost.h"
 #include "Vell/UI/MenuBarItemContainer.h"
+#include "Vell/UI/ZelMetrics.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -60,7 +61,7 @@ MenuBarSearchItemView::MenuBarSearchItemView(MenuBarSearchContentModel& content,
     layout->setContentsMargins(kSearchRowPadding, kSearchRowPadding, kSearchRowPadding, kSearchRowPadding);
     layout->addWidget(makeIcon());
     if (content_.isInRenameMode(item_)) {
-        layout->setSpacing(8);
+        layout->setSpacing(zelMetrics::kControlSpacing);
         MenuBarSearchModel& model = content_.model();
         renameField_ = new QLineEdit(QString::fromStdString(model.editingName.get()));
         renameField_->setObjectName("renameField");

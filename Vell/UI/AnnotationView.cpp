@@ -20,7 +20,7 @@ AnnotationView::AnnotationView(QWidget* annotated, const QString& description, A
     // A control that takes its row's width (a slider's row) spans the annotation; any other keeps its own size.
     layout->addWidget(annotated, 0, takesTheRowsWidth(*annotated) ? Qt::Alignment() : style.alignment);
     description_->setObjectName("annotation");
-    description_->setFont(style.font.value_or(sharedFonts::subheadline()));
+    description_->setFont(style.font.value_or(sharedFonts::rowDescription()));
     setLabelColour(*description_, style.foreground);
     // Wrapping makes the label's height follow its width: its size policy is set first, which would undo that.
     description_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);

@@ -2,6 +2,7 @@
 
 #include "Vell/UI/LabelColors.h"
 #include "Vell/UI/SettingsDescriptionsVisible.h"
+#include "Vell/UI/ZelMetrics.h"
 
 #include <QColor>
 #include <QFont>
@@ -13,11 +14,11 @@ class QLabel;
 
 namespace vell {
 
-// How an annotation sits under its control: leading, 2 points below it, in the subheadline font (when no font is
-// given) and the secondary label colour.
+// How an annotation sits under its control: leading, 2 points below it, in the kit's description font (when no
+// font is given) and the secondary label colour.
 struct AnnotationStyle {
     Qt::Alignment alignment = Qt::AlignLeading;
-    int spacing = 2;
+    int spacing = zelMetrics::kDescriptionSpacing;
     std::optional<QFont> font;
     QColor foreground = labelColors::secondary;
 };

@@ -15,6 +15,7 @@
 #include "Vell/UI/SharedFonts.h"
 #include "Vell/UI/ZelControlRow.h"
 #include "Vell/UI/ZelForm.h"
+#include "Vell/UI/ZelMetrics.h"
 #include "Vell/UI/ZelPicker.h"
 #include "Vell/UI/ZelSection.h"
 #include "Vell/UI/ZelSlider.h"
@@ -48,7 +49,7 @@ QWidget* withFootnote(QWidget* control, QLabel* footnote) {
     auto* stack = new QWidget;
     auto* layout = new QVBoxLayout(stack);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(2);
+    layout->setSpacing(zelMetrics::kDescriptionSpacing);
     layout->addWidget(control);
     layout->addWidget(footnote);
     return stack;
@@ -254,7 +255,7 @@ QWidget* DisplaySettingsPane::makeBadgeRow(const DisplayInfo& display, const Dis
     row->setObjectName("displayBadges");
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(6);
+    layout->setSpacing(zelMetrics::kRelatedSpacing);
     auto* name = new QLabel(QString::fromStdString(display.name));
     name->setTextFormat(Qt::PlainText);
     layout->addWidget(name);
@@ -280,7 +281,7 @@ QWidget* DisplaySettingsPane::makeBadgeRow(const DisplayInfo& display, const Dis
         auto* remove = new QPushButton(localizedText("Remove"));
         remove->setObjectName("removeDisplayButton");
         remove->setFlat(true);
-        remove->setStyleSheet("QPushButton { color: red; border: none; }");
+        remove->setStyleSheet(QString("QPushButton { color: %1; border: none; }").arg(labelColors::destructive.name()));
         remove->setToolTip(localizedText("Remove this display and its saved settings from the list. It reappears if "
                                          "you connect it again."));
         connect(remove, &QPushButton::clicked, this, [this, display] { model_.requestRemoval(display); });

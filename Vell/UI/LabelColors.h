@@ -4,22 +4,37 @@
 
 namespace vell::labelColors {
 
-// The system's label colours in the light appearance: the primary text's and the secondary (hierarchical) text's.
+// The settings kit's palette: each colour a role, with its value in the light appearance and, where the dark one
+// differs, beside it as `…Dark`. Windows take the text roles through their palette (WindowPalette.h), so that they
+// follow a switch of the appearance; a view that paints a role itself picks the value of its appearance here.
+
+// The system's label colours: the primary text's and the secondary (hierarchical) text's.
 inline constexpr QColor primary{0, 0, 0, 217};
+inline constexpr QColor primaryDark{255, 255, 255, 217};
 inline constexpr QColor secondary{0, 0, 0, 128};
+inline constexpr QColor secondaryDark{235, 235, 245, 140};
+// The secondary text on a material, deeper, as a Mac's vibrant text is, so that it keeps its contrast to the wash.
+inline constexpr QColor vibrantSecondary{0, 0, 0, 166};
+inline constexpr QColor vibrantSecondaryDark{255, 255, 255, 204};
 // The tertiary label colour, for texts that step back behind secondary ones.
 inline constexpr QColor tertiary{0, 0, 0, 66};
-// The quaternary label colour, for the faintest outlines and fills.
+// The quaternary label colour, for the faintest outlines and fills (a badge's capsule, an icon's well).
 inline constexpr QColor quaternary{0, 0, 0, 26};
 // The separator colour, for hairline borders and dividers.
 inline constexpr QColor separator{0, 0, 0, 26};
-// The system's orange, for warnings and highlights.
-inline constexpr QColor orange{255, 149, 0};
-// The system's accent colour, blue.
+// A disabled control's text in the dark appearance (the light one is the style's own).
+inline constexpr QColor disabledDark{255, 255, 255, 64};
+// The system's accent colour, blue, and a link's.
 inline constexpr QColor accent{0, 122, 255};
-// The system's green, for texts that report something done.
+inline constexpr QColor accentDark{10, 132, 255};
+inline constexpr QColor linkDark{64, 156, 255};
+// The system's orange, for warnings and highlights, and a deeper one for a warning's text and symbol, which must
+// read on the window.
+inline constexpr QColor orange{255, 149, 0};
+inline constexpr QColor warningText{214, 122, 0};
+// The system's green, for texts and marks that report something done or granted.
 inline constexpr QColor green{52, 199, 89};
-// The primary text's colour in the dark appearance.
-inline constexpr QColor primaryDark{255, 255, 255, 217};
+// The text of an action that destroys something (a reset, a removal), the same in both appearances.
+inline constexpr QColor destructive{255, 0, 0};
 
 }  // namespace vell::labelColors

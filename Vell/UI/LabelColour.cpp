@@ -20,4 +20,8 @@ void setLabelColour(QWidget& label, QColor colour) {
     }
 }
 
+QString styleSheetColour(QColor colour) {
+    return QString("rgba(%1, %2, %3, %4)").arg(colour.red()).arg(colour.green()).arg(colour.blue()).arg(colour.alpha());
+}
+
 }  // namespace vell

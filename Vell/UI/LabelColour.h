@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QString>
 
 class QWidget;
 
@@ -10,5 +11,8 @@ namespace vell {
 // (LabelColors.h) as its window's palette has them (WindowText and PlaceholderText, WindowPalette.h), so that they
 // follow the window's appearance; any other colour as it is.
 void setLabelColour(QWidget& label, QColor colour);
+
+// `colour` as a style sheet writes it, its alpha kept: "rgba(0, 0, 0, 26)".
+QString styleSheetColour(QColor colour);
 
 }  // namespace vell

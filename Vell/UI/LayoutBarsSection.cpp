@@ -5,6 +5,7 @@
 #include "Vell/UI/LocalizedText.h"
 #include "Vell/UI/Settings/SettingsTexts.h"
 #include "Vell/UI/SharedFonts.h"
+#include "Vell/UI/ZelMetrics.h"
 
 #include <QGraphicsBlurEffect>
 #include <QGraphicsOpacityEffect>
@@ -23,8 +24,6 @@ namespace {
 
 constexpr int kRowSpacing = 20;
 constexpr int kTitleInset = 8;
-constexpr int kOverlaySpacing = 8;
-constexpr int kExplanationSpacing = 4;
 
 QLabel* makeTitle() {
     auto* title = new QLabel;
@@ -91,7 +90,7 @@ QWidget* LayoutBarsSection::makeOverlay() {
     overlay_ = new QWidget;
     overlay_->setObjectName("layoutLoadStateOverlay");
     auto* stack = new QVBoxLayout(overlay_);
-    stack->setSpacing(kOverlaySpacing);
+    stack->setSpacing(zelMetrics::kControlSpacing);
     loadingText_ = centredText(localizedText("Loading menu bar items…"), "loadingMenuBarItems");
     stack->addWidget(loadingText_);
     spinner_ = new QProgressBar;
@@ -101,15 +100,14 @@ QWidget* LayoutBarsSection::makeOverlay() {
     stack->addWidget(spinner_, 0, Qt::AlignHCenter);
 
     auto* explanation = new QVBoxLayout;
-    explanation->setSpacing(kExplanationSpacing);
+    explanation->setSpacing(zelMetrics::kTightSpacing);
     dividersHidden_ = centredText(localizedText("One or more section dividers are hidden by macOS"), "dividersHidden");
     explanation->addWidget(dividersHidden_);
     enableDividers_ = centredText(QString::fromStdString(formatLocalized(
                                       localizedText("Check System Settings > Menu Bar and enable %@").toStdString(),
                                       settingsAppName())),
                                   "enableDividers");
-    QFont bold = sharedFonts::callout();
-    bold.setBold(true);
+    const QFont bold = sharedFonts::weighted(sharedFonts::callout(), QFont::Bold);
     enableDividers_->setFont(bold);
     QPalette secondary = enableDividers_->palette();
     secondary.setColor(QPalette::WindowText, labelColors::secondary);

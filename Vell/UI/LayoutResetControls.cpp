@@ -5,6 +5,7 @@
 #include "Vell/UI/LocalizedText.h"
 #include "Vell/UI/Settings/SettingsTexts.h"
 #include "Vell/UI/SharedFonts.h"
+#include "Vell/UI/ZelMetrics.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -18,8 +19,6 @@ namespace vell {
 
 namespace {
 
-constexpr int kControlRowSpacing = 12;
-constexpr int kChoiceSpacing = 8;
 constexpr int kSpinnerSide = 16;
 
 const char* targetTitle(LayoutResetTarget target) {
@@ -39,8 +38,6 @@ const char* targetName(LayoutResetTarget target) {
     }
     return "";
 }
-
-QColor red() { return QColor(Qt::red); }
 
 }  // namespace
 
@@ -74,10 +71,10 @@ QWidget* LayoutResetControls::makeControlRow() {
     auto* row = new QWidget;
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(kControlRowSpacing);
+    layout->setSpacing(zelMetrics::kGroupSpacing);
 
     auto* texts = new QVBoxLayout;
-    texts->setSpacing(4);
+    texts->setSpacing(zelMetrics::kTightSpacing);
     auto* title = new QLabel(localizedText("Reset menu bar layout"));
     title->setFont(sharedFonts::semiboldHeadline());
     texts->addWidget(title);
@@ -88,7 +85,7 @@ QWidget* LayoutResetControls::makeControlRow() {
             settingsAppName())),
         sharedFonts::footnote(), labelColors::secondary));
     layout->addLayout(texts, 1);
-    layout->addSpacing(kControlRowSpacing);
+    layout->addSpacing(zelMetrics::kGroupSpacing);
 
     resetButton_ = new QPushButton(localizedText("Reset Layout…"));
     resetButton_->setObjectName("resetLayoutButton");
@@ -110,11 +107,11 @@ QWidget* LayoutResetControls::makeTargetChoice() {
     targetChoice_->setObjectName("layoutResetChoice");
     auto* stack = new QVBoxLayout(targetChoice_);
     stack->setContentsMargins(0, 0, 0, 0);
-    stack->setSpacing(kChoiceSpacing);
+    stack->setSpacing(zelMetrics::kControlSpacing);
     stack->addWidget(makeSettingsText(localizedText("Choose where to move the menu bar items:"),
                                       sharedFonts::footnote(), labelColors::secondary));
     auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(kChoiceSpacing);
+    buttons->setSpacing(zelMetrics::kControlSpacing);
     buttons->addStretch();
     for (const LayoutResetTarget target :
          {LayoutResetTarget::visible, LayoutResetTarget::hidden, LayoutResetTarget::alwaysHidden}) {
@@ -159,7 +156,7 @@ void LayoutResetControls::update() {
     if (!status) return;
     statusLine_->setText(QString::fromStdString(message(*status)));
     QPalette palette = statusLine_->palette();
-    palette.setColor(QPalette::WindowText, isWarning(*status) ? red() : labelColors::secondary);
+    palette.setColor(QPalette::WindowText, isWarning(*status) ? labelColors::destructive : labelColors::secondary);
     statusLine_->setPalette(palette);
 }
 

@@ -26,7 +26,7 @@ protected:
         if (!look.overlay) return;
         QPainter painter(this);
         painter.setOpacity(look.overlayOpacity);
-        painter.fillRect(rect(), qColorOf(*look.overlay));
+        container_.fill(painter, qColorOf(*look.overlay));
     }
 
 private:
@@ -90,9 +90,25 @@ void MenuBarItemContainer::refresh() {
     overlay_->update();
 }
 
+void MenuBarItemContainer::setOutline(QPainterPath outline) {
+    outline_ = std::move(outline);
+    update();
+    overlay_->update();
+}
+
+// Within an outline, its edges blended into what lies behind.
+void MenuBarItemContainer::fill(QPainter& painter, const QColor& color) const {
+    if (outline_.isEmpty()) {
+        painter.fillRect(rect(), color);
+        return;
+    }
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillPath(outline_, color);
+}
+
 void MenuBarItemContainer::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.fillRect(rect(), qColorOf(look().background));
+    fill(painter, qColorOf(look().background));
 }
 
 void MenuBarItemContainer::resizeEvent(QResizeEvent* event) {

@@ -7,11 +7,14 @@
 #include "Vell/UI/MenuBarContainerTint.h"
 #include "Vell/UI/MenuBarItemContainerLook.h"
 
+#include <QPainterPath>
 #include <QWidget>
 
 #include <optional>
 #include <variant>
 #include <vector>
+
+class QPainter;
 
 namespace vell {
 
@@ -59,6 +62,11 @@ public:
     // What it draws now.
     MenuBarItemContainerLook look() const;
     QWidget* content() const { return content_; }
+    // The shape the background and the tint are drawn in, in the container's own coordinates, anti-aliased along
+    // its edge; empty (as at first) for the whole rectangle. What lies outside stays clear.
+    void setOutline(QPainterPath outline);
+    // Fills the outline, or the whole rectangle without one.
+    void fill(QPainter& painter, const QColor& color) const;
     QWidget* overlay() const { return overlay_; }
 
 protected:
@@ -73,6 +81,7 @@ private:
     const std::optional<MenuBarContainerTint> tintOverride_;
     QWidget* content_;
     QWidget* overlay_;
+    QPainterPath outline_;
     std::vector<Subscription> observations_;
 };
 

@@ -3,6 +3,7 @@
 #include "Platform/AppKit/MacButtonStyle.h"
 #include "Vell/UI/LocalizedText.h"
 #include "Vell/UI/SharedFonts.h"
+#include "Vell/UI/ZelMetrics.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -19,12 +20,6 @@ namespace vell {
 
 namespace {
 
-// Around the title, the pane and the footer.
-constexpr int kEdgePadding = 20;
-
-// The second-level title, semibold.
-QFont editorTitleFont() { return sharedFonts::system(17, QFont::DemiBold); }
-
 bool isReturn(const QKeyEvent& key) { return key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter; }
 
 }  // namespace
@@ -38,18 +33,18 @@ MenuBarLayoutEditorContentView::MenuBarLayoutEditorContentView(QWidget* pane, st
 
     auto* title = new QLabel(localizedText("Layout"), this);
     title->setObjectName("layoutEditorTitle");
-    title->setFont(editorTitleFont());
+    title->setFont(sharedFonts::weighted(sharedFonts::title2(), QFont::DemiBold));
     title->setAlignment(Qt::AlignCenter);
-    title->setContentsMargins(kEdgePadding, 14, kEdgePadding, 14);
+    title->setContentsMargins(zelMetrics::kWindowInset, 14, zelMetrics::kWindowInset, 14);
     layout->addWidget(title);
 
     auto* main = new QVBoxLayout;
-    main->setContentsMargins(kEdgePadding, 0, kEdgePadding, 0);
+    main->setContentsMargins(zelMetrics::kWindowInset, 0, zelMetrics::kWindowInset, 0);
     main->addWidget(pane_);
     layout->addLayout(main, 1);
 
     auto* footer = new QHBoxLayout;
-    footer->setContentsMargins(kEdgePadding, 0, kEdgePadding, kEdgePadding);
+    footer->setContentsMargins(zelMetrics::kWindowInset, 0, zelMetrics::kWindowInset, zelMetrics::kWindowInset);
     auto* done = new QPushButton(localizedText("Done"), this);
     done->setObjectName("layoutEditorDone");
     done->setDefault(true);

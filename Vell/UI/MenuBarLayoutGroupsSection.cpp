@@ -8,6 +8,7 @@
 #include "Vell/UI/LocalizedText.h"
 #include "Vell/UI/Settings/SettingsTexts.h"
 #include "Vell/UI/SharedFonts.h"
+#include "Vell/UI/ZelMetrics.h"
 #include "Vell/UI/ZelPicker.h"
 
 #include <QFrame>
@@ -62,7 +63,7 @@ MenuBarLayoutGroupsSection::MenuBarLayoutGroupsSection(Dependencies dependencies
     auto* creation = new QWidget;
     pickersLayout_ = new QVBoxLayout(creation);
     pickersLayout_->setContentsMargins(0, 0, 0, 0);
-    pickersLayout_->setSpacing(8);
+    pickersLayout_->setSpacing(zelMetrics::kControlSpacing);
     create_ = new QPushButton(localizedText("Create Group"));
     create_->setObjectName("createGroupButton");
     connect(create_, &QPushButton::clicked, this, [this] { createGroup(); });
@@ -140,7 +141,7 @@ QWidget* MenuBarLayoutGroupsSection::makeRow(const GroupRow& row) {
     widget->setObjectName(QString::fromStdString("itemGroupRow." + row.identity()));
     auto* stack = new QVBoxLayout(widget);
     stack->setContentsMargins(0, 4, 0, 4);
-    stack->setSpacing(8);
+    stack->setSpacing(zelMetrics::kControlSpacing);
     stack->addWidget(makeHeader(row));
     for (const std::string& member : row.memberIdentifiers) stack->addWidget(makeMemberLine(member, row.isUserGroup()));
     return widget;
@@ -160,7 +161,7 @@ QWidget* MenuBarLayoutGroupsSection::makeHeader(const GroupRow& row) {
     auto* ungroup = new QPushButton(localizedText("Ungroup"));
     ungroup->setObjectName("ungroupButton");
     QPalette destructive = ungroup->palette();
-    destructive.setColor(QPalette::ButtonText, Qt::red);
+    destructive.setColor(QPalette::ButtonText, labelColors::destructive);
     ungroup->setPalette(destructive);
     connect(ungroup, &QPushButton::clicked, this,
             [this, origin = row.origin] { dependencies_.groups.ungroup(origin); });

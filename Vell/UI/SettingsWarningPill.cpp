@@ -3,6 +3,7 @@
 #include "Platform/AppKit/SystemSymbolImage.h"
 #include "Vell/UI/LabelColors.h"
 #include "Vell/UI/SharedFonts.h"
+#include "Vell/UI/ZelMetrics.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -19,11 +20,8 @@ namespace vell {
 namespace {
 
 constexpr char kPillName[] = "SettingsWarningPill";
-constexpr int kPillElementSpacing = 12;
-constexpr int kPillLineSpacing = 2;
 constexpr int kPillHorizontalPadding = 14;
 constexpr int kPillVerticalPadding = 12;
-constexpr double kPillCornerRadius = 16;
 constexpr double kPillGlassTintOpacity = 0.18;
 constexpr double kPillBorderOpacity = 0.28;
 constexpr double kPillShadowOpacity = 0.12;
@@ -52,11 +50,6 @@ QLabel* pillTextLabel(const QString& text, const QFont& font, const QColor& colo
     palette.setColor(QPalette::WindowText, colour);
     label->setPalette(palette);
     return label;
-}
-
-QFont pillFontWeighted(QFont font, QFont::Weight weight) {
-    font.setWeight(weight);
-    return font;
 }
 
 // The pill as accessibility reads it: one element named by its texts, or, with an action, a container of its
@@ -114,7 +107,7 @@ SettingsWarningPill::SettingsWarningPill(SettingsWarningNotice notice, QWidget* 
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(kPillHorizontalPadding, kPillVerticalPadding, kPillHorizontalPadding, kPillVerticalPadding);
-    row->setSpacing(kPillElementSpacing);
+    row->setSpacing(zelMetrics::kGroupSpacing);
 
     auto* symbol = new QLabel(this);
     symbol->setObjectName("pillSymbol");
@@ -122,14 +115,14 @@ SettingsWarningPill::SettingsWarningPill(SettingsWarningNotice notice, QWidget* 
     row->addWidget(symbol, 0, Qt::AlignVCenter);
 
     auto* texts = new QVBoxLayout;
-    texts->setSpacing(kPillLineSpacing);
+    texts->setSpacing(zelMetrics::kDescriptionSpacing);
     if (notice_.title) {
-        title_ = pillTextLabel(*notice_.title, pillFontWeighted(sharedFonts::callout(), QFont::DemiBold), labelColors::primary,
-                               "pillTitle");
+        title_ = pillTextLabel(*notice_.title, sharedFonts::weighted(sharedFonts::callout(), QFont::DemiBold),
+                               labelColors::primary, "pillTitle");
         texts->addWidget(title_);
         message_ = pillTextLabel(notice_.message, sharedFonts::caption(), labelColors::secondary, "pillMessage");
     } else {
-        message_ = pillTextLabel(notice_.message, pillFontWeighted(sharedFonts::callout(), QFont::Medium),
+        message_ = pillTextLabel(notice_.message, sharedFonts::weighted(sharedFonts::callout(), QFont::Medium),
                                  labelColors::primary, "pillMessage");
     }
     texts->addWidget(message_);
@@ -160,7 +153,7 @@ void SettingsWarningPill::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF inside = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath shape;
-    shape.addRoundedRect(inside, kPillCornerRadius, kPillCornerRadius);
+    shape.addRoundedRect(inside, zelMetrics::kCardRadius, zelMetrics::kCardRadius);
     painter.fillPath(shape, tintAtOpacity(notice_.tint, kPillGlassTintOpacity));
     painter.setPen(QPen(tintAtOpacity(notice_.tint, kPillBorderOpacity), 1));
     painter.drawPath(shape);

@@ -1,6 +1,7 @@
 #include "Vell/UI/SharedFonts.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 
 namespace vell::sharedFonts {
 
@@ -72,5 +73,31 @@ const QFont& caption() {
 const QFont& caption2() { return caption(); }
 
 const QFont& footnote() { return caption(); }
+
+const QFont& rowLabel() { return body(); }
+
+const QFont& rowDescription() { return subheadline(); }
+
+const QFont& sectionHeader() { return semiboldHeadline(); }
+
+const QFont& note() { return callout(); }
+
+const QFont& smallText() { return caption(); }
+
+QFont weighted(QFont font, QFont::Weight weight) {
+    font.setWeight(weight);
+    return font;
+}
+
+QFont monospacedDigits(QFont font) {
+    font.setStyleHint(QFont::Monospace);
+    return font;
+}
+
+QFont monospaced(double pointSize) {
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setPointSizeF(pointSize);
+    return font;
+}
 
 }  // namespace vell::sharedFonts

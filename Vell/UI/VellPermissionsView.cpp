@@ -11,6 +11,7 @@
 #include "Vell/UI/LocalizedText.h"
 #include "Vell/UI/SharedFonts.h"
 #include "Vell/UI/VisualEffectBackground.h"
+#include "Vell/UI/ZelMetrics.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -28,16 +29,10 @@ constexpr int kDetailBulletSide = 3;
 constexpr int kStatusHeight = 30;
 constexpr int kButtonHeight = 36;
 constexpr int kHeaderMaximumWidth = 460;
-constexpr int kCardCornerRadius = 16;
 constexpr QColor kCardGlass{255, 255, 255, 40};
 // The header grows in and fades in once, with a little spring; a grant cross-fades its card.
 const AppearTransition kHeaderAppearance{.milliseconds = 600, .curve = QEasingCurve::OutBack, .fromScale = 0.96};
 const AppearTransition kGrantAppearance{.milliseconds = 300, .curve = QEasingCurve::OutCubic};
-
-QFont withWeight(QFont font, QFont::Weight weight) {
-    font.setWeight(weight);
-    return font;
-}
 
 QLabel* symbolLabel(std::string_view name, int side, const QColor& color, QWidget* parent) {
     auto* label = new QLabel(parent);
@@ -67,7 +62,7 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
         painter.setBrush(kCardGlass);
-        painter.drawRoundedRect(rect(), kCardCornerRadius, kCardCornerRadius);
+        painter.drawRoundedRect(rect(), zelMetrics::kCardRadius, zelMetrics::kCardRadius);
     }
 };
 
@@ -85,7 +80,7 @@ QWidget* makeGrantedLabel(int index, QWidget* parent) {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addStretch();
     const QColor green(Qt::darkGreen);
-    const QFont font = withWeight(sharedFonts::callout(), QFont::Medium);
+    const QFont font = sharedFonts::weighted(sharedFonts::callout(), QFont::Medium);
     layout->addWidget(symbolLabel("checkmark", QFontMetrics(font).height(), green, granted));
     auto* text = new QLabel(QString::fromStdString(PermissionsStepModel::statusText(true)), granted);
     text->setFont(font);
@@ -143,7 +138,7 @@ QWidget* VellPermissionsView::makeHeader() {
     auto* layout = new QVBoxLayout(header);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(7);
-    const QFont titleFont = withWeight(sharedFonts::title2(), QFont::Bold);
+    const QFont titleFont = sharedFonts::weighted(sharedFonts::title2(), QFont::Bold);
     auto* title = new QLabel(QString::fromStdString(texts.title), header);
     title->setObjectName("permissionsHeading");
     title->setFont(titleFont);
@@ -151,7 +146,7 @@ QWidget* VellPermissionsView::makeHeader() {
     layout->addWidget(title);
 
     auto* lines = new QVBoxLayout;
-    lines->setSpacing(4);
+    lines->setSpacing(zelMetrics::kTightSpacing);
     auto* subtitle = wrappedLabel(QString::fromStdString(texts.subtitle), sharedFonts::body(), header);
     subtitle->setObjectName("permissionsSubtitle");
     auto* privacy = wrappedLabel(QString::fromStdString(texts.privacyNote), sharedFonts::body(), header);
@@ -172,10 +167,10 @@ QWidget* VellPermissionsView::makeCard(Permission& permission, int index) {
     card->setObjectName(QStringLiteral("permissionRow%1").arg(index));
     auto* layout = new QVBoxLayout(card);
     layout->setContentsMargins(14, 14, 14, 14);
-    layout->setSpacing(12);
+    layout->setSpacing(zelMetrics::kGroupSpacing);
 
     auto* headerRow = new QHBoxLayout;
-    headerRow->setSpacing(8);
+    headerRow->setSpacing(zelMetrics::kControlSpacing);
     headerRow->addWidget(symbolLabel(permission.iconName(), kCardSymbolSide, qColorOf(permission.iconColor()), card));
     auto* title = new QLabel(QString::fromStdString(permission.title()), card);
     title->setObjectName(QStringLiteral("permissionTitle%1").arg(index));
@@ -189,7 +184,7 @@ QWidget* VellPermissionsView::makeCard(Permission& permission, int index) {
     const QColor tertiary = palette().color(QPalette::PlaceholderText);
     for (const std::string& detail : permission.details()) {
         auto* row = new QHBoxLayout;
-        row->setSpacing(6);
+        row->setSpacing(zelMetrics::kRelatedSpacing);
         auto* bullet = symbolLabel("circle.fill", kDetailBulletSide, tertiary, card);
         row->addWidget(bullet, 0, Qt::AlignTop);
         auto* text = wrappedLabel(QString::fromStdString(detail), sharedFonts::caption(), card);
@@ -203,7 +198,7 @@ QWidget* VellPermissionsView::makeCard(Permission& permission, int index) {
 
     auto* grant = new QPushButton(QString::fromStdString(PermissionsStepModel::statusText(false)), card);
     grant->setObjectName(QStringLiteral("permissionGrantButton%1").arg(index));
-    grant->setFont(withWeight(sharedFonts::callout(), QFont::DemiBold));
+    grant->setFont(sharedFonts::weighted(sharedFonts::callout(), QFont::DemiBold));
     grant->setFixedHeight(kStatusHeight);
     connect(grant, &QPushButton::clicked, card, [&permission] { PermissionsStepModel::grant(permission); });
     QWidget* granted = makeGrantedLabel(index, card);
@@ -220,9 +215,9 @@ QWidget* VellPermissionsView::makeCard(Permission& permission, int index) {
 
 QLayout* VellPermissionsView::makeButtonRow(std::function<void()> onContinue, std::function<void()> onQuit) {
     auto* row = new QHBoxLayout;
-    row->setSpacing(12);
+    row->setSpacing(zelMetrics::kGroupSpacing);
     row->setContentsMargins(30, 0, 30, 24);
-    const QFont font = withWeight(sharedFonts::subheadline(), QFont::DemiBold);
+    const QFont font = sharedFonts::weighted(sharedFonts::subheadline(), QFont::DemiBold);
     if (onQuit) {
         auto* quit = new QPushButton(localizedText("Quit"), this);
         quit->setObjectName("permissionsQuitButton");

@@ -12,18 +12,11 @@ namespace vell {
 
 namespace {
 
-// The dark appearance's window, fields, controls and texts, near a Mac's.
+// The dark appearance's window, fields and controls, near a Mac's; its texts are the kit's (LabelColors.h).
 constexpr QColor kDarkWindow{46, 46, 48};
 constexpr QColor kDarkField{30, 30, 32};
 constexpr QColor kDarkAlternateField{38, 38, 40};
 constexpr QColor kDarkControl{72, 72, 74};
-constexpr QColor kDarkSecondaryText{235, 235, 245, 140};
-constexpr QColor kDarkDisabledText{255, 255, 255, 64};
-constexpr QColor kDarkAccent{10, 132, 255};
-constexpr QColor kDarkLink{64, 156, 255};
-// The secondary text on a material.
-constexpr QColor kVibrantSecondaryText{0, 0, 0, 166};
-constexpr QColor kDarkVibrantSecondaryText{255, 255, 255, 204};
 
 QPalette darkPalette() {
     QPalette palette(kDarkControl, kDarkWindow);
@@ -33,12 +26,12 @@ QPalette darkPalette() {
     for (const QPalette::ColorRole text :
          {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::ToolTipText, QPalette::BrightText}) {
         palette.setColor(text, labelColors::primaryDark);
-        palette.setColor(QPalette::Disabled, text, kDarkDisabledText);
+        palette.setColor(QPalette::Disabled, text, labelColors::disabledDark);
     }
-    palette.setColor(QPalette::PlaceholderText, kDarkSecondaryText);
-    palette.setColor(QPalette::Highlight, kDarkAccent);
+    palette.setColor(QPalette::PlaceholderText, labelColors::secondaryDark);
+    palette.setColor(QPalette::Highlight, labelColors::accentDark);
     palette.setColor(QPalette::HighlightedText, Qt::white);
-    palette.setColor(QPalette::Link, kDarkLink);
+    palette.setColor(QPalette::Link, labelColors::linkDark);
     return palette;
 }
 
@@ -50,7 +43,8 @@ QPalette windowPalette(SystemAppearance appearance, WindowBackground background)
     QPalette palette = dark ? darkPalette() : QApplication::style()->standardPalette();
     if (!dark) palette.setColor(QPalette::Highlight, labelColors::accent);
     if (background == WindowBackground::material) {
-        palette.setColor(QPalette::PlaceholderText, dark ? kDarkVibrantSecondaryText : kVibrantSecondaryText);
+        palette.setColor(QPalette::PlaceholderText,
+                         dark ? labelColors::vibrantSecondaryDark : labelColors::vibrantSecondary);
     } else if (!dark) {
         palette.setColor(QPalette::PlaceholderText, labelColors::secondary);
     }

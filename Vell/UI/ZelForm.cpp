@@ -3,6 +3,7 @@
 #include "Vell/UI/OnFrameChange.h"
 #include "Vell/UI/SharedFonts.h"
 #include "Vell/UI/ZelFormMargins.h"
+#include "Vell/UI/ZelMetrics.h"
 
 #include <QVBoxLayout>
 
@@ -14,9 +15,6 @@
 namespace vell {
 
 namespace {
-
-// The grouped form's room above its first section and below its last.
-constexpr int kFormVerticalInset = 20;
 
 // The controls under `root` that Tab stops at, in the order of the widget tree: the sections' order, and each
 // section's rows from the top.
@@ -43,13 +41,13 @@ ZelForm::ZelForm(QWidget* parent) : QScrollArea(parent), content_(new QWidget), 
     content_->setObjectName("ZelFormContent");
     content_->setAutoFillBackground(false);
     sections_->setSpacing(kSectionSpacing);
-    sections_->setContentsMargins(0, kFormVerticalInset, 0, kFormVerticalInset);
+    sections_->setContentsMargins(0, zelMetrics::kWindowInset, 0, zelMetrics::kWindowInset);
     sections_->addStretch();
     setWidget(content_);
     content_->setFocusPolicy(Qt::NoFocus);
     setAccessibleName("ZelForm");
     // The rows' titles and controls read in the body text, above the smaller descriptions under them.
-    setFont(sharedFonts::body());
+    setFont(sharedFonts::rowLabel());
     followWidth(0);
     onFrameChange(*this, [this](const Rect& frame) { followWidth(frame.width()); });
 }
@@ -99,7 +97,7 @@ void ZelForm::followWidth(double formWidth) {
     const double margin = zelForm::horizontalMargin(formWidth);
     const int left = static_cast<int>(std::floor(margin));
     const int right = static_cast<int>(std::ceil(margin));
-    sections_->setContentsMargins(left, kFormVerticalInset, right, kFormVerticalInset);
+    sections_->setContentsMargins(left, zelMetrics::kWindowInset, right, zelMetrics::kWindowInset);
 }
 
 }  // namespace vell

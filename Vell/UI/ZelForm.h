@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Vell/UI/ZelMetrics.h"
+
 #include <QScrollArea>
 
 class QVBoxLayout;
@@ -16,7 +18,7 @@ namespace vell {
 class ZelForm : public QScrollArea {
 public:
     // The room between one section and the next, the same in every pane.
-    static constexpr int kSectionSpacing = 20;
+    static constexpr int kSectionSpacing = zelMetrics::kSectionSpacing;
 
     explicit ZelForm(QWidget* parent = nullptr);
 

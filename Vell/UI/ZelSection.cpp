@@ -1,5 +1,8 @@
 #include "Vell/UI/ZelSection.h"
 
+#include "Vell/UI/SharedFonts.h"
+#include "Vell/UI/ZelMetrics.h"
+
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QPainter>
@@ -9,11 +12,8 @@ namespace vell {
 
 namespace {
 
-// The grouped form's row box: a faint fill of the text's colour with rounded corners, the rows inset inside it.
-constexpr int kRowBoxRadius = 8;
+// The grouped form's row box: a faint fill of the text's colour with rounded corners.
 constexpr int kRowBoxFillAlpha = 13;
-constexpr int kRowInset = 10;
-constexpr int kHeaderGap = 6;
 
 // The box the rows stand in: filled when bordered, in the colours of its window's palette, which its rows follow.
 class RowBox final : public QWidget {
@@ -29,7 +29,7 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
         painter.setBrush(fill);
-        painter.drawRoundedRect(rect(), kRowBoxRadius, kRowBoxRadius);
+        painter.drawRoundedRect(rect(), zelMetrics::kRowBoxRadius, zelMetrics::kRowBoxRadius);
     }
 
 private:
@@ -63,10 +63,15 @@ ZelSection::ZelSection(bool isBordered, QWidget* header, QWidget* footer, QWidge
     setObjectName("ZelSection");
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(kHeaderGap);
-    if (header_) layout->addWidget(headingHolding(header_));
+    layout->setSpacing(zelMetrics::kRelatedSpacing);
+    if (header_) {
+        // Every pane's headers read alike; a part of the header that sets its own font keeps it.
+        header_->setFont(sharedFonts::sectionHeader());
+        layout->addWidget(headingHolding(header_));
+    }
     rows_->setObjectName("sectionRows");
-    rowsLayout_->setContentsMargins(kRowInset, kRowInset, kRowInset, kRowInset);
+    rowsLayout_->setContentsMargins(zelMetrics::kRowInset, zelMetrics::kRowInset, zelMetrics::kRowInset,
+                                    zelMetrics::kRowInset);
     layout->addWidget(rows_);
     if (footer_) layout->addWidget(footer_);
 }

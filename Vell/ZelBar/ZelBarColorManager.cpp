@@ -116,7 +116,9 @@ void ZelBarColorManager::refreshFromPanel(ZelBarColorAnimation animation) {
 
 void ZelBarColorManager::startPeriodicRefresh(ZelBarPanelWindowState* panel) {
     requireMainActor();
-    stopPeriodicRefresh();
+    // Only the timer goes: the bar's hiding invalidated the image already, and invalidating it again would drop
+    // the capture its showing has just started.
+    periodicRefreshCancellable_.cancel();
     // Ticks fall on whole intervals from now; the system's one-second tolerance has nothing to save here.
     periodicRefreshCancellable_ =
         timerPublisher(kRefreshInterval, RunLoop::main(), RunLoopMode::defaultMode) |
@@ -147,16 +149,33 @@ void ZelBarColorManager::invalidateWindowImage() {
 
 Task<bool> ZelBarColorManager::updateWindowImage(Screen screen) {
     requireMainActor();
+    const bool shared = sharedCapture_.stored && !sharedCapture_.stored.isFinished() &&
+                        sharedCapture_.displayID == screen.displayID &&
+                        sharedCapture_.generation == windowImageGeneration;
+    if (!shared && !startCapture(screen)) co_return false;
+    const std::int64_t generation = sharedCapture_.generation;
+    const bool stored = co_await sharedCapture_.stored.value();
+    co_return !isTaskCancelled() && stored && generation == windowImageGeneration;
+}
+
+bool ZelBarColorManager::startCapture(const Screen& screen) {
     const Bridging bridging(dependencies_.windowServer);
     const std::vector<WindowInfo> windows = WindowInfo::createWindows(bridging, bridging.cgsGetOnScreenWindowList());
     const auto menuBar = WindowInfo::menuBarWindow(dependencies_.windowServer, windows, screen.displayID);
     const auto wallpaper =
         WindowInfo::wallpaperWindow(dependencies_.windowServer, dependencies_.workspace, windows, screen.displayID);
-    if (!menuBar || !wallpaper) co_return false;
+    if (!menuBar || !wallpaper) return false;
     const std::int64_t generation = ++windowImageGeneration;
-    std::vector<WindowID> windowIDs{menuBar->windowID, wallpaper->windowID};
+    sharedCapture_ = {screen.displayID, generation,
+                      startTask(RunLoop::main(), captureAndStore({menuBar->windowID, wallpaper->windowID},
+                                                                 menuBar->bounds, generation))};
+    return true;
+}
+
+Task<bool> ZelBarColorManager::captureAndStore(std::vector<WindowID> windowIDs, Rect bounds,
+                                               std::int64_t generation) {
     ImageRef image = co_await dependencies_.windowCapture.captureWindowsImageSCK(
-        std::move(windowIDs), menuBar->bounds, WindowImageOption::nominalResolution);
+        std::move(windowIDs), bounds, WindowImageOption::nominalResolution);
     if (isTaskCancelled() || generation != windowImageGeneration || !image) co_return false;
     windowImage = std::move(image);
     co_return true;

@@ -5,10 +5,12 @@
 #include "Platform/Concurrency/Subscription.h"
 #include "Platform/Concurrency/SubscriptionSet.h"
 #include "Platform/Concurrency/Task.h"
+#include "Platform/Concurrency/TaskHandle.h"
 #include "Platform/Concurrency/TaskSet.h"
 #include "Platform/Geometry/Geometry.h"
 #include "Platform/Graphics/CGImage.h"
 #include "Platform/Screens/Screen.h"
+#include "Platform/WindowServer/WindowServerTypes.h"
 #include "Vell/MenuBar/MenuBarAverageColorInfo.h"
 #include "Vell/ZelBar/ZelBarColorAnimation.h"
 #include "Vell/ZelBar/ZelBarPanelWindowState.h"
@@ -17,6 +19,7 @@
 #include <cstdint>
 #include <optional>
 #include <variant>
+#include <vector>
 
 namespace vell {
 
@@ -70,13 +73,15 @@ public:
 
     // Captures the screen's menu-bar and wallpaper windows within the menu bar's frame; true when the image was
     // stored. False without either window, when the capture fails or when a newer start or an invalidation came
-    // first. The manager must still be there when the task starts; going away while it waits drops the capture.
+    // first. A capture of the same screen still running, with nothing invalidated since it started, is awaited
+    // rather than made again: the panel's show, its refresh and its visibility each ask at once. The manager must
+    // still be there when the task starts; going away while it waits drops the capture.
     Task<bool> updateWindowImage(Screen screen);
     // Samples the stored image where the panel's frame sits across the screen; nothing without an image.
     void updateColorInfo(const Rect& frame, const Screen& screen,
                          ZelBarColorAnimation animation = ZelBarColorAnimation::none);
 
-    // Replaces the timer with one that recaptures every 5 s while the panel is visible.
+    // Replaces the timer with one that recaptures every 5 s while the panel is visible; the image stays.
     void startPeriodicRefresh(ZelBarPanelWindowState* panel);
     // Cancels the timer and invalidates the image.
     void stopPeriodicRefresh();
@@ -91,6 +96,17 @@ public:
     static Rect sampleStrip(int width, int height, const Rect& frame, const Rect& screenFrame);
 
 private:
+    // The capture every caller shares until it ends or is invalidated.
+    struct SharedCapture {
+        DisplayID displayID = 0;
+        std::int64_t generation = 0;
+        TaskHandle<bool> stored;
+    };
+
+    // Finds the screen's menu-bar and wallpaper windows and starts their capture as the shared one; false
+    // without either window.
+    bool startCapture(const Screen& screen);
+    Task<bool> captureAndStore(std::vector<WindowID> windowIDs, Rect bounds, std::int64_t generation);
     // Recaptures for the panel's screen and, once stored, samples at the frame it has now.
     void refreshFromPanel(ZelBarColorAnimation animation);
     Subscription observeScreen();
@@ -103,6 +119,7 @@ private:
     SubscriptionSet cancellables_;
     Subscription periodicRefreshCancellable_;
     TaskSet refreshTasks_;
+    SharedCapture sharedCapture_;
 };
 
 }  // namespace vell

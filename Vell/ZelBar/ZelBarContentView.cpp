@@ -25,7 +25,8 @@ namespace {
 
 QRectF rectOfWidget(const QWidget& widget) { return QRectF(widget.rect()); }
 
-// The container clipped to the bar's outline; the border's stroke lies over it and lets the pointer through.
+// The container drawn in the bar's outline, its edge anti-aliased; the border's stroke lies over it and lets the
+// pointer through.
 class ZelBarShapedBar : public QWidget {
 public:
     ZelBarShapedBar(VellBarBorderShape clip, MenuBarItemContainer* container, QWidget* border)
@@ -39,8 +40,7 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override {
         QWidget::resizeEvent(event);
-        const QPainterPath outline = clip_.path(rectOfWidget(*this));
-        container_->setMask(QRegion(outline.toFillPolygon().toPolygon()));
+        container_->setOutline(clip_.path(rectOfWidget(*this)));
         if (border_) border_->raise();
     }
 

@@ -3,8 +3,11 @@
 #include "Platform/Concurrency/RunLoop.h"
 #include "Simulator/Link/Link.h"
 
-#include <atomic>
 #include <cstdint>
+#include <map>
+#include <mutex>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace vell::bench {
@@ -25,21 +28,38 @@ public:
     }
 
     sim::Reply call(std::string_view method, nlohmann::json args) override {
-        ++calls_;
+        count(method);
         return world_.call(method, std::move(args));
     }
     void send(std::string_view method, nlohmann::json args) override {
-        ++calls_;
+        count(method);
         world_.send(method, std::move(args));
     }
 
+    // The calls made since the last time they were taken, by method.
+    std::map<std::string, std::int64_t, std::less<>> takeCountsByMethod() {
+        std::lock_guard lock(mutex_);
+        return std::exchange(byMethod_, {});
+    }
     // The calls made since the last time they were taken.
-    std::int64_t takeCount() { return calls_.exchange(0); }
+    std::int64_t takeCount() {
+        std::int64_t total = 0;
+        for (const auto& [method, calls] : takeCountsByMethod()) total += calls;
+        return total;
+    }
 
 private:
     sim::Link& world_;
     std::vector<PushHandlerId> forwarded_;
-    std::atomic<std::int64_t> calls_ = 0;
+    std::mutex mutex_;
+    std::map<std::string, std::int64_t, std::less<>> byMethod_;
+
+    void count(std::string_view method) {
+        std::lock_guard lock(mutex_);
+        const auto found = byMethod_.find(method);
+        if (found == byMethod_.end()) byMethod_.emplace(std::string(method), 1);
+        else ++found->second;
+    }
 };
 
 }  // namespace vell::bench

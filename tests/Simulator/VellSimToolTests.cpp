@@ -255,6 +255,7 @@ TEST_F(VellSimWindowsTest, EveryWindowIsListedFrontToBackWithItsOwnerFrameLevelA
 
     ASSERT_TRUE(vell->call("windowServer.setWindowAlpha", {{"window", window}, {"alpha", 0.25}}).ok());
     EXPECT_THAT(simulator.run({"windows"}).out, ::testing::HasSubstr("\timage\t0.25\t" + activeSpace + "\t-\n"));
+    ASSERT_TRUE(vell->call("workspace.activateSelf").ok());
     ASSERT_TRUE(vell->call("windowServer.makeKeyWindow", {{"window", window}}).ok());
     EXPECT_THAT(simulator.run({"windows"}).out, ::testing::HasSubstr("\timage\t0.25\t" + activeSpace + "\tkey\n"));
     EXPECT_EQ(lines.size(), link->call("windowServer.windowCount").result.get<std::size_t>());

@@ -184,13 +184,25 @@ TEST_F(WorldWindowInputTest, KeysAndTypedTextReachTheApplicationWhileItIsActiveW
         << "for the application's key window";
 }
 
+// The window `vell-sim windows` lists as key is the one the keys reach: a window made key before its application
+// comes to the front is not key until it does, and a Command-W typed meanwhile goes to the front application.
 TEST_F(WorldWindowInputTest, TheKeyWindowTakesTheKeysWhileItsApplicationIsActiveOrAlwaysWhenItIsANonActivatingPanel) {
     const WindowNumber panel = orderIn(makeRect(600, 200, 100, 100), windowLevels::normal, false, true);
     const auto makeKey = [&](WindowNumber number) {
         const Reply made = service.handle(vell, "windowServer.makeKeyWindow", {{"window", number}});
         EXPECT_TRUE(made.ok()) << made.message;
     };
+    const auto listedKey = [&] {
+        std::vector<WindowNumber> windows;
+        for (const json& listed : service.handle(vell, "control.windows", json::object()).result) {
+            if (listed.at("isKey").get<bool>()) windows.push_back(listed.at("window").get<WindowNumber>());
+        }
+        return windows;
+    };
+    // The windows the text's key presses reached, which the listing names key before they are typed.
     const auto typedTo = [&](std::string_view text) {
+        settle();
+        const std::vector<WindowNumber> listed = listedKey();
         pushes.clear();
         world.typeText(text);
         settle();
@@ -198,6 +210,7 @@ TEST_F(WorldWindowInputTest, TheKeyWindowTakesTheKeysWhileItsApplicationIsActive
         for (const Handed& event : handed()) {
             if (event.type == EventType::keyDown) windows.push_back(event.window);
         }
+        EXPECT_EQ(listed, windows) << "listed key before " << text;
         return windows;
     };
 
@@ -207,17 +220,18 @@ TEST_F(WorldWindowInputTest, TheKeyWindowTakesTheKeysWhileItsApplicationIsActive
     EXPECT_THAT(typedTo("b"), ElementsAre(panel)) << "a non-activating panel, its application behind";
     EXPECT_EQ(world.frontmost(), finder);
 
-    world.activate(kVell);
     makeKey(window);
-    EXPECT_THAT(typedTo("c"), ElementsAre(window));
+    EXPECT_THAT(typedTo("c"), IsEmpty()) << "made key before its application came to the front";
+    world.activate(kVell);
+    EXPECT_THAT(typedTo("d"), ElementsAre(window)) << "its application in front";
     world.activate(finder);
     EXPECT_EQ(world.keyWindow(), std::nullopt) << "another application came to the front";
-    EXPECT_THAT(typedTo("d"), IsEmpty());
+    EXPECT_THAT(typedTo("e"), IsEmpty());
 
     const WindowNumber recents = world.openWindow(finder, "Recents", makeRect(800, 500, 100, 100));
     makeKey(panel);
     world.click({850, 550}, MouseButton::left, 1, {});
-    EXPECT_THAT(typedTo("e"), IsEmpty()) << "a press in another application's window";
+    EXPECT_THAT(typedTo("f"), IsEmpty()) << "a press in another application's window";
 
     makeKey(panel);
     ASSERT_TRUE(service.handle(vell, "windowServer.orderOutWindow", {{"window", panel}}).ok());

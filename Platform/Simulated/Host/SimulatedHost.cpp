@@ -93,7 +93,9 @@ std::string SimulatedHost::launchAgentDirectory() {
 }
 
 std::string SimulatedHost::effectiveAppearanceName() {
-    return infoText(link_, "appearanceName").value_or("NSAppearanceNameAqua");
+    const sim::Reply reply = link_.call(sim::callNames::host::appearance);
+    if (!reply.ok() || !reply.result.is_string()) return "NSAppearanceNameAqua";
+    return reply.result.get<std::string>();
 }
 
 }  // namespace vell

@@ -16,6 +16,7 @@
 #include "Vell/UI/SharedFonts.h"
 #include "Vell/UI/ZelForm.h"
 #include "Vell/UI/ZelMenu.h"
+#include "Vell/UI/ZelMetrics.h"
 #include "Vell/UI/ZelSection.h"
 
 #include <QGraphicsDropShadowEffect>
@@ -130,7 +131,7 @@ QWidget* AboutSettingsPane::makeHeader() {
     auto* row = new QWidget;
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(0, 8, 0, 8);
-    line->setSpacing(10);
+    line->setSpacing(zelMetrics::kRowSpacing);
     line->addStretch();
     icon_ = new AboutIconView(dependencies_.host);
     line->addWidget(icon_);
@@ -143,7 +144,7 @@ QWidget* AboutSettingsPane::makeHeader() {
     texts->addWidget(name);
 
     auto* versionRow = new QHBoxLayout;
-    versionRow->setSpacing(6);
+    versionRow->setSpacing(zelMetrics::kRelatedSpacing);
     auto* version = makeSecondaryText(versionLine(dependencies_.bundle), sharedFonts::title3());
     version->setObjectName("aboutVersion");
     version->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -174,7 +175,7 @@ QWidget* AboutSettingsPane::makeLinks() {
     auto* links = new QWidget;
     auto* line = new QHBoxLayout(links);
     line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(10);
+    line->setSpacing(zelMetrics::kRowSpacing);
     auto* support = makeLinkButton("supportLink", appNamedText("Support %@"), "heart.circle.fill");
     connect(support, &QPushButton::clicked, this,
             [this, donate = address(constants.donateURL())] { openLink(donate); });

@@ -17,6 +17,7 @@
 #include "Vell/UI/SharedFonts.h"
 #include "Vell/UI/ZelControlRow.h"
 #include "Vell/UI/ZelForm.h"
+#include "Vell/UI/ZelMetrics.h"
 #include "Vell/UI/ZelSection.h"
 #include "Vell/UI/ZelSlider.h"
 #include "Vell/UI/ZelSliderModel.h"
@@ -52,10 +53,10 @@ QWidget* makeGrantedLabel() {
     auto* granted = new QWidget;
     auto* layout = new QHBoxLayout(granted);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(4);
+    layout->setSpacing(zelMetrics::kTightSpacing);
     auto* icon = new QLabel;
     const int side = icon->fontMetrics().height();
-    icon->setPixmap(QPixmap::fromImage(systemSymbolImage("checkmark.circle", side, QColor(52, 199, 89))));
+    icon->setPixmap(QPixmap::fromImage(systemSymbolImage("checkmark.circle", side, labelColors::green)));
     layout->addWidget(icon);
     layout->addWidget(new QLabel(localizedText("Permission Granted")));
     granted->setObjectName("permissionGranted");
@@ -212,7 +213,7 @@ QWidget* AdvancedSettingsPane::makeResetSection() {
     auto* texts = new QWidget;
     auto* textsLayout = new QVBoxLayout(texts);
     textsLayout->setContentsMargins(0, 0, 0, 0);
-    textsLayout->setSpacing(4);
+    textsLayout->setSpacing(zelMetrics::kTightSpacing);
     textsLayout->addWidget(new QLabel(localizedText("Reset all settings")));
     textsLayout->addWidget(
         makeSettingsText(localizedText("Reset all settings to their default values. This action cannot be undone."),
@@ -221,7 +222,7 @@ QWidget* AdvancedSettingsPane::makeResetSection() {
     resetButton_ = new QPushButton(appNamedText("Reset %@"));
     resetButton_->setObjectName("resetAllSettingsButton");
     QPalette tinted = resetButton_->palette();
-    tinted.setColor(QPalette::ButtonText, Qt::red);
+    tinted.setColor(QPalette::ButtonText, labelColors::destructive);
     resetButton_->setPalette(tinted);
     connect(resetButton_, &QPushButton::clicked, this, [this] { confirmReset(); });
     layout->addWidget(resetButton_, 0, Qt::AlignTop);

@@ -6,6 +6,8 @@
 #include "Platform/Bundle/StringCatalog.h"
 #include "Vell/Diagnostics/UnicodeText.h"
 #include "Vell/Profiles/ProfileManager.h"
+#include "Vell/UI/LabelColour.h"
+#include "Vell/UI/ZelMetrics.h"
 #include "Vell/URLScheme/SettingsURIConsent.h"
 #include "Vell/URLScheme/SettingsURIWhitelist.h"
 #include "Vell/UI/AnnotationView.h"
@@ -22,7 +24,6 @@
 #include "Vell/UI/ZelSection.h"
 
 #include <QCheckBox>
-#include <QFontDatabase>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -147,9 +148,7 @@ QWidget* AutomationSettingsPane::makeSchemeSection() {
 QWidget* AutomationSettingsPane::makeWhitelistSection() {
     whitelistCount_ = new QLabel;
     whitelistCount_->setObjectName("whitelistCount");
-    QPalette secondary = whitelistCount_->palette();
-    secondary.setColor(QPalette::WindowText, labelColors::secondary);
-    whitelistCount_->setPalette(secondary);
+    setLabelColour(*whitelistCount_, labelColors::secondary);
     auto* header = hBox(6, {new QLabel(localizedText("Whitelisted Applications")), whitelistCount_});
     static_cast<QHBoxLayout*>(header->layout())->addStretch(1);
     ZelSection* section = makeTitledSection("Whitelisted Applications", header);
@@ -177,10 +176,9 @@ void AutomationSettingsPane::showWhitelist() {
         empty->setObjectName("noWhitelistedApps");
         auto* layout = new QVBoxLayout(empty);
         layout->setContentsMargins(0, 4, 0, 4);
-        layout->setSpacing(4);
+        layout->setSpacing(zelMetrics::kTightSpacing);
         auto* title = new QLabel(localizedText("No whitelisted apps"));
-        QFont medium = sharedFonts::body();
-        medium.setWeight(QFont::Medium);
+        const QFont medium = sharedFonts::weighted(sharedFonts::body(), QFont::Medium);
         title->setFont(medium);
         layout->addWidget(title);
         layout->addWidget(
@@ -196,30 +194,27 @@ QWidget* AutomationSettingsPane::makeWhitelistRow(const AutomationSettings::Whit
     auto* texts = new QWidget;
     auto* textsLayout = new QVBoxLayout(texts);
     textsLayout->setContentsMargins(0, 0, 0, 0);
-    textsLayout->setSpacing(2);
+    textsLayout->setSpacing(zelMetrics::kDescriptionSpacing);
     auto* title = new QLabel(name);
     title->setTextFormat(Qt::PlainText);
-    QFont medium = sharedFonts::body();
-    medium.setWeight(QFont::Medium);
+    const QFont medium = sharedFonts::weighted(sharedFonts::body(), QFont::Medium);
     title->setFont(medium);
     textsLayout->addWidget(title);
     auto* identifier = new QLabel(QString::fromStdString(app.bundleId));
     identifier->setTextFormat(Qt::PlainText);
     identifier->setFont(sharedFonts::caption());
-    QPalette secondary = identifier->palette();
-    secondary.setColor(QPalette::WindowText, labelColors::secondary);
-    identifier->setPalette(secondary);
+    setLabelColour(*identifier, labelColors::secondary);
     textsLayout->addWidget(identifier);
     const int captionSide = QFontMetrics(sharedFonts::caption()).height();
     auto* shield = new QLabel;
-    shield->setPixmap(QPixmap::fromImage(systemSymbolImage("checkmark.shield.fill", captionSide, QColor(52, 199, 89))));
+    shield->setPixmap(QPixmap::fromImage(systemSymbolImage("checkmark.shield.fill", captionSide, labelColors::green)));
     auto* canModify = new QLabel(localizedText("Can modify settings"));
     canModify->setFont(sharedFonts::caption());
-    canModify->setPalette(secondary);
+    setLabelColour(*canModify, labelColors::secondary);
     auto* remove = new QToolButton;
     remove->setObjectName("removeFromWhitelistButton");
     remove->setAutoRaise(true);
-    remove->setIcon(QIcon(QPixmap::fromImage(systemSymbolImage("minus.circle.fill", 16, Qt::red))));
+    remove->setIcon(QIcon(QPixmap::fromImage(systemSymbolImage("minus.circle.fill", 16, labelColors::destructive))));
     remove->setToolTip(localizedText("Remove from whitelist"));
     remove->setAccessibleName(
         QString::fromStdString(formatLocalized(localized("Remove %@ from whitelist"), app.displayText())));
@@ -250,7 +245,7 @@ QWidget* AutomationSettingsPane::makeAddSection() {
     auto* line = hBox(8, {bundleIdentifierField_, addButton_});
     static_cast<QHBoxLayout*>(line->layout())->setStretch(0, 1);
     section->addRow(line);
-    addErrorLabel_ = makeSettingsText({}, sharedFonts::caption(), Qt::red);
+    addErrorLabel_ = makeSettingsText({}, sharedFonts::caption(), labelColors::destructive);
     addErrorLabel_->setObjectName("addWhitelistError");
     addErrorLabel_->setTextFormat(Qt::PlainText);
     addErrorLabel_->hide();
@@ -465,9 +460,7 @@ QWidget* AutomationSettingsPane::makeEnvironmentSection() {
     section->addRow(captionText(localizedText("Environment variables passed to scripts")));
     QLabel* variables = selectableText(captionText(kEnvironmentVariables));
     variables->setObjectName("hookEnvironmentVariables");
-    QFont monospaced = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    monospaced.setPointSizeF(sharedFonts::caption().pointSizeF());
-    variables->setFont(monospaced);
+    variables->setFont(sharedFonts::monospaced(sharedFonts::smallText().pointSizeF()));
     section->addRow(variables);
     QLabel* example = selectableText(captionText(
         localizedText("Example: a bash pre-hook could `defaults write com.bjango.istatmenus5 ActiveProfile -string "

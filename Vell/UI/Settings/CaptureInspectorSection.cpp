@@ -6,6 +6,7 @@
 #include "Vell/UI/LocalizedText.h"
 #include "Vell/UI/Settings/SettingsTexts.h"
 #include "Vell/UI/SharedFonts.h"
+#include "Vell/UI/ZelMetrics.h"
 
 #include <QDateTime>
 #include <QHBoxLayout>
@@ -20,8 +21,6 @@
 namespace vell {
 
 namespace {
-
-constexpr double kFrameCornerRadius = 6;
 
 QString appNamed(std::string_view format) {
     return QString::fromStdString(formatLocalized(localizedText(format).toStdString(), settingsAppName()));
@@ -48,12 +47,12 @@ QPixmap framePicture(const QImage& image, int width) {
     QPainter painter(&picture);
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath outline;
-    outline.addRoundedRect(QRectF(picture.rect()).adjusted(0.5, 0.5, -0.5, -0.5), kFrameCornerRadius,
-                           kFrameCornerRadius);
+    outline.addRoundedRect(QRectF(picture.rect()).adjusted(0.5, 0.5, -0.5, -0.5), zelMetrics::kSmallRadius,
+                           zelMetrics::kSmallRadius);
     painter.setClipPath(outline);
     painter.drawImage(0, 0, scaled);
     painter.setClipping(false);
-    painter.setPen(QPen(QColor(0, 0, 0, 26), 1));
+    painter.setPen(QPen(labelColors::separator, 1));
     painter.drawPath(outline);
     return picture;
 }
@@ -68,7 +67,7 @@ CaptureInspectorSection::CaptureInspectorSection(MenuBarCaptureInspection::Depen
     frame_ = new QWidget;
     auto* frameLayout = new QVBoxLayout(frame_);
     frameLayout->setContentsMargins(0, 0, 0, 0);
-    frameLayout->setSpacing(8);
+    frameLayout->setSpacing(zelMetrics::kControlSpacing);
     frameImage_ = new QLabel;
     frameImage_->setObjectName("captureInspectorFrame");
     frameImage_->setAlignment(Qt::AlignCenter);
@@ -79,7 +78,7 @@ CaptureInspectorSection::CaptureInspectorSection(MenuBarCaptureInspection::Depen
     frameLayout->addWidget(frameImage_);
     frameLayout->addWidget(frameBounds_);
     addRow(frame_);
-    errorText_ = makeSettingsText({}, sharedFonts::footnote(), Qt::red);
+    errorText_ = makeSettingsText({}, sharedFonts::footnote(), labelColors::destructive);
     errorText_->setObjectName("captureInspectorError");
     addRow(errorText_);
     model_.setOnChange([this] { update(); });
@@ -90,7 +89,7 @@ QWidget* CaptureInspectorSection::makeExplanation() {
     auto* explanation = new QWidget;
     auto* layout = new QVBoxLayout(explanation);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(4);
+    layout->setSpacing(zelMetrics::kTightSpacing);
     for (const char* text :
          {"Vell reads a band across the top of your display — the menu bar and its background. That band can contain "
           "the frontmost app's menus.",

@@ -11,6 +11,7 @@
 #include "Vell/UI/Settings/SettingsTexts.h"
 #include "Vell/UI/SharedFonts.h"
 #include "Vell/UI/ZelControlRow.h"
+#include "Vell/UI/ZelMetrics.h"
 #include "Vell/UI/ZelPicker.h"
 
 #include <QHBoxLayout>
@@ -57,7 +58,7 @@ DiagnosticLoggingControls::DiagnosticLoggingControls(const Dependencies& depende
     files_ = new QWidget;
     auto* filesLayout = new QHBoxLayout(files_);
     filesLayout->setContentsMargins(0, 0, 0, 0);
-    filesLayout->setSpacing(12);
+    filesLayout->setSpacing(zelMetrics::kGroupSpacing);
     showLogFiles_ = new QPushButton(localizedText("Show Log Files in Finder"));
     showLogFiles_->setObjectName("showLogFilesButton");
     connect(showLogFiles_, &QPushButton::clicked, this, [this] {
@@ -85,7 +86,7 @@ QWidget* DiagnosticLoggingControls::makeLimits() {
     auto* limits = new QWidget;
     auto* layout = new QVBoxLayout(limits);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(8);
+    layout->setSpacing(zelMetrics::kControlSpacing);
     layout->addWidget(makeDescribedRow(
         "Maximum log file size (MB)",
         new SettingsNumberField(settings.diagnosticLogMaxSizeMB, 100,

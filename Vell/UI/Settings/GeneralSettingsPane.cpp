@@ -11,6 +11,7 @@
 #include "Vell/UI/SharedFonts.h"
 #include "Vell/UI/ZelControlRow.h"
 #include "Vell/UI/ZelForm.h"
+#include "Vell/UI/ZelMetrics.h"
 #include "Vell/UI/ZelPicker.h"
 #include "Vell/UI/ZelSection.h"
 #include "Vell/UI/ZelSlider.h"
@@ -140,7 +141,7 @@ QWidget* GeneralSettingsPane::makeMenuBarAreaSection() {
     auto* clicks = new QWidget;
     auto* stack = new QVBoxLayout(clicks);
     stack->setContentsMargins(0, 0, 0, 0);
-    stack->setSpacing(8);
+    stack->setSpacing(zelMetrics::kControlSpacing);
     stack->addWidget(
         described(makeSettingSwitch("showOnClick", localizedText("Show on click"), settings.showOnClick, subscriptions_),
                   localizedText("Click an empty area of the menu bar to show hidden menu bar items.")));

@@ -7,9 +7,9 @@
 #include "Vell/UI/LocalizedText.h"
 #include "Vell/UI/Settings/SettingsGlassButtonStyle.h"
 #include "Vell/UI/SharedFonts.h"
+#include "Vell/UI/ZelMetrics.h"
 
 #include <QCheckBox>
-#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -33,13 +33,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kTimeoutFieldWidth = 56;
-const QColor kWarningColor(214, 122, 0);
-
-QFont monospacedCaption() {
-    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    font.setPointSizeF(sharedFonts::caption().pointSizeF());
-    return font;
-}
 
 QString timeoutSuffix() { return " " + localizedText("s"); }
 
@@ -70,7 +63,7 @@ HookRow::HookRow(const QString& label, ViewBinding<std::optional<HookScript>> ho
     : QWidget(parent), hook_(std::move(hook)) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(6);
+    layout->setSpacing(zelMetrics::kRelatedSpacing);
     layout->addWidget(makeFirstLine(label));
     layout->addWidget(makeOptionsLine());
     layout->addWidget(makeWarningLine());
@@ -82,13 +75,13 @@ QWidget* HookRow::makeFirstLine(const QString& label) {
     auto* line = new QWidget;
     auto* layout = new QHBoxLayout(line);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(8);
+    layout->setSpacing(zelMetrics::kControlSpacing);
     label_ = new QLabel(label);
     label_->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
     layout->addWidget(label_);
     path_ = new QLabel;
     path_->setObjectName("hookPath");
-    path_->setFont(monospacedCaption());
+    path_->setFont(sharedFonts::monospaced(sharedFonts::smallText().pointSizeF()));
     path_->setTextFormat(Qt::PlainText);
     // The path gives way to the buttons; it is cut in the middle to the width left (refresh).
     path_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -101,7 +94,7 @@ QWidget* HookRow::makeFirstLine(const QString& label) {
     clear_ = new QToolButton;
     clear_->setObjectName("clearHookButton");
     clear_->setAutoRaise(true);
-    clear_->setIcon(QIcon(QPixmap::fromImage(systemSymbolImage("minus.circle.fill", 16, Qt::red))));
+    clear_->setIcon(QIcon(QPixmap::fromImage(systemSymbolImage("minus.circle.fill", 16, labelColors::destructive))));
     clear_->setToolTip(localizedText("Clear hook"));
     clear_->setAccessibleName(localizedText("Clear hook"));
     // Kept in the layout while hidden, so that "Choose Script…" does not move when a hook comes or goes.
@@ -117,7 +110,7 @@ QWidget* HookRow::makeOptionsLine() {
     options_ = new QWidget;
     auto* layout = new QHBoxLayout(options_);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(16);
+    layout->setSpacing(zelMetrics::kWideSpacing);
     optionsIndent_ = indentSpacer(0);
     layout->addWidget(optionsIndent_);
     enabled_ = new QCheckBox(localizedText("Enabled"));
@@ -127,7 +120,7 @@ QWidget* HookRow::makeOptionsLine() {
     auto* timeout = new QWidget;
     auto* timeoutLayout = new QHBoxLayout(timeout);
     timeoutLayout->setContentsMargins(0, 0, 0, 0);
-    timeoutLayout->setSpacing(4);
+    timeoutLayout->setSpacing(zelMetrics::kTightSpacing);
     auto* title = new QLabel(localizedText("Timeout"));
     title->setFont(sharedFonts::caption());
     timeoutLayout->addWidget(title);
@@ -159,16 +152,16 @@ QWidget* HookRow::makeWarningLine() {
     warningLine_ = new QWidget;
     auto* layout = new QHBoxLayout(warningLine_);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(6);
+    layout->setSpacing(zelMetrics::kRelatedSpacing);
     warningIndent_ = indentSpacer(0);
     layout->addWidget(warningIndent_);
-    layout->addWidget(symbolLabel("exclamationmark.triangle.fill", kWarningColor,
+    layout->addWidget(symbolLabel("exclamationmark.triangle.fill", labelColors::warningText,
                                   QFontMetrics(sharedFonts::caption()).height()));
     warning_ = new QLabel;
     warning_->setObjectName("hookWarning");
     warning_->setFont(sharedFonts::caption());
     QPalette tinted = warning_->palette();
-    tinted.setColor(QPalette::WindowText, kWarningColor);
+    tinted.setColor(QPalette::WindowText, labelColors::warningText);
     warning_->setPalette(tinted);
     layout->addWidget(warning_, 1);
     return warningLine_;

@@ -4,10 +4,12 @@
 #include "Platform/AppKit/SystemSymbolImage.h"
 #include "Platform/Workspace/Workspace.h"
 #include "Vell/UI/LabelColors.h"
+#include "Vell/UI/LabelColour.h"
 #include "Vell/UI/LocalizedText.h"
 #include "Vell/UI/Settings/ProfilePreviewModel.h"
 #include "Vell/UI/Settings/SettingsTexts.h"
 #include "Vell/UI/SharedFonts.h"
+#include "Vell/UI/ZelMetrics.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -50,9 +52,8 @@ QWidget* makeSectionBlock(const ProfilePreviewModel::Section& section, int maxIc
     block->setObjectName(QString::fromStdString("profilePreviewSection." + section.key));
     auto* layout = new QVBoxLayout(block);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(4);
-    QFont titleFont = sharedFonts::caption();
-    titleFont.setWeight(QFont::DemiBold);
+    layout->setSpacing(zelMetrics::kTightSpacing);
+    const QFont titleFont = sharedFonts::weighted(sharedFonts::caption(), QFont::DemiBold);
     layout->addWidget(makeSettingsText(QString::fromStdString(ProfilePreviewModel::sectionTitle(section.key)),
                                        titleFont, labelColors::secondary));
     if (section.items.empty()) {
@@ -61,7 +62,7 @@ QWidget* makeSectionBlock(const ProfilePreviewModel::Section& section, int maxIc
         return block;
     }
     auto* icons = new QHBoxLayout;
-    icons->setSpacing(4);
+    icons->setSpacing(zelMetrics::kTightSpacing);
     const std::size_t shown = std::min(section.items.size(), static_cast<std::size_t>(std::max(maxIcons, 0)));
     for (std::size_t index = 0; index < shown; ++index) {
         icons->addWidget(makeItemIcon(section.items[index], workspace), 0, Qt::AlignVCenter);
@@ -86,7 +87,7 @@ ProfilePreviewView::ProfilePreviewView(const Profile& profile, const std::map<st
     setFixedWidth(kWidth);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(14, 14, 14, 14);
-    layout->setSpacing(12);
+    layout->setSpacing(zelMetrics::kGroupSpacing);
     auto* name = new QLabel(QString::fromStdString(profile.name));
     name->setObjectName("profilePreviewName");
     name->setTextFormat(Qt::PlainText);
@@ -97,7 +98,7 @@ ProfilePreviewView::ProfilePreviewView(const Profile& profile, const std::map<st
     }
     auto* divider = new QFrame;
     divider->setFrameShape(QFrame::HLine);
-    divider->setStyleSheet("color: rgba(0, 0, 0, 26);");
+    divider->setStyleSheet("color: " + styleSheetColour(labelColors::separator) + ";");
     layout->addWidget(divider);
     QLabel* summary = makeSettingsText(
         QString::fromStdString(ProfilePreviewModel::settingsSummary(profile.generalSettings, settingsAppName())),

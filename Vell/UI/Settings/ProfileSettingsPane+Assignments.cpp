@@ -2,11 +2,13 @@
 
 #include "Vell/Profiles/ProfileManager.h"
 #include "Vell/UI/LabelColors.h"
+#include "Vell/UI/LabelColour.h"
 #include "Vell/UI/LocalizedText.h"
 #include "Vell/UI/Settings/SettingsGlassButtonStyle.h"
 #include "Vell/UI/Settings/SettingsTexts.h"
 #include "Vell/UI/SettingsWarningPill.h"
 #include "Vell/UI/SharedFonts.h"
+#include "Vell/UI/ZelMetrics.h"
 #include "Vell/UI/ZelPicker.h"
 #include "Vell/UI/ZelSection.h"
 
@@ -68,7 +70,7 @@ QWidget* ProfileSettingsPane::makeDisplayRow(const ProfileSettingsPaneModel::Dis
     auto* label = new QWidget;
     auto* layout = new QHBoxLayout(label);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(6);
+    layout->setSpacing(zelMetrics::kRelatedSpacing);
     if (display.hasNotch) {
         layout->addWidget(makeSettingsBadge(localizedText("Notch"), sharedFonts::caption(), labelColors::primary));
     }
@@ -123,9 +125,7 @@ QWidget* ProfileSettingsPane::makePerSpaceSection() {
         layout->setContentsMargins(0, 0, 0, 0);
         auto* space = new QLabel(QString::fromStdString(ProfileSettingsPaneModel::spaceAssignmentLabel(entry)));
         space->setTextFormat(Qt::PlainText);
-        QPalette secondary = space->palette();
-        secondary.setColor(QPalette::WindowText, labelColors::secondary);
-        space->setPalette(secondary);
+        setLabelColour(*space, labelColors::secondary);
         layout->addWidget(space);
         layout->addStretch(1);
         auto* name = new QLabel(QString::fromStdString(entry.name));

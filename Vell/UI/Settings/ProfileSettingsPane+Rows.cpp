@@ -9,6 +9,7 @@
 #include "Vell/UI/Settings/SettingsTexts.h"
 #include "Vell/UI/SharedFonts.h"
 #include "Vell/UI/ZelMenu.h"
+#include "Vell/UI/ZelMetrics.h"
 #include "Vell/UI/ZelSection.h"
 
 #include <QDateTime>
@@ -91,7 +92,7 @@ QWidget* ProfileSettingsPane::makeProfileRow(const ProfileMetadata& entry) {
     row->setProperty("profileID", QString::fromStdString(entry.id.string()));
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(12);
+    layout->setSpacing(zelMetrics::kGroupSpacing);
 
     auto* mark = new QLabel;
     mark->setObjectName("activeProfileMark");
@@ -99,16 +100,15 @@ QWidget* ProfileSettingsPane::makeProfileRow(const ProfileMetadata& entry) {
     const int markSide = sharedFonts::title2().pointSize();
     mark->setFixedSize(markSide, markSide);
     mark->setProperty("isActive", isActive);
-    if (isActive) mark->setPixmap(symbolPixmap("checkmark.circle.fill", markSide, QColor(52, 199, 89), *mark));
+    if (isActive) mark->setPixmap(symbolPixmap("checkmark.circle.fill", markSide, labelColors::green, *mark));
     layout->addWidget(mark, 0, Qt::AlignVCenter);
 
     auto* texts = new QVBoxLayout;
-    texts->setSpacing(2);
+    texts->setSpacing(zelMetrics::kDescriptionSpacing);
     // However long the name, the row's buttons keep their place.
     auto* name = new ElidedLabel(QString::fromStdString(entry.name));
     name->setObjectName("profileName");
-    QFont nameFont = sharedFonts::body();
-    nameFont.setWeight(QFont::DemiBold);
+    const QFont nameFont = sharedFonts::weighted(sharedFonts::body(), QFont::DemiBold);
     name->setFont(nameFont);
     texts->addWidget(name);
     auto* dates = new QVBoxLayout;
@@ -172,7 +172,7 @@ QWidget* ProfileSettingsPane::makeRenameEditor() {
     row->setObjectName("profileRenameRow");
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(12);
+    layout->setSpacing(zelMetrics::kGroupSpacing);
     QLineEdit* field = makeNameField(QString::fromStdString(model_->editingName()), localizedText("Profile name"),
                                      "profileNameField", 200);
     connect(field, &QLineEdit::textEdited, this, [this](const QString& text) { model_->setEditingName(text.toStdString()); });
@@ -191,7 +191,7 @@ QWidget* ProfileSettingsPane::makeSaveCurrentRow() {
     row->setObjectName("saveCurrentRow");
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(8);
+    layout->setSpacing(zelMetrics::kControlSpacing);
     QLineEdit* field = makeNameField(QString::fromStdString(model_->newProfileName()),
                                      localizedText("New profile name"), "newProfileNameField", 250);
     QPushButton* save = makeGlassButton(localizedText("Save Current"), "saveCurrentButton");

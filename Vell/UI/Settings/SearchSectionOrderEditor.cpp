@@ -6,6 +6,7 @@
 #include "Vell/UI/Settings/SettingsTexts.h"
 #include "Vell/UI/LocalizedText.h"
 #include "Vell/UI/Settings/SearchSectionOrder.h"
+#include "Vell/UI/ZelMetrics.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -17,7 +18,6 @@
 namespace vell {
 
 namespace {
-
 
 StoredSetting<bool>& includeSetting(AdvancedSettings& settings, MenuBarSectionName section) {
     switch (section) {
@@ -51,7 +51,7 @@ SearchSectionOrderEditor::SearchSectionOrderEditor(AdvancedSettings& settings, Q
     setObjectName("searchSectionOrderEditor");
     listLayout_ = new QVBoxLayout(list_);
     listLayout_->setContentsMargins(0, 0, 0, 0);
-    listLayout_->setSpacing(8);
+    listLayout_->setSpacing(zelMetrics::kControlSpacing);
     auto* annotation = annotateRow(
         list_,
         localizedText("Choose which menu bar sections appear in the search panel, and in what order. Use the up and "
@@ -85,7 +85,7 @@ QWidget* SearchSectionOrderEditor::makeRow(MenuBarSectionName section, bool firs
     row->setAccessibleName(localizedText(title(section)));
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(8);
+    layout->setSpacing(zelMetrics::kControlSpacing);
     layout->addWidget(new QLabel(localizedText(title(section))), 1);
     auto* up = makeMoveButton("moveUpButton", "chevron.up", "Move up", !first);
     auto* down = makeMoveButton("moveDownButton", "chevron.down", "Move down", !last);

@@ -6,6 +6,7 @@
 #include "Vell/UI/LineLimitedLabel.h"
 #include "Vell/UI/LocalizedText.h"
 #include "Vell/UI/SharedFonts.h"
+#include "Vell/UI/ZelMetrics.h"
 
 #include <QAbstractButton>
 #include <QEvent>
@@ -23,7 +24,6 @@ namespace vell {
 
 namespace {
 
-constexpr double kSearchRowCornerRadius = 8;
 constexpr double kSearchDividerOpacity = 0.45;
 
 QLabel* searchSymbolLabel(std::string_view symbol, const QFont& font, const QColor& color, QWidget* parent) {
@@ -46,11 +46,6 @@ QLabel* searchTextLabel(const QString& text, const QFont& font, const QColor& co
     return label;
 }
 
-QFont searchWeighted(QFont font, QFont::Weight weight) {
-    font.setWeight(weight);
-    return font;
-}
-
 // One result: its title (medium while the pointer is over it), its section or description, and a chevron that
 // turns to the accent colour and steps right while hovered; filled behind by its pressed and hovered states. The
 // content lets every click through to the button, so the whole row takes it.
@@ -63,7 +58,7 @@ public:
         setAccessibleName(title);
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(10, 8, 10, 8);
-        row->setSpacing(8);
+        row->setSpacing(zelMetrics::kControlSpacing);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(3);
         title_ = searchTextLabel(title, sharedFonts::body(), labelColors::primary, 2, this);
@@ -116,15 +111,15 @@ protected:
 private:
     QPainterPath rowShape() const {
         QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()), kSearchRowCornerRadius, kSearchRowCornerRadius);
+        shape.addRoundedRect(QRectF(rect()), zelMetrics::kRowBoxRadius, zelMetrics::kRowBoxRadius);
         return shape;
     }
     void showHovering(bool isHovering) {
         isHovering_ = isHovering;
-        title_->setFont(searchWeighted(sharedFonts::body(), isHovering ? QFont::Medium : QFont::Normal));
+        title_->setFont(sharedFonts::weighted(sharedFonts::body(), isHovering ? QFont::Medium : QFont::Normal));
         QColor color = isHovering ? labelColors::accent : labelColors::secondary;
         if (!isHovering) color.setAlphaF(color.alphaF() * 0.55f);
-        const QFont font = searchWeighted(sharedFonts::caption2(), QFont::DemiBold);
+        const QFont font = sharedFonts::weighted(sharedFonts::caption2(), QFont::DemiBold);
         const int side = QFontMetrics(font).height();
         chevron_->setPixmap(QPixmap::fromImage(systemSymbolImage("chevron.right", side, color)));
         chevron_->setContentsMargins(isHovering ? 1 : 0, 0, isHovering ? 0 : 1, 0);
@@ -150,17 +145,17 @@ QWidget* searchGroupSection(const SearchGroup& group, const std::function<void(c
     headerLayout->setContentsMargins(6, 4, 6, 4);
     headerLayout->setSpacing(7);
     std::unique_ptr<QWidget> icon = vell::icon(group.pane).view();
-    icon->setFont(searchWeighted(sharedFonts::callout(), QFont::DemiBold));
+    icon->setFont(sharedFonts::weighted(sharedFonts::callout(), QFont::DemiBold));
     icon->setFixedSize(18, 18);
     headerLayout->addWidget(icon.release());
     auto* paneTitle = searchTextLabel(localizedText(title(group.pane)),
-                                      searchWeighted(sharedFonts::caption(), QFont::DemiBold), labelColors::secondary,
-                                      1, header);
+                                      sharedFonts::weighted(sharedFonts::caption(), QFont::DemiBold),
+                                      labelColors::secondary, 1, header);
     paneTitle->setObjectName("settingsSearchGroupTitle");
     headerLayout->addWidget(paneTitle, 1);
     layout->addWidget(header);
     auto* results = new QVBoxLayout;
-    results->setSpacing(2);
+    results->setSpacing(zelMetrics::kDescriptionSpacing);
     for (const SearchEntry& entry : group.entries) {
         auto* button = new SearchResultButton(entry, section);
         QObject::connect(button, &QAbstractButton::clicked, section, [onSelect, entry] { onSelect(entry); });
@@ -194,8 +189,8 @@ SearchField::SearchField(SearchModel& model, QWidget* parent) : QWidget(parent),
     auto* layout = new QHBoxLayout(this);
     // The outer inset, then the capsule's own.
     layout->setContentsMargins(12 + 10, 10 + 6, 12 + 10, 8 + 6);
-    layout->setSpacing(8);
-    layout->addWidget(searchSymbolLabel("magnifyingglass", searchWeighted(sharedFonts::body(), QFont::Medium),
+    layout->setSpacing(zelMetrics::kControlSpacing);
+    layout->addWidget(searchSymbolLabel("magnifyingglass", sharedFonts::weighted(sharedFonts::body(), QFont::Medium),
                                         labelColors::secondary, this));
     text_ = new QLineEdit(this);
     text_->setObjectName("settingsSearchText");
@@ -274,9 +269,9 @@ SearchEmptyView::SearchEmptyView(QWidget* parent) : QWidget(parent) {
     setObjectName("settingsSearchEmpty");
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 0, 16, 24);
-    layout->setSpacing(10);
+    layout->setSpacing(zelMetrics::kRowSpacing);
     layout->addStretch(1);
-    layout->addWidget(searchSymbolLabel("magnifyingglass", searchWeighted(sharedFonts::title(), QFont::Light),
+    layout->addWidget(searchSymbolLabel("magnifyingglass", sharedFonts::weighted(sharedFonts::title(), QFont::Light),
                                         labelColors::tertiary, this),
                       0, Qt::AlignHCenter);
     auto* text = searchTextLabel(localizedText("No settings found"), sharedFonts::subheadline(),

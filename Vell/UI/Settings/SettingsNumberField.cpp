@@ -1,6 +1,8 @@
 #include "Vell/UI/Settings/SettingsNumberField.h"
 
-#include <QFontDatabase>
+#include "Vell/UI/SharedFonts.h"
+#include "Vell/UI/ZelMetrics.h"
+
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -30,9 +32,7 @@ SettingsNumberField::SettingsNumberField(StoredSetting<std::int64_t>& setting, s
     field_->setAccessibleName(accessibleLabel);
     field_->setFixedWidth(kFieldWidth);
     field_->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
-    QFont digits = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    digits.setPointSizeF(field_->font().pointSizeF());
-    field_->setFont(digits);
+    field_->setFont(sharedFonts::monospaced(field_->font().pointSizeF()));
     auto* stepper = new QWidget(this);
     auto* arrows = new QVBoxLayout(stepper);
     arrows->setContentsMargins(0, 0, 0, 0);
@@ -43,7 +43,7 @@ SettingsNumberField::SettingsNumberField(StoredSetting<std::int64_t>& setting, s
     arrows->addWidget(decrement_);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(6);
+    layout->setSpacing(zelMetrics::kRelatedSpacing);
     layout->addWidget(field_);
     layout->addWidget(stepper, 0, Qt::AlignVCenter);
     connect(field_, &QLineEdit::editingFinished, this, [this] { commit(); });

@@ -2,6 +2,7 @@
 
 #include "Vell/Foundation/BundleProperties.h"
 #include "Vell/UI/AnnotationView.h"
+#include "Vell/UI/LabelColors.h"
 #include "Vell/UI/LabelColour.h"
 
 #include <QLabel>
@@ -21,12 +22,8 @@ QLabel* makeSettingsBadge(const QString& text, const QFont& font, QColor colour)
     QLabel* badge = makeSettingsText(text, font, colour);
     badge->setWordWrap(false);
     badge->setTextFormat(Qt::PlainText);
-    badge->setStyleSheet(QString("QLabel { color: rgba(%1, %2, %3, %4); background: rgba(0, 0, 0, 26); "
-                                 "border-radius: %5px; padding: 2px 6px; }")
-                             .arg(colour.red())
-                             .arg(colour.green())
-                             .arg(colour.blue())
-                             .arg(colour.alpha())
+    badge->setStyleSheet(QString("QLabel { color: %1; background: %2; border-radius: %3px; padding: 2px 6px; }")
+                             .arg(styleSheetColour(colour), styleSheetColour(labelColors::quaternary))
                              .arg(badge->sizeHint().height() / 2 + 2));
     return badge;
 }

@@ -13,6 +13,7 @@
 #include "Vell/UI/Settings/SettingsTexts.h"
 #include "Vell/UI/SharedFonts.h"
 #include "Vell/UI/ZelForm.h"
+#include "Vell/UI/ZelMetrics.h"
 #include "Vell/UI/ZelSection.h"
 
 #include <QHBoxLayout>
@@ -24,7 +25,6 @@ namespace vell {
 
 namespace {
 
-constexpr int kPermissionRowSpacing = 8;
 constexpr int kPermissionSymbolSide = 16;
 
 ZelSection* makeSection(const QString& header, QWidget* footer = nullptr) {
@@ -161,7 +161,7 @@ void SimpleModeSettingsPane::showPermissions() {
         auto* row = new QWidget;
         auto* layout = new QHBoxLayout(row);
         layout->setContentsMargins(0, 0, 0, 0);
-        layout->setSpacing(kPermissionRowSpacing);
+        layout->setSpacing(zelMetrics::kControlSpacing);
         layout->addWidget(makePermissionLabel(*permission));
         layout->addStretch();
         auto* enable = new QPushButton(localizedText("Enable"));

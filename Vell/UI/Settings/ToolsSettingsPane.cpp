@@ -12,6 +12,7 @@
 #include "Vell/UI/SettingsWarningPill.h"
 #include "Vell/UI/SharedFonts.h"
 #include "Vell/UI/ZelForm.h"
+#include "Vell/UI/ZelMetrics.h"
 #include "Vell/UI/ZelPicker.h"
 #include "Vell/UI/ZelSection.h"
 
@@ -37,7 +38,7 @@ QPushButton* makeToolButton(const QString& label, bool isDestructive) {
     SettingsGlassButtonStyle::apply(*button);
     if (isDestructive) {
         QPalette tinted = button->palette();
-        tinted.setColor(QPalette::ButtonText, Qt::red);
+        tinted.setColor(QPalette::ButtonText, labelColors::destructive);
         button->setPalette(tinted);
     }
     return button;
@@ -57,7 +58,7 @@ ToolsSettingsPane::ToolsSettingsPane(ToolsSettingsPaneDependencies dependencies,
         .message = localizedText("Diagnostics and Onboarding are non-destructive. Reset and Troubleshooting can "
                                  "delete preferences, clear the cache, or quit apps."),
         .systemImage = "info.circle.fill",
-        .tint = QColor(0, 122, 255),
+        .tint = labelColors::accent,
     }));
     form_->addSection(makeDiagnosticsSection());
     form_->addSection(makeOnboardingSection());
@@ -151,15 +152,15 @@ QWidget* ToolsSettingsPane::makeToolRow(const QString& title, const QString& des
     auto* row = new QWidget;
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(16);
+    layout->setSpacing(zelMetrics::kWideSpacing);
     auto* texts = new QWidget;
     auto* textsLayout = new QVBoxLayout(texts);
     textsLayout->setContentsMargins(0, 0, 0, 0);
-    textsLayout->setSpacing(4);
+    textsLayout->setSpacing(zelMetrics::kTightSpacing);
     textsLayout->addWidget(new QLabel(title));
     textsLayout->addWidget(makeSettingsText(description, sharedFonts::footnote(), labelColors::secondary));
     layout->addWidget(texts, 1, Qt::AlignTop);
-    layout->addSpacing(12);
+    layout->addSpacing(zelMetrics::kGroupSpacing);
     layout->addWidget(button, 0, Qt::AlignTop);
     return row;
 }

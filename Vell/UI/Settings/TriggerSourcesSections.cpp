@@ -5,6 +5,7 @@
 #include "Vell/Automation/TriggerFeatureFlagsManager.h"
 #include "Vell/UI/LocalizedText.h"
 #include "Vell/UI/SharedFonts.h"
+#include "Vell/UI/ZelMetrics.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -45,7 +46,7 @@ QWidget* makeLabelledSwitch(QCheckBox* toggle, QWidget* title, QLabel* caption) 
     line->setContentsMargins(0, 0, 0, 0);
     line->addWidget(toggle, 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
-    texts->setSpacing(2);
+    texts->setSpacing(zelMetrics::kDescriptionSpacing);
     texts->addWidget(title);
     texts->addWidget(caption);
     line->addLayout(texts, 1);
@@ -77,7 +78,7 @@ TriggerSourcesHeaderSection::TriggerSourcesHeaderSection(TriggerFeatureFlagsMana
     auto* content = new QWidget;
     auto* stack = new QVBoxLayout(content);
     stack->setContentsMargins(kInset, kInset, kInset, kInset);
-    stack->setSpacing(6);
+    stack->setSpacing(zelMetrics::kRelatedSpacing);
 
     auto* titleRow = new QHBoxLayout;
     auto* title = new QLabel(localizedText("Trigger Sources"));
@@ -100,9 +101,9 @@ TriggerSourcesHeaderSection::TriggerSourcesHeaderSection(TriggerFeatureFlagsMana
         localizedText("Turn on the trigger sources you want to use. Each one adds its conditions to the Triggers pane "
                       "and starts a background monitor. Battery and power conditions are always available."),
         sharedFonts::callout()));
-    stack->addSpacing(4);
+    stack->addSpacing(zelMetrics::kTightSpacing);
     stack->addWidget(makeSettingsDivider());
-    stack->addSpacing(4);
+    stack->addSpacing(zelMetrics::kTightSpacing);
 
     auto* toggle = new QCheckBox;
     toggle->setObjectName("showTriggerFeatureFlagsAllOffMenuItem");
@@ -141,7 +142,7 @@ TriggerSourcesListSection::TriggerSourcesListSection(TriggerFeatureFlagsManager&
         auto* title = new QWidget;
         auto* titleLine = new QHBoxLayout(title);
         titleLine->setContentsMargins(0, 0, 0, 0);
-        titleLine->setSpacing(6);
+        titleLine->setSpacing(zelMetrics::kRelatedSpacing);
         const std::string_view titleText = vell::title(feature);
         titleLine->addWidget(new QLabel(QString::fromUtf8(titleText.data(), static_cast<int>(titleText.size()))));
         if (const auto badge = triggerFeatureBadge(feature)) titleLine->addWidget(makeBadge(*badge));

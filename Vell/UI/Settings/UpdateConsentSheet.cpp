@@ -6,6 +6,7 @@
 #include "Vell/UI/AfterControlHandling.h"
 #include "Vell/UI/LocalizedText.h"
 #include "Vell/UI/SharedFonts.h"
+#include "Vell/UI/ZelMetrics.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -27,10 +28,10 @@ UpdateConsentSheet::UpdateConsentSheet(std::function<void(bool)> onEnable, std::
     setObjectName("updateConsentSheet");
     setFixedWidth(kWidth);
     auto* stack = new QVBoxLayout(this);
-    stack->setContentsMargins(20, 20, 20, 20);
-    stack->setSpacing(16);
-    QFont titleFont = sharedFonts::title2();
-    titleFont.setBold(true);
+    stack->setContentsMargins(zelMetrics::kWindowInset, zelMetrics::kWindowInset, zelMetrics::kWindowInset,
+                              zelMetrics::kWindowInset);
+    stack->setSpacing(zelMetrics::kWideSpacing);
+    const QFont titleFont = sharedFonts::weighted(sharedFonts::title2(), QFont::Bold);
     auto* title = new QLabel(localizedText("Check for updates automatically?"));
     title->setFont(titleFont);
     stack->addWidget(title);

@@ -6,6 +6,7 @@
 #include "Vell/UI/Tour/TourMockupViews.h"
 #include "Vell/UI/Tour/VellWelcomeMockup.h"
 #include "Vell/UI/VisualEffectBackground.h"
+#include "Vell/UI/ZelMetrics.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -71,7 +72,7 @@ VellOnboardingTour::VellOnboardingTour(Host& host, std::function<void()> onFinis
     layout->setContentsMargins(0, 19, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(makeMockups(host));
-    layout->addSpacing(2);
+    layout->addSpacing(zelMetrics::kDescriptionSpacing);
     layout->addWidget(makePageDots(), 0, Qt::AlignHCenter);
 
     auto* block = new QVBoxLayout;
@@ -79,8 +80,7 @@ VellOnboardingTour::VellOnboardingTour(Host& host, std::function<void()> onFinis
     block->setSpacing(14);
     auto* copy = new QVBoxLayout;
     copy->setSpacing(7);
-    QFont titleFont = sharedFonts::title2();
-    titleFont.setWeight(QFont::Bold);
+    const QFont titleFont = sharedFonts::weighted(sharedFonts::title2(), QFont::Bold);
     title_ = copyLabel(titleFont, this);
     title_->setObjectName("tourTitle");
     detail_ = copyLabel(sharedFonts::body(), this);
@@ -96,8 +96,7 @@ VellOnboardingTour::VellOnboardingTour(Host& host, std::function<void()> onFinis
 
     primaryButton_ = new QPushButton(this);
     primaryButton_->setObjectName("tourPrimaryButton");
-    QFont buttonFont = sharedFonts::subheadline();
-    buttonFont.setWeight(QFont::DemiBold);
+    const QFont buttonFont = sharedFonts::weighted(sharedFonts::subheadline(), QFont::DemiBold);
     primaryButton_->setFont(buttonFont);
     primaryButton_->setFixedSize(140, 34);
     // Drawn as the default, the button Return presses.
@@ -138,7 +137,7 @@ QWidget* VellOnboardingTour::makePageDots() {
     pageDots_ = new QWidget(this);
     auto* row = new QHBoxLayout(pageDots_);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(8);
+    row->setSpacing(zelMetrics::kControlSpacing);
     for (int index = 1; index < static_cast<int>(kTourSlides.size()); ++index) {
         auto* dot = new PageDot(pageDots_);
         dot->setObjectName(QStringLiteral("tourPageDot%1").arg(index));

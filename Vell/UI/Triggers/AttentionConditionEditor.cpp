@@ -6,6 +6,7 @@
 #include "Vell/UI/SharedFonts.h"
 #include "Vell/UI/Triggers/ConditionPayloadAccess.h"
 #include "Vell/UI/Triggers/WatchedItemPicker.h"
+#include "Vell/UI/ZelMetrics.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -30,7 +31,7 @@ AttentionConditionEditor::AttentionConditionEditor(ViewBinding<TriggerCondition>
       layout_(new QVBoxLayout(this)) {
     setObjectName("attentionConditionEditor");
     layout_->setContentsMargins(0, 0, 0, 0);
-    layout_->setSpacing(8);
+    layout_->setSpacing(zelMetrics::kControlSpacing);
     explanation_ = makeSettingsText(
         localizedText("Reveals the item while its icon is blinking. A clock or a battery percentage will not trigger "
                       "this: they always move to a state they have never shown before, while a blink keeps returning "

@@ -2,6 +2,7 @@
 
 #include "Vell/UI/LocalizedText.h"
 #include "Vell/UI/Triggers/CommitTextField.h"
+#include "Vell/UI/ZelMetrics.h"
 
 #include <QVBoxLayout>
 
@@ -20,7 +21,7 @@ BluetoothDevicePicker::BluetoothDevicePicker(ViewBinding<std::string> name,
       layout_(new QVBoxLayout(this)) {
     setObjectName("bluetoothDevicePicker");
     layout_->setContentsMargins(0, 0, 0, 0);
-    layout_->setSpacing(8);
+    layout_->setSpacing(zelMetrics::kControlSpacing);
     model_.setOptions(std::move(options));
     shownName_ = name_.get();
     model_.nameMayHaveChanged();

@@ -3,6 +3,7 @@
 #include "Vell/UI/LocalizedText.h"
 #include "Vell/UI/Triggers/ConditionMenus.h"
 #include "Vell/UI/Triggers/ConditionValueControls.h"
+#include "Vell/UI/ZelMetrics.h"
 #include "Vell/UI/ZelPicker.h"
 
 #include <QVBoxLayout>
@@ -30,7 +31,7 @@ ConditionEditorView::ConditionEditorView(const ViewBinding<TriggerCondition>& co
     setObjectName("conditionEditor");
     auto* stack = new QVBoxLayout(this);
     stack->setContentsMargins(0, 0, 0, 0);
-    stack->setSpacing(8);
+    stack->setSpacing(zelMetrics::kControlSpacing);
     kindMenu_ = makeConditionKindMenu(condition, sources.options.enabledKinds);
     stack->addWidget(kindMenu_);
     addConditionValueControls(*stack, condition, sources, {.fields = focusID, .script = focusID}, false);

@@ -2,6 +2,7 @@
 
 #include "Vell/Automation/UserCalendar.h"
 #include "Vell/UI/LabelColors.h"
+#include "Vell/UI/LabelColour.h"
 #include "Vell/UI/LocalizedText.h"
 #include "Vell/UI/Settings/SettingsTexts.h"
 #include "Vell/UI/SharedFonts.h"
@@ -173,9 +174,7 @@ QWidget* makeLocation(const ViewBinding<TriggerCondition>& condition, const Cond
     auto* centre = new QLabel(coordinateText(location));
     centre->setObjectName("locationCoordinate");
     centre->setFont(sharedFonts::caption());
-    QPalette secondary = centre->palette();
-    secondary.setColor(QPalette::WindowText, labelColors::secondary);
-    centre->setPalette(secondary);
+    setLabelColour(*centre, labelColors::secondary);
     if (location.latitude != 0 || location.longitude != 0) centre->setTextInteractionFlags(Qt::TextSelectableByMouse);
     capture->layout()->addWidget(useCurrent);
     static_cast<QHBoxLayout*>(capture->layout())->addStretch(1);

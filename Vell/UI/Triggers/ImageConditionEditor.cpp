@@ -1,6 +1,7 @@
 #include "Vell/UI/Triggers/ImageConditionEditor.h"
 
 #include "Vell/UI/LabelColors.h"
+#include "Vell/UI/LabelColour.h"
 #include "Vell/UI/LocalizedText.h"
 #include "Vell/UI/Settings/SettingsGlassButtonStyle.h"
 #include "Vell/UI/Settings/SettingsTexts.h"
@@ -9,6 +10,7 @@
 #include "Vell/UI/Triggers/ImageConditionFields.h"
 #include "Vell/UI/Triggers/ReferenceIconPreview.h"
 #include "Vell/UI/Triggers/WatchedItemPicker.h"
+#include "Vell/UI/ZelMetrics.h"
 #include "Vell/UI/ZelPicker.h"
 
 #include <QHBoxLayout>
@@ -36,14 +38,16 @@ QWidget* makePreview(const QImage& picture) {
     preview->setObjectName("referencePreview");
     auto* row = new QHBoxLayout(preview);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(8);
+    row->setSpacing(zelMetrics::kControlSpacing);
     row->addWidget(makeSettingsText(localizedText("Reference"), sharedFonts::caption(), labelColors::secondary));
     auto* icon = new QLabel;
     icon->setObjectName("referenceIcon");
     icon->setAccessibleName(localizedText("Captured reference icon"));
     icon->setFixedSize(kPreviewFit + QSize(2 * kPreviewPadding, 2 * kPreviewPadding));
     icon->setAlignment(Qt::AlignCenter);
-    icon->setStyleSheet("QLabel { background: rgba(0, 0, 0, 26); border-radius: 6px; }");
+    icon->setStyleSheet(QString("QLabel { background: %1; border-radius: %2px; }")
+                            .arg(styleSheetColour(labelColors::quaternary))
+                            .arg(zelMetrics::kSmallRadius));
     const qreal scale = icon->devicePixelRatioF();
     QPixmap fitted = QPixmap::fromImage(
         picture.scaled(kPreviewFit * scale, Qt::KeepAspectRatio, Qt::SmoothTransformation));
@@ -77,7 +81,7 @@ ImageConditionEditor::ImageConditionEditor(ViewBinding<TriggerCondition> conditi
       layout_(new QVBoxLayout(this)) {
     setObjectName("imageConditionEditor");
     layout_->setContentsMargins(0, 0, 0, 0);
-    layout_->setSpacing(8);
+    layout_->setSpacing(zelMetrics::kControlSpacing);
     std::vector<ZelPickerOption<ImageComparisonMode>> modes;
     for (const ImageComparisonMode mode : kAllImageComparisonModes) modes.push_back({title(mode), {}, mode});
     ViewBinding<ImageComparisonMode> comparison = model_.comparison();
@@ -94,7 +98,7 @@ ImageConditionEditor::ImageConditionEditor(ViewBinding<TriggerCondition> conditi
     auto* captureLine = new QWidget;
     captureRow_ = new QHBoxLayout(captureLine);
     captureRow_->setContentsMargins(0, 0, 0, 0);
-    captureRow_->setSpacing(12);
+    captureRow_->setSpacing(zelMetrics::kGroupSpacing);
     capture_ = new QPushButton;
     capture_->setObjectName("captureReferenceButton");
     SettingsGlassButtonStyle::apply(*capture_);

@@ -2,6 +2,7 @@
 
 #include "Vell/UI/LabelColors.h"
 #include "Vell/UI/SharedFonts.h"
+#include "Vell/UI/ZelMetrics.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -37,7 +38,7 @@ ScheduleWeekdayPicker::ScheduleWeekdayPicker(ViewBinding<std::set<ScheduleWeekda
     setObjectName("scheduleWeekdayPicker");
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(6);
+    layout->setSpacing(zelMetrics::kRelatedSpacing);
     for (const ScheduleWeekday day : kAllScheduleWeekdays) {
         const QString name = QString::fromUtf8(shortName(day).data(), static_cast<int>(shortName(day).size()));
         auto* button = new QPushButton(name);

@@ -8,6 +8,7 @@
 #include "Vell/UI/SharedFonts.h"
 #include "Vell/UI/Triggers/CommitTextField.h"
 #include "Vell/UI/Triggers/ConditionPayloadAccess.h"
+#include "Vell/UI/ZelMetrics.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -39,12 +40,12 @@ ScriptConditionEditor::ScriptConditionEditor(ViewBinding<TriggerCondition> condi
     setObjectName("scriptConditionEditor");
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(8);
+    layout->setSpacing(zelMetrics::kControlSpacing);
 
     auto* pathLine = new QWidget;
     auto* pathRow = new QHBoxLayout(pathLine);
     pathRow->setContentsMargins(0, 0, 0, 0);
-    pathRow->setSpacing(8);
+    pathRow->setSpacing(zelMetrics::kControlSpacing);
     path_ = new CommitTextField(localizedText("Script path"), localized("/path/to/script"),
                                 {[condition = condition_] { return scriptPath(condition.get()); },
                                  [condition = condition_](std::string path) {

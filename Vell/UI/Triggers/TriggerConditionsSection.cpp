@@ -12,6 +12,7 @@
 #include "Vell/UI/Triggers/ConditionValueControls.h"
 #include "Vell/UI/Triggers/TriggerConditionList.h"
 #include "Vell/UI/Triggers/TriggerConditionNotes.h"
+#include "Vell/UI/ZelMetrics.h"
 #include "Vell/UI/ZelPicker.h"
 
 #include <QHBoxLayout>
@@ -35,7 +36,7 @@ QWidget* makeNote(const TriggerConditionNote& note) {
     line->setObjectName("triggerConditionNote");
     auto* layout = new QHBoxLayout(line);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(6);
+    layout->setSpacing(zelMetrics::kRelatedSpacing);
     QLabel* text =
         makeSettingsText(QString::fromStdString(note.text), sharedFonts::caption(), labelColors::secondary);
     auto* symbol = new QLabel;
@@ -97,14 +98,14 @@ QWidget* TriggerConditionsSection::makeAdditionalCondition(std::size_t position,
     line->setObjectName("additionalCondition-" + QString::number(position + 1));
     auto* layout = new QHBoxLayout(line);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(8);
+    layout->setSpacing(zelMetrics::kControlSpacing);
     const std::string focusID = "c" + std::to_string(position + 1) + "-" + trigger_.get().id.string();
     auto* editor = new ConditionEditorView(additionalConditionBinding(trigger_, position), sources, focusID);
     additionalEditors_.push_back(editor);
     layout->addWidget(editor, 1, Qt::AlignTop);
     QToolButton* remove = makeSymbolButton("minus.circle", localizedText("Remove this condition"));
     remove->setObjectName("removeCondition");
-    setButtonSymbol(*remove, "minus.circle", Qt::red);
+    setButtonSymbol(*remove, "minus.circle", labelColors::destructive);
     // The conditions after this one move up into the rows above, together with their fields' focus: the field
     // being edited writes its text now, into the condition it was typed for, before the positions shift.
     connect(remove, &QToolButton::clicked, remove,

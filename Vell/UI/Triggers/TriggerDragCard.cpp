@@ -4,6 +4,7 @@
 #include "Vell/UI/LabelColors.h"
 #include "Vell/UI/SharedFonts.h"
 #include "Vell/UI/Triggers/TriggerStatusTexts.h"
+#include "Vell/UI/ZelMetrics.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -24,19 +25,12 @@ constexpr int kDragCardStatusDotSide = 7;
 constexpr int kDragCardPriorityMinimumWidth = 14;
 constexpr QSize kDragCardSwitchSize{40, 22};
 constexpr int kDragCardKnobInset = 2;
-constexpr qreal kCardCornerRadius = 16;
 constexpr qreal kDragCardOutlineOpacity = 0.25;
 constexpr qreal kDragCardShadowOpacity = 0.18;
 constexpr int kDragCardShadowRadius = 10;
 constexpr int kDragCardShadowDrop = 3;
 // Room around the card for its shadow.
 constexpr int kDragCardShadowMargin = kDragCardShadowRadius + kDragCardShadowDrop;
-
-QFont dragCardPriorityFont() {
-    QFont digits = sharedFonts::caption();
-    digits.setStyleHint(QFont::Monospace);
-    return digits;
-}
 
 QColor atOpacity(QColor colour, qreal opacity) {
     colour.setAlphaF(colour.alphaF() * opacity);
@@ -54,8 +48,9 @@ void paintDragCardShadow(QPainter& painter, const QRectF& card) {
     const QRectF dropped = card.translated(0, kDragCardShadowDrop);
     for (int spread = kDragCardShadowRadius; spread > 0; --spread) {
         const qreal share = 1.0 - static_cast<qreal>(spread) / (kDragCardShadowRadius + 1);
-        painter.fillPath(dragCardShape(dropped.adjusted(-spread, -spread, spread, spread), kCardCornerRadius + spread),
-                         QColor(0, 0, 0, static_cast<int>(255 * kDragCardShadowOpacity * share * share / kDragCardShadowRadius)));
+        painter.fillPath(
+            dragCardShape(dropped.adjusted(-spread, -spread, spread, spread), zelMetrics::kCardRadius + spread),
+            QColor(0, 0, 0, static_cast<int>(255 * kDragCardShadowOpacity * share * share / kDragCardShadowRadius)));
     }
 }
 
@@ -74,9 +69,10 @@ void paintDragCardSwitch(QPainter& painter, const QRectF& frame, bool isOn) {
 QPixmap triggerDragCard(const TriggerRowState& state, qreal devicePixelRatio) {
     const QFont titleFont = sharedFonts::body();
     const QFont captionFont = sharedFonts::caption();
+    const QFont priorityFont = sharedFonts::monospacedDigits(captionFont);
     const QFontMetrics titleMetrics(titleFont);
     const QFontMetrics captionMetrics(captionFont);
-    const QFontMetrics priorityMetrics(dragCardPriorityFont());
+    const QFontMetrics priorityMetrics(priorityFont);
     const QString priority = QString::number(state.priorityNumber);
     const QString status = QString::fromStdString(statusLabel(state.liveStatus));
     const int handleSide = titleMetrics.height();
@@ -90,7 +86,7 @@ QPixmap triggerDragCard(const TriggerRowState& state, qreal devicePixelRatio) {
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF frame(QPointF(kDragCardShadowMargin, kDragCardShadowMargin), card);
     paintDragCardShadow(painter, frame);
-    const QPainterPath shape = dragCardShape(frame, kCardCornerRadius);
+    const QPainterPath shape = dragCardShape(frame, zelMetrics::kCardRadius);
     painter.fillPath(shape, QApplication::palette().color(QPalette::Window));
     painter.setPen(QPen(atOpacity(labelColors::secondary, kDragCardOutlineOpacity), 1));
     painter.drawPath(shape);
@@ -108,7 +104,7 @@ QPixmap triggerDragCard(const TriggerRowState& state, qreal devicePixelRatio) {
     x += handleSide + kDragCardSpacing;
 
     const int priorityWidth = std::max(kDragCardPriorityMinimumWidth, priorityMetrics.horizontalAdvance(priority));
-    painter.setFont(dragCardPriorityFont());
+    painter.setFont(priorityFont);
     painter.setPen(labelColors::secondary);
     painter.drawText(centredRow(x, priorityWidth, priorityMetrics.height()), Qt::AlignCenter, priority);
     x += priorityWidth + kDragCardSpacing;

@@ -2,6 +2,7 @@
 
 #include "Vell/UI/EaseInOut.h"
 #include "Vell/UI/Triggers/TriggerDragLook.h"
+#include "Vell/UI/ZelMetrics.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -17,7 +18,6 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr Duration kOutlineFadeDuration = 120ms;
-constexpr qreal kOutlineCornerRadius = 16;
 constexpr qreal kOutlineWidth = 2;
 
 }  // namespace
@@ -63,7 +63,8 @@ void TriggerDragOutline::paintEvent(QPaintEvent*) {
     painter.setPen(QPen(orange, kOutlineWidth));
     const qreal inset = kOutlineWidth / 2;
     QPainterPath outline;
-    outline.addRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), kOutlineCornerRadius, kOutlineCornerRadius);
+    outline.addRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), zelMetrics::kCardRadius,
+                           zelMetrics::kCardRadius);
     painter.drawPath(outline);
 }
 

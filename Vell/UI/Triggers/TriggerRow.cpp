@@ -2,6 +2,7 @@
 
 #include "Platform/AppKit/SystemSymbolImage.h"
 #include "Vell/UI/LabelColors.h"
+#include "Vell/UI/LabelColour.h"
 #include "Vell/UI/LocalizedText.h"
 #include "Vell/UI/MemberBinding.h"
 #include "Vell/UI/SettingsDivider.h"
@@ -12,6 +13,7 @@
 #include "Vell/UI/Triggers/TriggerRowDragging.h"
 #include "Vell/UI/Triggers/TriggerStatusTexts.h"
 #include "Vell/UI/Triggers/TriggerTargetChoices.h"
+#include "Vell/UI/ZelMetrics.h"
 #include "Vell/UI/ZelPicker.h"
 #include "Vell/UI/ZelSection.h"
 
@@ -98,11 +100,11 @@ TriggerRow::TriggerRow(const UUID& id, TriggerRowActions actions, TriggerFieldFo
     setObjectName("triggerRow");
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(4);
+    outer->setSpacing(zelMetrics::kTightSpacing);
     auto* card = new ZelSection(true);
     auto* content = new QWidget;
     content_ = new QVBoxLayout(content);
-    content_->setSpacing(12);
+    content_->setSpacing(zelMetrics::kGroupSpacing);
     QWidget* leadingBlock = nullptr;
     content_->addWidget(makeHeader(id, focus, leadingBlock));
     card->addRow(content);
@@ -125,14 +127,10 @@ QWidget* TriggerRow::makeHeader(const UUID& id, TriggerFieldFocus& focus, QWidge
     handle->setToolTip(localizedText("Drag to change trigger priority"));
     priority_ = new QLabel;
     priority_->setObjectName("triggerPriority");
-    QFont digits = sharedFonts::caption();
-    digits.setStyleHint(QFont::Monospace);
-    priority_->setFont(digits);
+    priority_->setFont(sharedFonts::monospacedDigits(sharedFonts::smallText()));
     priority_->setMinimumWidth(kPriorityMinimumWidth);
     priority_->setAlignment(Qt::AlignCenter);
-    QPalette secondary = priority_->palette();
-    secondary.setColor(QPalette::WindowText, labelColors::secondary);
-    priority_->setPalette(secondary);
+    setLabelColour(*priority_, labelColors::secondary);
     auto* moves = new QWidget;
     auto* movesLayout = new QVBoxLayout(moves);
     movesLayout->setContentsMargins(0, 0, 0, 0);
@@ -169,7 +167,7 @@ QWidget* TriggerRow::makeHeader(const UUID& id, TriggerFieldFocus& focus, QWidge
     statusDot_->setFixedSize(kStatusDotSide, kStatusDotSide);
     statusText_ = new QLabel;
     statusText_->setFont(sharedFonts::caption());
-    statusText_->setPalette(secondary);
+    setLabelColour(*statusText_, labelColors::secondary);
     statusLine->addWidget(statusDot_);
     statusLine->addWidget(statusText_);
     line->addWidget(status_);
@@ -183,7 +181,7 @@ QWidget* TriggerRow::makeHeader(const UUID& id, TriggerFieldFocus& focus, QWidge
 
     delete_ = makeSymbolButton("trash", localizedText("Delete this trigger"));
     delete_->setObjectName("deleteTrigger");
-    setButtonSymbol(*delete_, "trash", Qt::red);
+    setButtonSymbol(*delete_, "trash", labelColors::destructive);
     connect(delete_, &QToolButton::clicked, this, [this] { actions_.onDelete(); });
     line->addWidget(delete_);
     return header;
@@ -258,7 +256,7 @@ QWidget* TriggerRow::makeBody(const TriggerRowState& state, const std::vector<Tr
     body->setObjectName("triggerBody");
     auto* stack = new QVBoxLayout(body);
     stack->setContentsMargins(0, 0, 0, 0);
-    stack->setSpacing(12);
+    stack->setSpacing(zelMetrics::kGroupSpacing);
     stack->addWidget(makeSettingsDivider());
 
     auto* item = ZelPicker::make<std::string>(
@@ -298,7 +296,7 @@ QWidget* TriggerRow::makeOptionsBlock(const MenuBarItemTrigger& trigger, bool ad
     block->setObjectName("triggerOptions");
     auto* stack = new QVBoxLayout(block);
     stack->setContentsMargins(0, 0, 0, 0);
-    stack->setSpacing(8);
+    stack->setSpacing(zelMetrics::kControlSpacing);
     stack->addWidget(makeSettingsDivider());
     for (std::size_t position = 0; position < trigger.additionalItems.size(); ++position) {
         stack->addWidget(makeAdditionalItemLine(trigger, position, itemOptions));
@@ -337,7 +335,7 @@ QWidget* TriggerRow::makeAdditionalItemLine(const MenuBarItemTrigger& trigger, s
     layout->addWidget(picker, 1);
     QToolButton* remove = makeSymbolButton("minus.circle", localizedText("Remove"));
     remove->setObjectName("removeAdditionalItem");
-    setButtonSymbol(*remove, "minus.circle", Qt::red);
+    setButtonSymbol(*remove, "minus.circle", labelColors::destructive);
     connect(remove, &QToolButton::clicked, remove, [binding, position] { removeAdditionalItem(binding, position); });
     layout->addWidget(remove);
     return line;
@@ -355,9 +353,7 @@ QWidget* TriggerRow::makeCustomDelay(const MenuBarItemTrigger& trigger) {
     if (trigger.settleSecondsOverride) {
         auto* seconds = new QLabel(QString::fromStdString(customDelayLabel(*trigger.settleSecondsOverride)));
         seconds->setObjectName("customDelaySeconds");
-        QFont digits = seconds->font();
-        digits.setStyleHint(QFont::Monospace);
-        seconds->setFont(digits);
+        seconds->setFont(sharedFonts::monospacedDigits(seconds->font()));
         layout->addWidget(seconds);
         auto* stepper = new QWidget;
         auto* arrows = new QVBoxLayout(stepper);

@@ -9,6 +9,7 @@
 #include "Vell/UI/SymbolButton.h"
 #include "Vell/UI/Triggers/TriggerRow.h"
 #include "Vell/UI/ZelForm.h"
+#include "Vell/UI/ZelMetrics.h"
 #include "Vell/UI/ZelSection.h"
 
 #include "Platform/AppKit/SystemSymbolImage.h"
@@ -107,7 +108,7 @@ QWidget* TriggersSettingsPane::makeList() {
     auto* header = new QWidget;
     auto* line = new QHBoxLayout(header);
     line->setContentsMargins(8, 8, 8, 8);
-    line->setSpacing(12);
+    line->setSpacing(zelMetrics::kGroupSpacing);
     auto* heading = new QLabel(localizedText("Trigger list"));
     heading->setFont(sharedFonts::semiboldHeadline());
     line->addWidget(heading);

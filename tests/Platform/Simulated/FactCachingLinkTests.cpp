@@ -81,6 +81,7 @@ TEST_F(FactCachingLinkTest, EachFactIsAskedOnceAndAskedAgainAfterTheNotification
     };
     const auto mailNow = [&] { return world.processWithBundleIdentifier("com.apple.mail")->pid; };
     const sim::Pid firstMail = mail;
+    const sim::Pid notes = world.processWithBundleIdentifier("com.apple.Notes")->pid;
     const std::vector<Case> cases = {
         {"the active displays when a display is attached", "windowServer.activeDisplays", [] { return json::object(); },
          [&] { world.attachDisplay(plainDisplay(800)); }},
@@ -117,6 +118,12 @@ TEST_F(FactCachingLinkTest, EachFactIsAskedOnceAndAskedAgainAfterTheNotification
          [&] { world.setActiveMenuBarDisplay(anotherDisplay()); }},
         {"the pointer when the person moves the mouse", "cursor.location", [] { return json::object(); },
          [&] { world.moveMouse({300, 12}); }},
+        {"the screens when a display is attached", "screens.list", [] { return json::object(); },
+         [&] { world.attachDisplay(plainDisplay(640)); }},
+        {"the active menu bar's display when the menu bar goes to another", "windowServer.activeMenuBarDisplayIdentifier",
+         [] { return json::object(); }, [&] { world.setActiveMenuBarDisplay(anotherDisplay()); }},
+        {"the system appearance when the person switches to dark", "host.appearance", [] { return json::object(); },
+         [&] { world.setAppearance("dark"); }},
         {"an application's record when it relaunches", "workspace.application",
          [&] { return json{{"pid", firstMail}}; }, [&] { world.relaunch(firstMail); }},
         {"an application's record when its activation policy changes", "workspace.application",
@@ -126,6 +133,12 @@ TEST_F(FactCachingLinkTest, EachFactIsAskedOnceAndAskedAgainAfterTheNotification
          [] { return json::object(); }, [&] { world.activate(launch("com.apple.TextEdit")); }},
         {"a display's bounds when the main one is detached", "windowServer.displayBounds",
          [&] { return json{{"display", external}}; }, [&] { world.detachDisplay(builtIn); }},
+        {"an application's record when it quits and another starts with its pid", "workspace.application",
+         [&] { return json{{"pid", notes}}; },
+         [&] {
+             world.quit(notes);
+             world.launch({.bundleIdentifier = "com.example.Other", .name = "Other", .pid = notes});
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -3,6 +3,7 @@
 #include "Vell/Foundation/SettingsNavigationIdentifier.h"
 #include "Vell/Settings/AppSettings.h"
 #include "Vell/UI/AnnotationView.h"
+#include "Vell/UI/SharedFonts.h"
 #include "Vell/UI/Triggers/TriggersPaneModel.h"
 #include "Vell/UI/ZelForm.h"
 #include "Vell/UI/ZelSection.h"
@@ -96,6 +97,33 @@ TEST_P(SettingsFormLookTest, ARowsTitleStandsAboveItsDescriptionInSizeAndWeight)
         const std::string where = "\"" + row->description()->text().left(40).toStdString() + "\"";
         EXPECT_GT(titleFont.pointSizeF(), descriptionFont.pointSizeF()) << where;
         EXPECT_GE(titleFont.weight(), descriptionFont.weight()) << where;
+    }
+}
+
+// Every pane's texts take the kit's font for their role: a section's header, a row's title and the description
+// under it are set alike in every pane.
+TEST_P(SettingsFormLookTest, EveryPanesRowsTakeTheKitsFontForTheirRole) {
+    ASSERT_NE(window, nullptr);
+    const auto expectFont = [](const QWidget& text, const QFont& kits, const char* role) {
+        const QFontInfo shown(text.font());
+        const QFontInfo expected(kits);
+        const QLabel* label = qobject_cast<const QLabel*>(&text);
+        const auto* button = qobject_cast<const QAbstractButton*>(&text);
+        const QString words = label ? label->text() : button ? button->text() : text.objectName();
+        const std::string where = std::string(role) + " \"" + words.left(40).toStdString() + "\"";
+        EXPECT_EQ(shown.pointSizeF(), expected.pointSizeF()) << where;
+        EXPECT_EQ(shown.weight(), expected.weight()) << where;
+    };
+    for (const ZelSection* section : shownViews<ZelSection>(*window)) {
+        if (const auto* header = qobject_cast<const QLabel*>(section->header()))
+            expectFont(*header, sharedFonts::sectionHeader(), "header");
+    }
+    for (const AnnotationView* row : shownViews<AnnotationView>(*window)) {
+        if (!row->isDescriptionShown() || row->description()->text().isEmpty()) continue;
+        expectFont(*row->description(), sharedFonts::rowDescription(), "description");
+        const QWidget* annotated = row->layout()->itemAt(0)->widget();
+        if (const QWidget* title = annotated ? titleOf(*annotated) : nullptr)
+            expectFont(*title, sharedFonts::rowLabel(), "title");
     }
 }
 

@@ -1,6 +1,7 @@
 #include "Platform/Graphics/Png.h"
 #include "Vell/Foundation/SettingsNavigationIdentifier.h"
 #include "Vell/ImageCache/ImageCacheFile.h"
+#include "Vell/ZelBar/ZelBarContentModel.h"
 #include "tests/Platform/Graphics/ImageTestSupport.h"
 #include "tests/Simulator/SimulatorProcess.h"
 #include "tests/Support/BuildTree.h"
@@ -845,6 +846,65 @@ TEST_F(VellClickingInTheZelBarOnSimulatorTest, AClickOnAPictureInTheBarClosesItA
     EXPECT_TRUE(waitFor([&] { return !isMenuOpen(); })) << simulator.run({"windows"}).out;
     EXPECT_TRUE(waitFor([&] { return titlesLeftToRight() == before && !item(kShownTitle)->onScreen; }))
         << simulator.run({"layout"}).out;
+}
+
+// The bar stands in the colour of the menu bar behind it, under the appearance's tint (black at a fifth by default),
+// whatever the system's appearance, as the person sees both side by side; its rounded corners are blended into the
+// desktop behind, not cut to whole pixels.
+TEST_F(VellClickingInTheZelBarOnSimulatorTest, TheBarTakesTheMenuBarsColourUnderTheTintInLightAndDarkWithBlendedCorners) {
+    ASSERT_TRUE(waitUntilReadyAndHidden()) << simulator.run({"layout"}).out;
+    constexpr double kDefaultTintOpacity = 0.2;
+    const auto distance = [](const Screenshot::Colour& one, const Screenshot::Colour& other) {
+        return std::max({std::abs(one[0] - other[0]), std::abs(one[1] - other[1]), std::abs(one[2] - other[2])});
+    };
+    for (const char* appearance : {"light", "dark"}) {
+        SCOPED_TRACE(appearance);
+        ASSERT_EQ(simulator.run({"appearance", appearance}).status, 0);
+        clickVellIcon();
+        ASSERT_TRUE(waitFor([&] { return zelBar() && zelBar()->hasImage; })) << simulator.run({"windows"}).out;
+        // The bar inside the panel's clear margin, and a point of it above the pictures.
+        constexpr double kMargin = ZelBarContentModel::kOuterPadding;
+        const auto barIn = [](const Rect& panel) {
+            return makeRect(panel.minX() + kMargin, panel.minY() + kMargin, panel.width() - 2 * kMargin,
+                            panel.height() - 2 * kMargin);
+        };
+        const auto backgroundOf = [](const Rect& bar) { return Point{bar.midX(), bar.minY() + 1}; };
+        const Point emptyMenuBar{1000, 12};
+        const auto tinted = [&](const Screenshot& screen, const Rect& bar) {
+            Screenshot::Colour expected = screen.at(emptyMenuBar);
+            for (long& channel : expected) channel = std::lround(channel * (1 - kDefaultTintOpacity));
+            return distance(screen.at(backgroundOf(bar)), expected) <= 2;
+        };
+        // The bar comes in the appearance's colours and takes the menu bar's once it has sampled it. It may grow
+        // meanwhile, from the items' icons to their captured pictures: a look counts where the bar stood still
+        // through it, its frame the same before and after.
+        std::optional<Screenshot> screen;
+        Rect bar;
+        EXPECT_TRUE(waitFor([&] {
+            const std::optional<ListedWindow> before = zelBar();
+            screen.emplace(look());
+            const std::optional<ListedWindow> after = zelBar();
+            if (!before || !after || before->frame != after->frame) return false;
+            bar = barIn(after->frame);
+            return tinted(*screen, bar);
+        })) << "menu bar " << screen->at(emptyMenuBar)[0] << ", bar " << screen->at(backgroundOf(bar))[0];
+        const Point background = backgroundOf(bar);
+
+        // Along the top-left corner's curve, points between the desktop behind and the bar.
+        const Screenshot::Colour behind = screen->at({bar.minX() - 2, bar.midY()});
+        const Screenshot::Colour inside = screen->at(background);
+        int blended = 0;
+        for (double y = bar.minY(); y < bar.minY() + bar.height() / 4; y += 0.5) {
+            for (double x = bar.minX(); x < bar.minX() + bar.height() / 4; x += 0.5) {
+                const Screenshot::Colour colour = screen->at({x, y});
+                blended += distance(colour, behind) > 12 && distance(colour, inside) > 12 ? 1 : 0;
+            }
+        }
+        EXPECT_GT(blended, 2) << "the corner's curve is anti-aliased";
+
+        clickVellIcon();
+        ASSERT_TRUE(waitFor([&] { return !zelBar(); })) << simulator.run({"windows"}).out;
+    }
 }
 
 // Vell past its first launch (no permissions window) with the person's hotkey for the search panel,

@@ -100,6 +100,26 @@ TEST_F(MenuBarObserversTest, NoRehideForItsOwnActivationTheTimedStrategyOrAPoint
     }
 }
 
+// The person brings another application to the front and, before the re-hide's delay is over, shows the hidden
+// items: the activation came before the look and does not end it.
+TEST_F(MenuBarObserversTest, AShowWhileTheRehideWaitsOnAnEarlierActivationStands) {
+    for (const RehideStrategy strategy : {RehideStrategy::smart, RehideStrategy::focusedApp}) {
+        SCOPED_TRACE(static_cast<int>(strategy));
+        general.rehideStrategy.set(strategy);
+        world.activate(other);
+        settle();
+        time.advance(50ms);
+        section(Name::hidden).show(false);
+        settle();
+        time.advance(1s);
+        settle();
+        EXPECT_TRUE(isHiddenShown());
+        section(Name::hidden).hide();
+        world.activate(vellPid());
+        settle();
+    }
+}
+
 TEST_F(MenuBarObserversTest, AStrategyChangedWhileTheRehideWaitsCancelsIt) {
     showThenActivateOther(1s);
     general.rehideStrategy.set(RehideStrategy::focusedApp);

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace vell::test {
@@ -153,17 +154,42 @@ TEST_F(ZelBarColorManagerTest, MovingTheBarResamplesTheStoredImageWithTheSpring)
     EXPECT_TRUE(manager.colorInfo.get());
 }
 
-TEST_F(ZelBarColorManagerTest, OnlyTheNewestCaptureStoresItsImage) {
+// The show, its refresh and the visibility each ask for the image at once: one capture answers them all.
+TEST_F(ZelBarColorManagerTest, CapturesAskedTogetherShareOneScreenshot) {
     const vell::Screen screen = screenOf(display);
+    const int before = screenshots();
     auto first = startTask(loop, manager.updateWindowImage(screen));
     auto second = startTask(loop, manager.updateWindowImage(screen));
     settle();
     ASSERT_TRUE(first.isFinished() && second.isFinished());
-    EXPECT_FALSE(first.result()) << "a newer capture started meanwhile";
+    EXPECT_TRUE(first.result());
     EXPECT_TRUE(second.result());
     EXPECT_TRUE(manager.windowImage);
+    EXPECT_EQ(screenshots(), before + 1);
 
-    // The capture starts, then the image is invalidated while it waits for its picture.
+    auto later = startTask(loop, manager.updateWindowImage(screen));
+    settle();
+    EXPECT_TRUE(later.result());
+    EXPECT_EQ(screenshots(), before + 2) << "one that ended is not asked again";
+}
+
+TEST_F(ZelBarColorManagerTest, OnlyTheNewestCaptureStoresItsImage) {
+    const vell::Screen screen = screenOf(display);
+    const int before = screenshots();
+    // The capture starts, then the image is invalidated while it waits for its picture and a new one starts.
+    auto first = startTask(loop, manager.updateWindowImage(screen));
+    std::optional<TaskHandle<bool>> second;
+    loop.post([&] {
+        manager.invalidateWindowImage();
+        second = startTask(loop, manager.updateWindowImage(screen));
+    });
+    settle();
+    ASSERT_TRUE(first.isFinished() && second && second->isFinished());
+    EXPECT_FALSE(first.result()) << "invalidated, and a newer capture started meanwhile";
+    EXPECT_TRUE(second->result());
+    EXPECT_TRUE(manager.windowImage);
+    EXPECT_EQ(screenshots(), before + 2) << "what was invalidated is not shared";
+
     auto invalidated = startTask(loop, manager.updateWindowImage(screen));
     loop.post([&] { manager.invalidateWindowImage(); });
     settle();

@@ -347,5 +347,31 @@ TEST_F(ZelBarContentViewTest, TheBorderOfASquareBarLeavesItsTopOpen) {
     EXPECT_EQ(drawn.pixelColor(2, 2).alpha(), 0) << "the padding around the bar is clear";
 }
 
+// A Mac draws the bar's rounded ends smooth: along the curve the bar's pixels are partly covered, blended into what
+// lies behind, where a clip to whole pixels would leave each one either in or out.
+TEST_F(ZelBarContentViewTest, TheRoundedEndsAreAntiAliasedAndTheOutsideOfTheCurveStaysClear) {
+    MenuBarAppearanceConfigurationV2 rounded = configuration.get();
+    rounded.vellBarAppearance = {.overridesMenuBar = true, .hasRoundedShape = true,
+                                 .tintKind = MenuBarTintKind::noTint, .tintColor = {}, .tintGradient = {},
+                                 .tintOpacity = 0.2, .hasBorder = false, .borderColor = {}, .borderWidth = 1};
+    configuration.set(rounded);
+    colorInfo.set(MenuBarAverageColorInfo{CGColor{ColorSpace::sRGB, {1, 1, 1, 1}}});
+    items.publish(ItemCache{{{MenuBarSectionName::hidden, {itemOfWindow(1), itemOfWindow(2)}}}, builtIn});
+    auto view = makeView(MenuBarSectionName::hidden);
+    const QImage drawn = view->grab().toImage();
+    const QRect bar = view->bar()->geometry();
+    const int radius = bar.height() / 2;
+    int partlyCovered = 0;
+    for (int y = bar.top(); y < bar.top() + radius; ++y) {
+        for (int x = bar.left(); x < bar.left() + radius; ++x) {
+            const int alpha = drawn.pixelColor(x, y).alpha();
+            partlyCovered += alpha > 0 && alpha < 255 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(partlyCovered, radius / 2) << "the curve's pixels are blended";
+    EXPECT_EQ(drawn.pixelColor(bar.topLeft()).alpha(), 0) << "outside the curve";
+    EXPECT_EQ(drawn.pixelColor(bar.left() + radius, bar.center().y()), QColor(Qt::white)) << "inside it, the bar";
+}
+
 }  // namespace
 }  // namespace vell::test
