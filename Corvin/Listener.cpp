@@ -1,11 +1,10 @@
 #include "Corvin/Listener.h"
 
+#include "Platform/Coding/Json.h"
 #include "Platform/Defaults/Overloaded.h"
 #include "Platform/Security/TeamIdentifier.h"
 #include "Shared/Diagnostics/LogFileApproval.h"
 #include "Shared/Messages/CorvinResponse.h"
-
-#include <nlohmann/json.hpp>
 
 #include <random>
 

@@ -1,10 +1,9 @@
 #include "Pellis/Listener.h"
 
+#include "Platform/Coding/Json.h"
 #include "Platform/Defaults/Overloaded.h"
 #include "Platform/Security/TeamIdentifier.h"
 #include "Shared/Diagnostics/LogFileApproval.h"
-
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
 

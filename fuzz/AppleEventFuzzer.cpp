@@ -5,6 +5,7 @@
 // passes writes at most the key it names, in that key's kind, and announces it once. A get writes nothing, opens
 // no callback it refuses, and every reply it sends, by callback or broadcast, reads as JSON.
 #include "Platform/Coding/BoundedCbor.h"
+#include "Platform/Coding/Json.h"
 #include "Platform/Concurrency/SubscriptionSet.h"
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Notifications/NotificationCenter.h"
@@ -18,8 +19,6 @@
 #include "fuzz/Support/FuzzInput.h"
 #include "fuzz/Support/FuzzMac.h"
 #include "fuzz/Support/FuzzMainLoop.h"
-
-#include <nlohmann/json.hpp>
 
 #include <cmath>
 #include <memory>

@@ -1,11 +1,10 @@
 // The stored JSON of the hooks: a global hook under "GlobalPreProfileHook" or "GlobalPostProfileHook", and a
 // profile's hooks under "automation". Bytes either read or fail with the JSON library's error, and what reads
 // is written and read again as the same value.
+#include "Platform/Coding/Json.h"
 #include "Vell/Foundation/SettingsCodingError.h"
 #include "Vell/Settings/ProfileAutomation.h"
 #include "fuzz/Support/FuzzInput.h"
-
-#include <nlohmann/json.hpp>
 
 using namespace vell;
 

@@ -1,5 +1,6 @@
 // One service message as bytes: it decodes to a keyed container or to nothing, a decoded message encodes to bytes
 // that decode alike, and every record of both protocols decodes from it or fails with its own error.
+#include "Platform/Coding/Json.h"
 #include "Platform/XPC/MessageCoder.h"
 #include "Shared/Messages/CorvinRequest.h"
 #include "Shared/Messages/CorvinResponse.h"
@@ -7,8 +8,6 @@
 #include "Shared/Messages/PellisRequest.h"
 #include "Shared/Messages/PellisResponse.h"
 #include "fuzz/Support/FuzzInput.h"
-
-#include <nlohmann/json.hpp>
 
 using namespace vell;
 

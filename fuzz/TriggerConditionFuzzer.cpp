@@ -1,10 +1,9 @@
 // A trigger's condition as the stored trigger list holds it: JSON from the settings reads as a condition or fails
 // with the decoder's own error, never another, and a condition that reads is written and read back the same.
+#include "Platform/Coding/Json.h"
 #include "Shared/Messages/MessageDecodingError.h"
 #include "Vell/Automation/TriggerCondition.h"
 #include "fuzz/Support/FuzzInput.h"
-
-#include <nlohmann/json.hpp>
 
 using namespace vell;
 

@@ -1,8 +1,7 @@
 #include "Platform/Bundle/StringCatalog.h"
 
 #include "Platform/Bundle/LocalizedFormat.h"
-
-#include <nlohmann/json.hpp>
+#include "Platform/Coding/Json.h"
 
 #include <array>
 

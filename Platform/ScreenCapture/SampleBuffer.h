@@ -1,9 +1,8 @@
 #pragma once
 
+#include "Platform/Coding/Json.h"
 #include "Platform/Graphics/CGImage.h"
 #include "Platform/WindowServer/WindowServerTypes.h"
-
-#include <nlohmann/json.hpp>
 
 #include <optional>
 #include <string_view>

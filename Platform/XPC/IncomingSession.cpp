@@ -1,9 +1,8 @@
 #include "Platform/XPC/IncomingSession.h"
 
+#include "Platform/Coding/Json.h"
 #include "Platform/XPC/MessageCoder.h"
 #include "Platform/XPC/XPCLog.h"
-
-#include <nlohmann/json.hpp>
 
 #include <stdexcept>
 #include <utility>

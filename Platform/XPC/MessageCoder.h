@@ -1,10 +1,10 @@
 #pragma once
 
+#include "Platform/Coding/Json.h"
 #include "Platform/XPC/XPCMessage.h"
 
 // The whole library, not XPCMessage.h's declaration: decodeMessage answers the value inside a std::optional, which
 // no caller can hold without the complete type.
-#include <nlohmann/json.hpp>
 
 #include <cstdint>
 #include <optional>

@@ -1,9 +1,8 @@
 #pragma once
 
+#include "Platform/Coding/Json.h"
 #include "Platform/XPC/XPCError.h"
 #include "Platform/XPC/XPCMessage.h"
-
-#include <nlohmann/json.hpp>
 
 #include <functional>
 #include <variant>

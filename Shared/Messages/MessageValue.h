@@ -1,10 +1,9 @@
 #pragma once
 
+#include "Platform/Coding/Json.h"
 #include "Platform/XPC/XPCMessage.h"
 #include "Shared/Messages/MessageDecodingError.h"
 #include "Platform/Coding/ExactInteger.h"
-
-#include <nlohmann/json.hpp>
 
 #include <concepts>
 #include <cstdint>

@@ -1,8 +1,7 @@
+#include "Platform/Coding/Json.h"
 #include "Shared/WindowServer/Bridging.h"
 
 #include "Shared/WindowServer/PropertyListEntries.h"
-
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
 

@@ -1,8 +1,7 @@
 #pragma once
 
+#include "Platform/Coding/Json.h"
 #include "Platform/WindowServer/WindowServerTypes.h"
-
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <optional>

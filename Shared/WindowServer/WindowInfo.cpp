@@ -1,11 +1,10 @@
 #include "Shared/WindowServer/WindowInfo.h"
 
+#include "Platform/Coding/Json.h"
 #include "Platform/WindowServer/WindowDescriptionKeys.h"
 #include "Platform/Coding/ExactInteger.h"
 #include "Shared/WindowServer/HashCombine.h"
 #include "Shared/WindowServer/PropertyListEntries.h"
-
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <utility>

@@ -1,10 +1,9 @@
 #pragma once
 
+#include "Platform/Coding/Json.h"
 #include "Platform/Concurrency/Executor.h"
 #include "Simulator/Link/ProcessIdentity.h"
 #include "Simulator/Protocol/Reply.h"
-
-#include <nlohmann/json.hpp>
 
 #include <cstdint>
 #include <functional>

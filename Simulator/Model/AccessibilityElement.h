@@ -1,8 +1,7 @@
 #pragma once
 
+#include "Platform/Coding/Json.h"
 #include "Simulator/Protocol/Identifiers.h"
-
-#include <nlohmann/json.hpp>
 
 #include <compare>
 #include <cstdint>

@@ -1,10 +1,9 @@
 #pragma once
 
 #include "Platform/Accessibility/AXObject.h"
+#include "Platform/Coding/Json.h"
 #include "Platform/Geometry/Geometry.h"
 #include "Simulator/Model/AccessibilityElement.h"
-
-#include <nlohmann/json.hpp>
 
 #include <map>
 #include <string>

@@ -1,8 +1,7 @@
 #pragma once
 
+#include "Platform/Coding/Json.h"
 #include "Simulator/Protocol/StatusItemKey.h"
-
-#include <nlohmann/json.hpp>
 
 #include <optional>
 #include <string_view>

@@ -1,6 +1,6 @@
 #include "Simulator/Model/DefaultsValueJson.h"
 
-#include <nlohmann/json.hpp>
+#include "Platform/Coding/Json.h"
 
 #include <stdexcept>
 

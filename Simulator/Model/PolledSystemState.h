@@ -1,7 +1,6 @@
 #pragma once
 
-#include <nlohmann/json.hpp>
-
+#include "Platform/Coding/Json.h"
 #include <cstdint>
 #include <optional>
 #include <string>

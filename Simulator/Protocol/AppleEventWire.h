@@ -1,8 +1,7 @@
 #pragma once
 
 #include "Platform/AppleEvents/AppleEvent.h"
-
-#include <nlohmann/json.hpp>
+#include "Platform/Coding/Json.h"
 
 #include <optional>
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/Coding/Json.h"
 #include "Platform/Events/Event.h"
 #include "Platform/Geometry/Geometry.h"
 #include "Platform/WindowServer/WindowEvent.h"
@@ -8,8 +9,6 @@
 #include "Simulator/Protocol/ItemImage.h"
 #include "Simulator/Protocol/StatusButton.h"
 #include "Simulator/Protocol/TapRequest.h"
-
-#include <nlohmann/json.hpp>
 
 #include <cstdint>
 #include <span>

@@ -1,10 +1,9 @@
 #pragma once
 
 #include "Platform/Accessibility/AXErrorCode.h"
+#include "Platform/Coding/Json.h"
 #include "Simulator/Model/AccessibilityElement.h"
 #include "Simulator/Model/World.h"
-
-#include <nlohmann/json.hpp>
 
 #include <cstdint>
 #include <functional>

@@ -1,9 +1,8 @@
 #pragma once
 
+#include "Platform/Coding/Json.h"
 #include "Simulator/Service/Session.h"
 #include "Simulator/Service/WorldService.h"
-
-#include <nlohmann/json.hpp>
 
 #include <optional>
 

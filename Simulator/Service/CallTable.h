@@ -1,12 +1,11 @@
 #pragma once
 
+#include "Platform/Coding/Json.h"
 #include "Simulator/Model/World.h"
 #include "Simulator/Protocol/CallNames.h"
 #include "Simulator/Protocol/Fault.h"
 #include "Simulator/Protocol/Reply.h"
 #include "Simulator/Service/Session.h"
-
-#include <nlohmann/json.hpp>
 
 #include <functional>
 #include <map>

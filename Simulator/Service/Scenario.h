@@ -1,8 +1,7 @@
 #pragma once
 
+#include "Platform/Coding/Json.h"
 #include "Simulator/Model/World.h"
-
-#include <nlohmann/json.hpp>
 
 #include <stdexcept>
 #include <string_view>

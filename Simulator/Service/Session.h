@@ -1,9 +1,8 @@
 #pragma once
 
+#include "Platform/Coding/Json.h"
 #include "Simulator/Model/EventTapTypes.h"
 #include "Simulator/Model/World.h"
-
-#include <nlohmann/json.hpp>
 
 #include <cstdint>
 #include <functional>

@@ -2,6 +2,7 @@
 
 #include "Platform/AppKit/ApplicationTermination.h"
 #include "Platform/Bundle/Bundle.h"
+#include "Platform/Coding/Json.h"
 #include "Platform/Concurrency/MainActor.h"
 #include "Platform/Concurrency/RunLoop.h"
 #include "Platform/Concurrency/Sleep.h"
@@ -18,8 +19,6 @@
 #include "Vell/Foundation/TestHarness.h"
 #include "Vell/Settings/AppPermissions.h"
 #include "Vell/Settings/AppSettings.h"
-
-#include <nlohmann/json.hpp>
 
 #include <unistd.h>
 

@@ -1,6 +1,6 @@
 #include "Vell/Automation/EnergyMode.h"
 
-#include <nlohmann/json.hpp>
+#include "Platform/Coding/Json.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 #include "Vell/Automation/FocusAssertions.h"
 
-#include <nlohmann/json.hpp>
+#include "Platform/Coding/Json.h"
 
 #include <algorithm>
 #include <fstream>

@@ -1,11 +1,10 @@
 #include "Vell/Automation/ImageComparisonReference.h"
 
 #include "Platform/Coding/Base64.h"
+#include "Platform/Coding/Json.h"
 #include "Shared/Messages/MessageValue.h"
 #include "Shared/WindowServer/HashCombine.h"
 #include "Vell/Automation/StoredBytes.h"
-
-#include <nlohmann/json.hpp>
 
 #include <string_view>
 

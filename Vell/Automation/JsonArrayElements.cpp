@@ -1,6 +1,6 @@
 #include "Vell/Automation/JsonArrayElements.h"
 
-#include <nlohmann/json.hpp>
+#include "Platform/Coding/Json.h"
 
 #include <cstddef>
 #include <algorithm>

@@ -1,9 +1,8 @@
 #include "Vell/Automation/MenuBarItemTrigger.h"
 
+#include "Platform/Coding/Json.h"
 #include "Shared/Messages/MessageValue.h"
 #include "Vell/Foundation/SettingsCodingError.h"
-
-#include <nlohmann/json.hpp>
 
 #include <cmath>
 

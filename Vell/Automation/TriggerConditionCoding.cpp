@@ -1,11 +1,10 @@
 #include "Vell/Automation/TriggerCondition.h"
 
 #include "Platform/Coding/Base64.h"
+#include "Platform/Coding/Json.h"
 #include "Shared/Messages/MessageCases.h"
 #include "Vell/Automation/StoredBytes.h"
 #include "Vell/Foundation/SettingsCodingError.h"
-
-#include <nlohmann/json.hpp>
 
 #include <cmath>
 #include <type_traits>

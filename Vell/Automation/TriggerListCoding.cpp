@@ -1,9 +1,8 @@
 #include "Vell/Automation/TriggerListCoding.h"
 
+#include "Platform/Coding/Json.h"
 #include "Shared/Messages/MessageDecodingError.h"
 #include "Vell/Automation/JsonArrayElements.h"
-
-#include <nlohmann/json.hpp>
 
 namespace vell {
 

@@ -1,12 +1,12 @@
 #include "Vell/ImageCache/ImageCacheFile.h"
 
 #include "Platform/Coding/Base64.h"
+#include "Platform/Coding/Json.h"
 #include "Platform/Files/UserFolders.h"
 #include "Platform/Graphics/Png.h"
 #include "Shared/Messages/CorvinFrameLayout.h"
 
 #include <fmt/format.h>
-#include <nlohmann/json.hpp>
 
 #include <chrono>
 #include <cmath>

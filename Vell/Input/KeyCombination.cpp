@@ -2,8 +2,7 @@
 
 #include "Platform/AppKit/ShortcutText.h"
 #include "Platform/Coding/ExactInteger.h"
-
-#include <nlohmann/json.hpp>
+#include "Platform/Coding/Json.h"
 
 #include <limits>
 

@@ -1,8 +1,7 @@
 #include "Vell/ItemGroups/MenuBarItemGroupCoding.h"
 
+#include "Platform/Coding/Json.h"
 #include "Vell/Foundation/SettingsCodingError.h"
-
-#include <nlohmann/json.hpp>
 
 #include <limits>
 #include <string>

@@ -1,8 +1,7 @@
+#include "Platform/Coding/Json.h"
 #include "Platform/Defaults/ReferenceDate.h"
 #include "Platform/Coding/ExactInteger.h"
 #include "Vell/Items/SourcePIDSeed.h"
-
-#include <nlohmann/json.hpp>
 
 #include <stdexcept>
 

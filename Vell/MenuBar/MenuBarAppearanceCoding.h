@@ -1,9 +1,8 @@
 #pragma once
 
+#include "Platform/Coding/Json.h"
 #include "Platform/Defaults/PlistValue.h"
 #include "Vell/MenuBar/MenuBarAppearanceConfigurationV2.h"
-
-#include <nlohmann/json.hpp>
 
 #include <map>
 #include <string>

@@ -1,6 +1,6 @@
 #include "Vell/MenuBar/MenuBarSectionName.h"
 
-#include <nlohmann/json.hpp>
+#include "Platform/Coding/Json.h"
 
 #include <string>
 

@@ -1,9 +1,8 @@
 #include "Vell/MenuBar/MenuBarSpacerCoding.h"
 
+#include "Platform/Coding/Json.h"
 #include "Vell/Foundation/SettingsCodingError.h"
 #include "Vell/UI/ZelColorCoding.h"
-
-#include <nlohmann/json.hpp>
 
 #include <cmath>
 #include <string>

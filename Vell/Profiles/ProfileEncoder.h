@@ -1,9 +1,8 @@
 #pragma once
 
+#include "Platform/Coding/Json.h"
 #include "Vell/Profiles/Profile.h"
 #include "Vell/Profiles/ProfileExportBundle.h"
-
-#include <nlohmann/json.hpp>
 
 #include <string>
 #include <vector>

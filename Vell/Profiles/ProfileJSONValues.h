@@ -1,11 +1,10 @@
 #pragma once
 
+#include "Platform/Coding/Json.h"
 #include "Platform/Concurrency/Clock.h"
 #include "Shared/WindowServer/UUID.h"
 #include "Vell/ItemManager/Layout/SectionOrder.h"
 #include "Vell/Profiles/ProfileDecodingError.h"
-
-#include <nlohmann/json.hpp>
 
 #include <cstdint>
 #include <map>

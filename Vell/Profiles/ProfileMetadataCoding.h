@@ -1,9 +1,8 @@
 #pragma once
 
+#include "Platform/Coding/Json.h"
 #include "Vell/Profiles/ProfileJSONValues.h"
 #include "Vell/Profiles/ProfileMetadata.h"
-
-#include <nlohmann/json.hpp>
 
 #include <string>
 

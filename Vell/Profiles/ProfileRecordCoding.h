@@ -1,10 +1,9 @@
 #pragma once
 
+#include "Platform/Coding/Json.h"
 #include "Vell/Profiles/MenuBarLayoutSnapshot.h"
 #include "Vell/Profiles/ProfileJSONValues.h"
 #include "Vell/Profiles/ProfileMetadataCoding.h"
-
-#include <nlohmann/json.hpp>
 
 #include <string>
 

@@ -1,9 +1,8 @@
 #pragma once
 
+#include "Platform/Coding/Json.h"
 #include "Vell/Profiles/AdvancedSettingsSnapshot.h"
 #include "Vell/Profiles/GeneralSettingsSnapshot.h"
-
-#include <nlohmann/json.hpp>
 
 #include <string>
 

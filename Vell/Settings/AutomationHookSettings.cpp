@@ -1,9 +1,8 @@
 #include "Vell/Settings/AutomationHookSettings.h"
 
+#include "Platform/Coding/Json.h"
 #include "Platform/Concurrency/MainActor.h"
 #include "Vell/Foundation/SettingsCodingError.h"
-
-#include <nlohmann/json.hpp>
 
 namespace vell {
 

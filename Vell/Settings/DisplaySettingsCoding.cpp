@@ -1,6 +1,6 @@
 #include "Vell/Settings/DisplaySettingsCoding.h"
 
-#include <nlohmann/json.hpp>
+#include "Platform/Coding/Json.h"
 
 namespace vell {
 

@@ -1,8 +1,7 @@
 #include "Vell/Settings/DisplayZelBarConfiguration.h"
 
 #include "Platform/Coding/ExactInteger.h"
-
-#include <nlohmann/json.hpp>
+#include "Platform/Coding/Json.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,7 @@
 #include "Vell/Settings/HookScript.h"
 
+#include "Platform/Coding/Json.h"
 #include "Vell/Foundation/SettingsCodingError.h"
-
-#include <nlohmann/json.hpp>
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #include "Vell/Settings/ProfileAutomation.h"
 
-#include <nlohmann/json.hpp>
+#include "Platform/Coding/Json.h"
 
 namespace vell {
 

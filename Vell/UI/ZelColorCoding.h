@@ -1,8 +1,7 @@
 #pragma once
 
+#include "Platform/Coding/Json.h"
 #include "Vell/UI/ZelColor.h"
-
-#include <nlohmann/json.hpp>
 
 #include <string>
 

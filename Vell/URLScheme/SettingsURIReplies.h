@@ -1,8 +1,7 @@
 #pragma once
 
+#include "Platform/Coding/Json.h"
 #include "Vell/URLScheme/SettingsURIRouteContext.h"
-
-#include <nlohmann/json.hpp>
 
 #include <optional>
 #include <string>

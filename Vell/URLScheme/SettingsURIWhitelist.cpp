@@ -1,11 +1,10 @@
 #include "Vell/URLScheme/SettingsURIWhitelist.h"
 
+#include "Platform/Coding/Json.h"
 #include "Platform/Concurrency/MainActor.h"
 #include "Platform/Workspace/Workspace.h"
 #include "Vell/Foundation/NotificationNames.h"
 #include "Vell/URLScheme/SettingsURIHandlerLog.h"
-
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
 

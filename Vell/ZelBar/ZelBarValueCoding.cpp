@@ -1,9 +1,8 @@
 // The JSON forms of the Zel bar's per-display values: each its bare integer raw value.
 #include "Platform/Coding/ExactInteger.h"
+#include "Platform/Coding/Json.h"
 #include "Vell/ZelBar/ZelBarLayout.h"
 #include "Vell/ZelBar/ZelBarLocation.h"
-
-#include <nlohmann/json.hpp>
 
 #include <string>
 

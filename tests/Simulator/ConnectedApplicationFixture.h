@@ -1,9 +1,8 @@
 #pragma once
 
+#include "Platform/Coding/Json.h"
 #include "Simulator/Service/WorldService.h"
 #include "tests/Simulator/WorldFixture.h"
-
-#include <nlohmann/json.hpp>
 
 #include <map>
 #include <string>

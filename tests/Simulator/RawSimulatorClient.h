@@ -1,9 +1,8 @@
 #pragma once
 
+#include "Platform/Coding/Json.h"
 #include "Platform/Files/OwnedFd.h"
 #include "Simulator/Link/Framing.h"
-
-#include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <functional>

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "Platform/Accessibility/AXPlatformElement.h"
-
-#include <nlohmann/json.hpp>
+#include "Platform/Coding/Json.h"
 
 #include <atomic>
 

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "Platform/Accessibility/AXObject.h"
-
-#include <nlohmann/json.hpp>
+#include "Platform/Coding/Json.h"
 
 namespace vell {
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/Coding/Json.h"
 #include "Platform/Graphics/CGImage.h"
 #include "Platform/ScreenCapture/ContentFilter.h"
 #include "Platform/ScreenCapture/ScreenCaptureError.h"
@@ -7,8 +8,6 @@
 #include "Platform/ScreenCapture/StreamConfiguration.h"
 #include "Simulator/Link/Link.h"
 #include "Simulator/Protocol/Reply.h"
-
-#include <nlohmann/json.hpp>
 
 namespace vell::captureWire {
 

@@ -1,9 +1,8 @@
 #include "Vell/ItemManager/ControlItems/ControlItemImageCoding.h"
 
 #include "Platform/Coding/Base64.h"
+#include "Platform/Coding/Json.h"
 #include "Vell/Foundation/SettingsCodingError.h"
-
-#include <nlohmann/json.hpp>
 
 #include <array>
 #include <utility>

@@ -1,6 +1,6 @@
 #include "Vell/ItemManager/Layout/NewItemsPlacementCoding.h"
 
-#include <nlohmann/json.hpp>
+#include "Platform/Coding/Json.h"
 
 #include <array>
 

@@ -1,9 +1,9 @@
 #include "Platform/AppKit/OffscreenScreens.h"
+#include "Platform/Coding/Json.h"
 #include "tests/Support/FileContents.h"
 #include "tests/Support/ScopedEnvironmentVariable.h"
 
 #include <gmock/gmock.h>
-#include <nlohmann/json.hpp>
 
 #include <cstdlib>
 #include <optional>

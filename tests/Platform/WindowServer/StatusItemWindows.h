@@ -1,9 +1,8 @@
 #pragma once
 
+#include "Platform/Coding/Json.h"
 #include "Platform/WindowServer/WindowDescriptionKeys.h"
 #include "Platform/WindowServer/WindowServer.h"
-
-#include <nlohmann/json.hpp>
 
 #include <vector>
 

@@ -1,7 +1,6 @@
+#include "Platform/Coding/Json.h"
 #include "Platform/XPC/MessageCoder.h"
 #include "Platform/XPC/XPCError.h"
-
-#include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
 

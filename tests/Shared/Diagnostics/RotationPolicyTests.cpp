@@ -1,7 +1,7 @@
+#include "Platform/Coding/Json.h"
 #include "Shared/Diagnostics/RotationPolicy+Coding.h"
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 namespace vell {
 namespace {

@@ -1,13 +1,12 @@
 #include "MessageSamples.h"
 
+#include "Platform/Coding/Json.h"
 #include "Shared/Diagnostics/RotationPolicy+Coding.h"
 #include "Shared/Messages/CorvinRequest.h"
 #include "Shared/Messages/CorvinResponse.h"
 #include "Shared/Messages/PellisRequest.h"
 #include "Shared/Messages/PellisResponse.h"
 #include "Shared/WindowServer/WindowInfo+Coding.h"
-
-#include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
 

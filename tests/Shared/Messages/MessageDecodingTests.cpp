@@ -1,5 +1,6 @@
 #include "MessageSamples.h"
 
+#include "Platform/Coding/Json.h"
 #include "Shared/Diagnostics/RotationPolicy+Coding.h"
 #include "Shared/Messages/CorvinRequest.h"
 #include "Shared/Messages/CorvinResponse.h"
@@ -7,8 +8,6 @@
 #include "Shared/Messages/PellisRequest.h"
 #include "Shared/Messages/PellisResponse.h"
 #include "Shared/WindowServer/WindowInfo+Coding.h"
-
-#include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
 

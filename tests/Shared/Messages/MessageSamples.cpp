@@ -1,8 +1,7 @@
 #include "MessageSamples.h"
+#include "Platform/Coding/Json.h"
 
 #include "Platform/XPC/MessageCoder.h"
-
-#include <nlohmann/json.hpp>
 
 #include <stdexcept>
 

@@ -1,11 +1,10 @@
 #pragma once
 
+#include "Platform/Coding/Json.h"
 #include "Platform/XPC/XPCMessage.h"
 #include "Shared/Diagnostics/RotationPolicy.h"
 #include "Shared/Messages/CorvinFrame.h"
 #include "Shared/WindowServer/WindowInfo.h"
-
-#include <nlohmann/json.hpp>
 
 #include <string>
 

@@ -1,8 +1,7 @@
+#include "Platform/Coding/Json.h"
 #include "Shared/WindowServer/WindowInfo+Coding.h"
 
 #include <gtest/gtest.h>
-
-#include <nlohmann/json.hpp>
 
 namespace vell {
 namespace {

@@ -1,9 +1,9 @@
+#include "Platform/Coding/Json.h"
 #include "Vell/UI/ZelSlider.h"
 #include "tests/Vell/App/Support/DefaultsData.h"
 #include "tests/Vell/App/Support/VellSettingsOnSimulatorFixture.h"
 
 #include <gmock/gmock.h>
-#include <nlohmann/json.hpp>
 
 #include <cmath>
 #include <optional>

@@ -1,4 +1,5 @@
 #include "Platform/Bundle/Bundle.h"
+#include "Platform/Coding/Json.h"
 #include "Vell/Foundation/BundleProperties.h"
 #include "Vell/ZelBar/ZelBarContentModel.h"
 #include "tests/Support/BuildTree.h"
@@ -8,8 +9,6 @@
 #include "tests/Vell/App/Support/VellSettingsOnSimulatorFixture.h"
 
 #include <gmock/gmock.h>
-
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cmath>

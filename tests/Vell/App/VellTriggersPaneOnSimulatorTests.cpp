@@ -1,10 +1,9 @@
+#include "Platform/Coding/Json.h"
 #include "tests/Vell/App/Support/DefaultsData.h"
 #include "tests/Vell/App/Support/SimulatedKeys.h"
 #include "tests/Vell/App/Support/VellSettingsOnSimulatorFixture.h"
 
 #include <gmock/gmock.h>
-
-#include <nlohmann/json.hpp>
 
 #include <optional>
 #include <string>

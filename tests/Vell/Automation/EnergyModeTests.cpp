@@ -1,3 +1,4 @@
+#include "Platform/Coding/Json.h"
 #include "Platform/PlatformBinding.h"
 #include "Vell/Automation/EnergyMode.h"
 #include "Vell/Automation/EnergyModeMonitor.h"
@@ -5,7 +6,6 @@
 #include "tests/Simulator/SimulatedMacFixture.h"
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 namespace vell::test {
 namespace {

@@ -1,3 +1,4 @@
+#include "Platform/Coding/Json.h"
 #include "Shared/Messages/MessageDecodingError.h"
 #include "Vell/Automation/MenuBarItemTrigger.h"
 #include "Vell/Automation/SystemState.h"
@@ -6,7 +7,6 @@
 #include "tests/Simulator/SimulatedMacFixture.h"
 
 #include <gmock/gmock.h>
-#include <nlohmann/json.hpp>
 
 #include <cmath>
 #include <limits>

@@ -1,11 +1,10 @@
+#include "Platform/Coding/Json.h"
 #include "Shared/Messages/MessageDecodingError.h"
 #include "Shared/Messages/MessageValue.h"
 #include "Vell/Automation/ImageComparisonReference.h"
 #include "Vell/Automation/TriggerCondition.h"
 #include "Vell/Foundation/SettingsCodingError.h"
 #include "tests/Vell/Automation/Support/ConditionSamples.h"
-
-#include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,6 @@
 #include "Vell/Foundation/SpaceInfo.h"
 
+#include "Platform/Coding/Json.h"
 #include "Platform/Simulated/WindowServer/SimulatedWindowServer.h"
 #include "tests/Simulator/SimulatedMacFixture.h"
 #include "tests/Support/BuildTree.h"
@@ -7,7 +8,6 @@
 #include "tests/Support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <fstream>
 

@@ -1,11 +1,11 @@
 #include "Platform/Coding/Base64.h"
+#include "Platform/Coding/Json.h"
 #include "Platform/Graphics/Png.h"
 #include "Vell/ImageCache/ImageCacheFile.h"
 #include "tests/Support/FileContents.h"
 #include "tests/Vell/ImageCache/ImageCacheFixture.h"
 
 #include <fmt/format.h>
-#include <nlohmann/json.hpp>
 
 #include <sys/stat.h>
 

@@ -1,3 +1,4 @@
+#include "Platform/Coding/Json.h"
 #include "Shared/Messages/CorvinRequest.h"
 #include "Shared/Messages/PellisRequest.h"
 #include "Vell/Items/CorvinConnection.h"
@@ -7,7 +8,6 @@
 #include "tests/Vell/Items/Support/ServiceClientFixture.h"
 
 #include <gmock/gmock.h>
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <memory>

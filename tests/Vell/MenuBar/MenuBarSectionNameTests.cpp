@@ -1,7 +1,7 @@
+#include "Platform/Coding/Json.h"
 #include "Vell/MenuBar/MenuBarSectionName.h"
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <optional>
 #include <string_view>

@@ -1,9 +1,8 @@
+#include "Platform/Coding/Json.h"
 #include "Vell/Profiles/ProfileDecoder.h"
 #include "Vell/Profiles/ProfileEncoder.h"
 #include "tests/Support/FileContents.h"
 #include "tests/Support/VirtualTimeFixture.h"
-
-#include <nlohmann/json.hpp>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

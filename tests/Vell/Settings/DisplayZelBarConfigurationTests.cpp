@@ -1,3 +1,4 @@
+#include "Platform/Coding/Json.h"
 #include "Vell/Settings/DisplaySettingsCoding.h"
 #include "Vell/Settings/DisplayZelBarConfiguration.h"
 #include "Vell/Settings/PerDisplayChange.h"
@@ -5,7 +6,6 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <cmath>
 #include <limits>

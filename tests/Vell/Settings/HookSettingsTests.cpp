@@ -1,3 +1,4 @@
+#include "Platform/Coding/Json.h"
 #include "Vell/Settings/AutomationHookSettings.h"
 #include "Vell/Settings/HookScope.h"
 #include "Vell/Settings/ProfileAutomation.h"
@@ -5,7 +6,6 @@
 
 #include <fmt/format.h>
 #include <gmock/gmock.h>
-#include <nlohmann/json.hpp>
 
 
 #include <limits>

@@ -1,11 +1,11 @@
 #include "Platform/Bundle/Bundle.h"
+#include "Platform/Coding/Json.h"
 #include "Vell/Foundation/URL.h"
 #include "Vell/Settings/DisplaySettingsCoding.h"
 #include "Vell/URLScheme/SettingsURIRoutes.h"
 #include "tests/Vell/URLScheme/SettingsRoutesFixture.h"
 
 #include <gmock/gmock.h>
-#include <nlohmann/json.hpp>
 
 namespace vell {
 namespace {

@@ -1,3 +1,4 @@
+#include "Platform/Coding/Json.h"
 #include "Platform/PlatformBinding.h"
 #include "Platform/Screens/ScreenCoordinates.h"
 #include "Vell/Foundation/AppNavigationState.h"
@@ -13,8 +14,6 @@
 #include "tests/Vell/ZelBar/ZelBarTestHost.h"
 
 #include <gmock/gmock.h>
-
-#include <nlohmann/json.hpp>
 
 #include <QCoreApplication>
 

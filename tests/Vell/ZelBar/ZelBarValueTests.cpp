@@ -1,10 +1,10 @@
+#include "Platform/Coding/Json.h"
 #include "Vell/ZelBar/ZelBarLayout.h"
 #include "Vell/ZelBar/ZelBarLocation.h"
 #include "tests/Support/BuildTree.h"
 #include "tests/Support/ResourceBundle.h"
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <fstream>
 #include <optional>

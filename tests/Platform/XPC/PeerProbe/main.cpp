@@ -7,14 +7,13 @@
 //   PeerProbe ask <name>      sends one request to `name` and exits with 0 when it got an answer, 1 when the
 //                             connection was closed instead, 2 on any other failure
 #include "Platform/Bundle/Bundle.h"
+#include "Platform/Coding/Json.h"
 #include "Platform/XPC/LaunchReadiness.h"
 #include "Platform/XPC/ListeningEndpoint.h"
 #include "Platform/XPC/MessageCoder.h"
 #include "Platform/XPC/ServiceEndpoint.h"
 #include "Platform/XPC/UnixSocket.h"
 #include "tests/Support/BlockingFrames.h"
-
-#include <nlohmann/json.hpp>
 
 #include <poll.h>
 #include <sys/prctl.h>

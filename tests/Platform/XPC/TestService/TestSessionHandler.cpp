@@ -1,6 +1,6 @@
 #include "tests/Platform/XPC/TestService/TestSessionHandler.h"
 
-#include <nlohmann/json.hpp>
+#include "Platform/Coding/Json.h"
 
 #include <signal.h>
 #include <unistd.h>

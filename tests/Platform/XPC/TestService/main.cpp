@@ -2,11 +2,10 @@
 // It listens exactly as Pellis and Corvin do: same requirement, same listener. Started with
 // VELL_TEST_SERVICE_STALLS in its environment, it never gets as far as listening.
 #include "Platform/Bundle/Bundle.h"
+#include "Platform/Coding/Json.h"
 #include "Platform/Concurrency/RunLoop.h"
 #include "Platform/XPC/XPCListener.h"
 #include "tests/Platform/XPC/TestService/TestSessionHandler.h"
-
-#include <nlohmann/json.hpp>
 
 #include <sys/prctl.h>
 #include <unistd.h>

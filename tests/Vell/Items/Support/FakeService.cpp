@@ -1,6 +1,6 @@
 #include "tests/Vell/Items/Support/FakeService.h"
 
-#include <nlohmann/json.hpp>
+#include "Platform/Coding/Json.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,11 +1,10 @@
 #pragma once
 
+#include "Platform/Coding/Json.h"
 #include "Platform/WindowServer/WindowServerTypes.h"
 #include "Platform/XPC/XPCMessage.h"
 #include "tests/Support/PrivateRuntimeDirectory.h"
 #include "tests/Vell/Items/Support/FakeService.h"
-
-#include <nlohmann/json.hpp>
 
 #include <map>
 #include <mutex>

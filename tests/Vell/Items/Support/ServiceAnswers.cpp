@@ -1,10 +1,9 @@
 #include "tests/Vell/Items/Support/ServiceAnswers.h"
 
+#include "Platform/Coding/Json.h"
 #include "Shared/Messages/CorvinRequest.h"
 #include "Shared/Messages/PellisRequest.h"
 #include "Shared/Messages/PellisResponse.h"
-
-#include <nlohmann/json.hpp>
 
 #include <variant>
 

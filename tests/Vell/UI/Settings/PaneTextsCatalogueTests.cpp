@@ -1,7 +1,7 @@
+#include "Platform/Coding/Json.h"
 #include "tests/Support/BuildTree.h"
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <fstream>
 

@@ -1,9 +1,8 @@
+#include "Platform/Coding/Json.h"
 #include "Vell/Profiles/ProfileDecoder.h"
 #include "tests/Vell/UI/Settings/ProfilesPaneFixture.h"
 
 #include <gmock/gmock.h>
-
-#include <nlohmann/json.hpp>
 
 namespace vell {
 namespace {
