@@ -1,7 +1,7 @@
 #pragma once
 
 // The declaration only: the whole library costs each includer seconds of compiling. Code that builds or
-// reads an XPCMessage includes <nlohmann/json.hpp> itself.
+// reads an XPCMessage includes "Platform/Coding/Json.h" itself.
 #include <nlohmann/json_fwd.hpp>
 
 namespace vell {
