@@ -92,9 +92,10 @@ int runApplication(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
     // Menus and the alerts of no window draw in the colours of the appearance the system has when they open, as
     // the windows do.
-    QtMenuPresenter menuPresenter([&host = platform.host()] { return windowPalette(host); });
+    const auto systemPalette = [&host = platform.host()] { return windowPalette(host); };
+    QtMenuPresenter menuPresenter(systemPalette);
     MenuPresenter::install(&menuPresenter);
-    Alert::setStandalonePalette([&host = platform.host()] { return windowPalette(host); });
+    Alert::setStandalonePalette(systemPalette);
     PointerDragPresenter dragPresenter;
     DragPresenter::install(&dragPresenter);
 

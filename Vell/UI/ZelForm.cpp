@@ -40,7 +40,7 @@ ZelForm::ZelForm(QWidget* parent) : QScrollArea(parent), content_(new QWidget), 
     viewport()->setAutoFillBackground(false);
     content_->setObjectName("ZelFormContent");
     content_->setAutoFillBackground(false);
-    sections_->setSpacing(kSectionSpacing);
+    sections_->setSpacing(zelMetrics::kSectionSpacing);
     sections_->setContentsMargins(0, zelMetrics::kWindowInset, 0, zelMetrics::kWindowInset);
     sections_->addStretch();
     setWidget(content_);
@@ -85,7 +85,7 @@ void ZelForm::gatherTabStops() {
 QVBoxLayout* layOutSectionColumn(QWidget& owner) {
     auto* column = new QVBoxLayout(&owner);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(ZelForm::kSectionSpacing);
+    column->setSpacing(zelMetrics::kSectionSpacing);
     return column;
 }
 

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "Vell/UI/ZelMetrics.h"
-
 #include <QScrollArea>
 
 class QVBoxLayout;
@@ -17,9 +15,6 @@ namespace vell {
 // container whose children stay reachable. Main thread only.
 class ZelForm : public QScrollArea {
 public:
-    // The room between one section and the next, the same in every pane.
-    static constexpr int kSectionSpacing = zelMetrics::kSectionSpacing;
-
     explicit ZelForm(QWidget* parent = nullptr);
 
     // Puts `section` (a ZelSection, or any row) at the end of the form, which takes it.

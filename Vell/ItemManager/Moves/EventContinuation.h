@@ -30,10 +30,10 @@ struct EventContinuationContext {
     EventTapLocation secondLocation = EventTapLocation::sessionEventTap();
 };
 
-// The cells one delivery cycle shares between the waiting task, the arming task and the tap callbacks. Each has a
-// lock of its own and none is held while another is taken.
 class EventTap;
 
+// The cells one delivery cycle shares between the waiting task, the arming task and the tap callbacks. Each has a
+// lock of its own and none is held while another is taken.
 class EventContinuationCells {
 public:
     explicit EventContinuationCells(std::int64_t posts) : remainingPosts_(posts) {}

@@ -6,6 +6,7 @@
 #include "Vell/UI/SharedFonts.h"
 #include "Vell/UI/Triggers/TriggersPaneModel.h"
 #include "Vell/UI/ZelForm.h"
+#include "Vell/UI/ZelMetrics.h"
 #include "Vell/UI/ZelSection.h"
 #include "Vell/UI/ZelSlider.h"
 #include "Vell/Windowing/WindowLayer.h"
@@ -168,7 +169,7 @@ TEST_P(SettingsFormLookTest, ThePanesSectionsStandTheFormsOneGapApart) {
         }
         std::ranges::sort(sections, {}, &QRect::top);
         for (std::size_t index = 1; index < sections.size(); ++index) {
-            EXPECT_EQ(sections[index].top() - sections[index - 1].bottom() - 1, ZelForm::kSectionSpacing)
+            EXPECT_EQ(sections[index].top() - sections[index - 1].bottom() - 1, zelMetrics::kSectionSpacing)
                 << "the section at " << sections[index].top() << " after the one at " << sections[index - 1].top();
         }
     }
