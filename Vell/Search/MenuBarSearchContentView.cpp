@@ -5,6 +5,8 @@
 #include "Vell/Search/MenuBarSearchItemView.h"
 #include "Vell/Search/MenuBarSearchPanel.h"
 #include "Vell/Search/SearchBottomBarButton.h"
+#include "Vell/UI/LabelColors.h"
+#include "Vell/UI/LabelColour.h"
 #include "Vell/UI/LocalizedText.h"
 #include "Vell/UI/SectionedList.h"
 #include "Vell/UI/SharedFonts.h"
@@ -181,9 +183,7 @@ QWidget* MenuBarSearchContentView::makeHeader(MenuBarSectionName section) const 
     header->setFont(font);
     header->setContentsMargins(6, 10, 0, 10);
     header->setFixedWidth(rowWidth());
-    QPalette palette = header->palette();
-    palette.setColor(QPalette::WindowText, this->palette().color(QPalette::PlaceholderText));
-    header->setPalette(palette);
+    setLabelColour(*header, labelColors::secondary);
     return header;
 }
 

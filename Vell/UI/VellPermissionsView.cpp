@@ -8,6 +8,8 @@
 #include "Vell/Settings/Permission.h"
 #include "Vell/UI/AfterControlHandling.h"
 #include "Vell/UI/AppearTransition.h"
+#include "Vell/UI/LabelColors.h"
+#include "Vell/UI/LabelColour.h"
 #include "Vell/UI/LocalizedText.h"
 #include "Vell/UI/SharedFonts.h"
 #include "Vell/UI/VisualEffectBackground.h"
@@ -79,14 +81,11 @@ QWidget* makeGrantedLabel(int index, QWidget* parent) {
     auto* layout = new QHBoxLayout(granted);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addStretch();
-    const QColor green(Qt::darkGreen);
     const QFont font = sharedFonts::weighted(sharedFonts::callout(), QFont::Medium);
-    layout->addWidget(symbolLabel("checkmark", QFontMetrics(font).height(), green, granted));
+    layout->addWidget(symbolLabel("checkmark", QFontMetrics(font).height(), labelColors::green, granted));
     auto* text = new QLabel(QString::fromStdString(PermissionsStepModel::statusText(true)), granted);
     text->setFont(font);
-    QPalette palette = text->palette();
-    palette.setColor(QPalette::WindowText, green);
-    text->setPalette(palette);
+    setLabelColour(*text, labelColors::green);
     layout->addWidget(text);
     layout->addStretch();
     return granted;

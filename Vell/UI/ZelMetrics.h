@@ -27,6 +27,10 @@ inline constexpr int kRowInset = 10;
 // The inset of a sheet's, a window's or a form's content from its edges.
 inline constexpr int kWindowInset = 20;
 
+// The padding of a badge's text inside its capsule, left and right and above and below.
+inline constexpr int kBadgeHorizontalPadding = 6;
+inline constexpr int kBadgeVerticalPadding = 2;
+
 // The corner radius of a section's row box.
 inline constexpr int kRowBoxRadius = 8;
 // The corner radius of a card: a notice, a permission's card, a trigger's card while it is dragged.

@@ -9,6 +9,7 @@
 #include "Vell/ItemManager/ItemCacheSource.h"
 #include "Vell/UI/HotkeyRecorder.h"
 #include "Vell/UI/LabelColors.h"
+#include "Vell/UI/LabelColour.h"
 #include "Vell/UI/LocalizedText.h"
 #include "Vell/UI/SharedFonts.h"
 
@@ -26,9 +27,7 @@ constexpr int kItemPlaceholderHeight = 18;
 QLabel* itemHotkeyText(const std::string& text, const QFont& font, const QColor& color) {
     auto* label = new QLabel(QString::fromStdString(text));
     label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
+    setLabelColour(*label, color);
     label->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
     return label;
 }

@@ -3,6 +3,7 @@
 #include "Platform/AppKit/SystemSymbolImage.h"
 #include "Vell/Foundation/IconResource.h"
 #include "Vell/UI/LabelColors.h"
+#include "Vell/UI/LabelColour.h"
 #include "Vell/UI/LineLimitedLabel.h"
 #include "Vell/UI/LocalizedText.h"
 #include "Vell/UI/SharedFonts.h"
@@ -39,9 +40,7 @@ QLabel* searchTextLabel(const QString& text, const QFont& font, const QColor& co
                         QWidget* parent) {
     auto* label = new LineLimitedLabel(text, mostLines, parent);
     label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
+    setLabelColour(*label, color);
     label->setAlignment(Qt::AlignLeading | Qt::AlignTop);
     return label;
 }

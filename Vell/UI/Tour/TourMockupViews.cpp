@@ -3,6 +3,8 @@
 #include "Platform/AppKit/SystemSymbolImage.h"
 #include "Platform/Bundle/StringCatalog.h"
 #include "Vell/UI/AppearTransition.h"
+#include "Vell/UI/LabelColors.h"
+#include "Vell/UI/LabelColour.h"
 #include "Vell/UI/SharedFonts.h"
 #include "Vell/UI/Tour/DemoMenuBar.h"
 #include "Vell/UI/Tour/SlideHUD.h"
@@ -39,9 +41,7 @@ QWidget* hintLabel(std::string_view symbol, const QString& text, QWidget* parent
     image->setPixmap(QPixmap::fromImage(systemSymbolImage(symbol, 13, secondary)));
     auto* words = new QLabel(text, hint);
     words->setFont(hudFont());
-    QPalette palette = words->palette();
-    palette.setColor(QPalette::WindowText, secondary);
-    words->setPalette(palette);
+    setLabelColour(*words, labelColors::secondary);
     layout->addWidget(image);
     layout->addWidget(words);
     if (textLabel) *textLabel = words;
@@ -158,8 +158,8 @@ HotkeysSlideMockup::HotkeysSlideMockup(VellHotkeysMockupModel& model, std::funct
     bar().setOnDividerTap(toggle);
     auto* button = new QPushButton(this);
     button->setObjectName("hotkeyButton");
+    // Flat, with no style sheet of its own, so that its texts follow the window's appearance.
     button->setFlat(true);
-    button->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; }"));
     auto* buttonLayout = new QHBoxLayout(button);
     buttonLayout->setContentsMargins(0, 0, 0, 0);
     buttonLayout->addWidget(hintLabel("keyboard", QString::fromStdString(localized("Press ⌃ Space")), button));
