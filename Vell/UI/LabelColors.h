@@ -38,6 +38,9 @@ inline constexpr QColor orange{255, 149, 0};
 inline constexpr QColor warningText{214, 122, 0};
 // The system's green, for texts and marks that report something done or granted.
 inline constexpr QColor green{52, 199, 89};
+// The system's yellow, for a state that waits, and its red, for one that failed.
+inline constexpr QColor yellow{255, 204, 0};
+inline constexpr QColor red{255, 59, 48};
 // The text of an action that destroys something (a reset, a removal), the same in both appearances.
 inline constexpr QColor destructive{255, 0, 0};
 

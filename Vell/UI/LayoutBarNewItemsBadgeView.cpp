@@ -15,7 +15,7 @@ namespace vell {
 
 namespace {
 
-QFont badgeFont() { return sharedFonts::system(11, QFont::DemiBold); }
+QFont badgeFont() { return sharedFonts::weighted(sharedFonts::subheadline(), QFont::DemiBold); }
 
 }  // namespace
 

@@ -25,6 +25,10 @@ const AppearTransition kModeCrossFade{.milliseconds = 350, .curve = QEasingCurve
 
 const std::vector<std::string> kStatusSymbols{"wifi", "battery.100", "speaker.wave.2"};
 
+// Between the demo bar and the HUD, and between a hint's symbol and its text.
+constexpr int kMockupSpacing = 18;
+constexpr int kHintSpacing = 5;
+
 // The HUD's texts: the system font at 12 points, semibold for the chosen one.
 QFont hudFont(bool selected = false) { return sharedFonts::system(12, selected ? QFont::DemiBold : QFont::Normal); }
 
@@ -35,7 +39,7 @@ QWidget* hintLabel(std::string_view symbol, const QString& text, QWidget* parent
     auto* hint = new QWidget(parent);
     auto* layout = new QHBoxLayout(hint);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(5);
+    layout->setSpacing(kHintSpacing);
     const QColor secondary = secondaryColor(*parent);
     auto* image = new QLabel(hint);
     image->setPixmap(QPixmap::fromImage(systemSymbolImage(symbol, 13, secondary)));
@@ -70,7 +74,8 @@ public:
             buttons[index]->setFont(hudFont(selected));
             buttons[index]->setStyleSheet(
                 selected ? QStringLiteral("QPushButton { padding: 3px 10px; border: none; border-radius: 10px; "
-                                          "background: rgba(0, 0, 0, 26); color: palette(window-text); }")
+                                          "background: %1; color: palette(window-text); }")
+                               .arg(styleSheetColour(labelColors::quaternary))
                          : QStringLiteral("QPushButton { padding: 3px 10px; border: none; border-radius: 10px; "
                                           "background: transparent; color: palette(placeholder-text); }"));
         }
@@ -100,7 +105,7 @@ TourSlideMockup::TourSlideMockup(std::function<void()> onInteraction, QWidget* p
     : QWidget(parent), onInteraction_(std::move(onInteraction)), bar_(new DemoMenuBar(this)) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(18);
+    layout->setSpacing(kMockupSpacing);
     layout->addStretch();
     layout->addWidget(bar_);
     layout->addStretch();
