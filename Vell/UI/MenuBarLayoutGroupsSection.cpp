@@ -139,7 +139,7 @@ QWidget* MenuBarLayoutGroupsSection::makeRow(const GroupRow& row) {
     auto* widget = new QWidget;
     widget->setObjectName(QString::fromStdString("itemGroupRow." + row.identity()));
     auto* stack = new QVBoxLayout(widget);
-    stack->setContentsMargins(0, 4, 0, 4);
+    stack->setContentsMargins(0, zelMetrics::kTightSpacing, 0, zelMetrics::kTightSpacing);
     stack->setSpacing(zelMetrics::kControlSpacing);
     stack->addWidget(makeHeader(row));
     for (const std::string& member : row.memberIdentifiers) stack->addWidget(makeMemberLine(member, row.isUserGroup()));

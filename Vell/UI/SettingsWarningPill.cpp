@@ -128,8 +128,10 @@ SettingsWarningPill::SettingsWarningPill(SettingsWarningNotice notice, QWidget* 
         button_->setFont(sharedFonts::caption());
         button_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         button_->setStyleSheet(QString("QPushButton { background-color: %1; color: white; border-radius: 8px; "
-                                       "padding: 3px 10px; }")
-                                   .arg(notice_.tint.name()));
+                                       "padding: %2px %3px; }")
+                                   .arg(notice_.tint.name())
+                                   .arg(zelMetrics::kCapsuleButtonVerticalPadding)
+                                   .arg(zelMetrics::kCapsuleButtonHorizontalPadding));
         connect(button_, &QPushButton::clicked, this, [this] { notice_.action(); });
         row->addWidget(button_, 0, Qt::AlignVCenter);
     }

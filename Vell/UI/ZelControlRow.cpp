@@ -3,6 +3,7 @@
 #include "Vell/UI/FormSwitchStyle.h"
 #include "Vell/UI/LabelColors.h"
 #include "Vell/UI/SharedFonts.h"
+#include "Vell/UI/ZelMetrics.h"
 
 #include <QCheckBox>
 
@@ -52,8 +53,12 @@ QCheckBox* makeFormSwitch(const char* name, const QString& label) {
 
 namespace {
 
-constexpr char kGlassButtonStyle[] = "QPushButton { background-color: rgba(255, 255, 255, 180); border: 0.5px solid "
-                                     "rgba(0, 0, 0, 40); border-radius: 6px; padding: 3px 10px; }";
+QString glassButtonStyle() {
+    return QString("QPushButton { background-color: rgba(255, 255, 255, 180); border: 0.5px solid rgba(0, 0, 0, 40); "
+                   "border-radius: 6px; padding: %1px %2px; }")
+        .arg(zelMetrics::kCapsuleButtonVerticalPadding)
+        .arg(zelMetrics::kCapsuleButtonHorizontalPadding);
+}
 
 // A style sheet stops the form's font from reaching the button, which is given the form's body font again.
 void applyButtonSheet(QWidget& button, const QString& sheet) {
@@ -63,10 +68,10 @@ void applyButtonSheet(QWidget& button, const QString& sheet) {
 
 }  // namespace
 
-void styleAsGlassButton(QWidget& button) { applyButtonSheet(button, kGlassButtonStyle); }
+void styleAsGlassButton(QWidget& button) { applyButtonSheet(button, glassButtonStyle()); }
 
 void styleAsToggleButton(QWidget& button) {
-    applyButtonSheet(button, QString(kGlassButtonStyle) +
+    applyButtonSheet(button, glassButtonStyle() +
                                  QStringLiteral(" QPushButton:checked { background-color: %1; border-color: %1; "
                                                 "color: white; }")
                                      .arg(labelColors::accent.name()));

@@ -35,6 +35,10 @@ inline constexpr int kWindowInset = 20;
 inline constexpr int kBadgeHorizontalPadding = 6;
 inline constexpr int kBadgeVerticalPadding = 2;
 
+// The padding of a small capsule button's title, above and below, and left and right.
+inline constexpr int kCapsuleButtonVerticalPadding = 3;
+inline constexpr int kCapsuleButtonHorizontalPadding = 10;
+
 // The corner radius of a section's row box.
 inline constexpr int kRowBoxRadius = 8;
 // The corner radius of a card: a notice, a permission's card, a trigger's card while it is dragged.

@@ -12,6 +12,7 @@
 #include "Vell/UI/LabelColour.h"
 #include "Vell/UI/LocalizedText.h"
 #include "Vell/UI/SharedFonts.h"
+#include "Vell/UI/ZelMetrics.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -126,9 +127,9 @@ void MenuBarItemHotkeyList::showRows() {
     }
     delete content_->layout();
     auto* grid = new QGridLayout(content_);
-    grid->setContentsMargins(0, 6, 0, 0);
-    grid->setHorizontalSpacing(16);
-    grid->setVerticalSpacing(10);
+    grid->setContentsMargins(0, zelMetrics::kRelatedSpacing, 0, 0);
+    grid->setHorizontalSpacing(zelMetrics::kWideSpacing);
+    grid->setVerticalSpacing(zelMetrics::kRowSpacing);
     if (rows_.empty()) {
         auto* empty = itemHotkeyText(localizedText("No menu bar items available").toStdString(), sharedFonts::body(),
                                      labelColors::secondary);

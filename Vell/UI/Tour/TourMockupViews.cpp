@@ -9,6 +9,7 @@
 #include "Vell/UI/Tour/DemoMenuBar.h"
 #include "Vell/UI/Tour/SlideHUD.h"
 #include "Vell/UI/Tour/TourMockupModels.h"
+#include "Vell/UI/ZelMetrics.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -73,11 +74,12 @@ public:
             const bool selected = static_cast<int>(index) == chosen;
             buttons[index]->setFont(hudFont(selected));
             buttons[index]->setStyleSheet(
-                selected ? QStringLiteral("QPushButton { padding: 3px 10px; border: none; border-radius: 10px; "
-                                          "background: %1; color: palette(window-text); }")
-                               .arg(styleSheetColour(labelColors::quaternary))
-                         : QStringLiteral("QPushButton { padding: 3px 10px; border: none; border-radius: 10px; "
-                                          "background: transparent; color: palette(placeholder-text); }"));
+                QStringLiteral("QPushButton { padding: %1px %2px; border: none; border-radius: 10px; background: %3; "
+                               "color: palette(%4); }")
+                    .arg(zelMetrics::kCapsuleButtonVerticalPadding)
+                    .arg(zelMetrics::kCapsuleButtonHorizontalPadding)
+                    .arg(selected ? styleSheetColour(labelColors::quaternary) : QStringLiteral("transparent"),
+                         selected ? QStringLiteral("window-text") : QStringLiteral("placeholder-text")));
         }
     }
 
