@@ -180,6 +180,26 @@ TEST_P(SettingsFormLookTest, EveryPanesTextsTakeTheKitsColourForTheirRoleInEithe
     }
 }
 
+// Every text of every pane is set in one of the kit's text styles' sizes: a font made by hand at a size of its
+// own is caught wherever it shows. The About pane's name alone has a size of its own, the large one its design gives
+// it.
+TEST_P(SettingsFormLookTest, EveryPanesTextsAreSetAtTheSizeOfOneOfTheKitsStyles) {
+    ASSERT_NE(window, nullptr);
+    std::vector<double> kitSizes;
+    for (const QFont* style : {&sharedFonts::title(), &sharedFonts::title2(), &sharedFonts::title3(),
+                               &sharedFonts::semiboldHeadline(), &sharedFonts::body(), &sharedFonts::callout(),
+                               &sharedFonts::subheadline(), &sharedFonts::caption(), &sharedFonts::miniControl()}) {
+        kitSizes.push_back(QFontInfo(*style).pointSizeF());
+    }
+    for (const QLabel* text : shown<QLabel>()) {
+        if (text->text().isEmpty() || text->objectName() == "aboutAppName") continue;
+        const double size = QFontInfo(text->font()).pointSizeF();
+        EXPECT_NE(std::ranges::find(kitSizes, size), kitSizes.end())
+            << "a text at " << size << " points: " << text->objectName().toStdString() << " \""
+            << text->text().left(40).toStdString() << "\"";
+    }
+}
+
 // One slider style throughout: every slider shown is the kit's glass bar.
 TEST_P(SettingsFormLookTest, EverySliderIsTheKitsSlider) {
     ASSERT_NE(window, nullptr);
