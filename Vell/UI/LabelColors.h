@@ -28,6 +28,11 @@ inline constexpr QColor quaternaryDark{255, 255, 255, 26};
 inline constexpr QColor separator{0, 0, 0, 26};
 // A disabled control's text in the dark appearance (the light one is the style's own).
 inline constexpr QColor disabledDark{255, 255, 255, 64};
+// A glass control's fill and its hairline edge (a menu button, a picker).
+inline constexpr QColor controlGlass{255, 255, 255, 180};
+inline constexpr QColor controlGlassDark{255, 255, 255, 40};
+inline constexpr QColor controlEdge{0, 0, 0, 40};
+inline constexpr QColor controlEdgeDark{255, 255, 255, 26};
 // The system's accent colour, blue, and a link's.
 inline constexpr QColor accent{0, 122, 255};
 inline constexpr QColor accentDark{10, 132, 255};
@@ -57,6 +62,7 @@ inline QColor inAppearance(QColor colour, bool dark) {
     static constexpr std::pair<QColor, QColor> kDarkValues[] = {
         {primary, primaryDark},       {secondary, secondaryDark},   {vibrantSecondary, vibrantSecondaryDark},
         {tertiary, tertiaryDark},     {quaternary, quaternaryDark}, {accent, accentDark},
+        {controlGlass, controlGlassDark}, {controlEdge, controlEdgeDark},
     };
     for (const auto& [light, darkValue] : kDarkValues) {
         if (colour == light) return darkValue;

@@ -3,11 +3,13 @@
 #include "Vell/UI/Settings/SettingsTexts.h"
 #include "Vell/UI/SharedFonts.h"
 #include "Vell/UI/WindowPalette.h"
+#include "Vell/UI/ZelControlRow.h"
 #include "tests/Support/OffscreenApplication.h"
 
 #include <gmock/gmock.h>
 
 #include <QLabel>
+#include <QPushButton>
 #include <QWidget>
 
 #include <string>
@@ -81,6 +83,19 @@ TEST_F(LabelColourTest, ABadgesTextFollowsTheWindowsAppearance) {
     badge->setParent(&window);
     switchToDark();
     EXPECT_EQ(drawn(*badge), hex(windowPalette(SystemAppearance::dark).color(QPalette::WindowText)));
+}
+
+// The kit's glass buttons stand in the dark appearance on a dark glass, which their white titles read on, and on the
+// light one again after a switch back: the light glass stayed behind them, near white under a white title.
+TEST_F(LabelColourTest, AGlassButtonTakesTheGlassOfItsWindowsAppearanceAtEachSwitch) {
+    auto* button = new QPushButton("Choose", &window);
+    styleAsGlassButton(*button);
+    const auto showsFill = [button](const QColor& fill) { return button->styleSheet().contains(styleSheetColour(fill)); };
+    EXPECT_TRUE(showsFill(labelColors::controlGlass)) << button->styleSheet().toStdString();
+    switchToDark();
+    EXPECT_TRUE(showsFill(labelColors::controlGlassDark)) << button->styleSheet().toStdString();
+    window.setPalette(windowPalette(SystemAppearance::light));
+    EXPECT_TRUE(showsFill(labelColors::controlGlass)) << button->styleSheet().toStdString();
 }
 
 }  // namespace
