@@ -14,9 +14,6 @@ namespace vell {
 // each switch of it; any other colour as it is.
 void setLabelColour(QWidget& label, QColor colour);
 
-// The widget takes the style sheet `sheet` writes for its window's appearance, now and at each switch of it.
-void followAppearanceInStyleSheet(QWidget& widget, QString (*sheet)(bool dark));
-
 // Whether `palette` is the dark appearance's: its window is darker than mid grey.
 bool isDarkPalette(const QPalette& palette);
 

@@ -1,5 +1,6 @@
 #include "Vell/UI/ZelControlRow.h"
 
+#include "Vell/UI/AppearanceStyleSheet.h"
 #include "Vell/UI/FormSwitchStyle.h"
 #include "Vell/UI/LabelColors.h"
 #include "Vell/UI/LabelColour.h"
