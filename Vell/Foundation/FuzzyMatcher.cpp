@@ -1,10 +1,12 @@
 #include "Vell/Foundation/FuzzyMatcher.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cassert>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace vell {
 
@@ -18,7 +20,7 @@ constexpr std::size_t kPrefetchDistance = 4;
 // One step of the bit-parallel edit-distance recurrence (Myers, in Hyyrö's blocked form) for one block of 64 query
 // positions and one text character: `positive` and `negative` hold the block's vertical differences, `carry` is the
 // horizontal difference (−1, 0 or +1) coming in at the block's bottom; returns the one leaving at its top bit.
-int advanceBlock(std::uint64_t& positive, std::uint64_t& negative, std::uint64_t matches, int carry) {
+std::int64_t advanceBlock(std::uint64_t& positive, std::uint64_t& negative, std::uint64_t matches, std::int64_t carry) {
     constexpr unsigned kTopBit = kBlockBits - 1;
     const std::uint64_t carryNegative = carry < 0 ? 1 : 0;
     const std::uint64_t carryPositive = carry > 0 ? 1 : 0;
@@ -27,7 +29,8 @@ int advanceBlock(std::uint64_t& positive, std::uint64_t& negative, std::uint64_t
     const std::uint64_t horizontalChange = (((matches & positive) + positive) ^ positive) | matches;
     std::uint64_t horizontalPositive = negative | ~(horizontalChange | positive);
     std::uint64_t horizontalNegative = positive & horizontalChange;
-    const int out = static_cast<int>(horizontalPositive >> kTopBit) - static_cast<int>(horizontalNegative >> kTopBit);
+    const auto out = static_cast<std::int64_t>(horizontalPositive >> kTopBit) -
+                     static_cast<std::int64_t>(horizontalNegative >> kTopBit);
     horizontalPositive = (horizontalPositive << 1) | carryPositive;
     horizontalNegative = (horizontalNegative << 1) | carryNegative;
     positive = horizontalNegative | ~(verticalChange | horizontalPositive);
@@ -69,6 +72,30 @@ RankKey rankKey(double score, const FuzzyText& text, std::size_t index) {
     return (RankKey{std::bit_cast<std::uint64_t>(score)} << kScoreShift) | tieBreak;
 }
 
+// Sorts keys that come in index order as a sort of the whole keys would: by all but their index bits, least
+// significant byte first, each pass keeping the order of the keys it finds equal, and no pass for a byte all keys
+// share. A keystroke's matches share most of their bytes, and their scores many values, so that the passes are
+// few and cheaper than the comparisons of a sort.
+void sortInIndexOrder(std::vector<RankKey>& keys) {
+    constexpr unsigned kIndexBytes = 4;
+    constexpr unsigned kKeyBytes = sizeof(RankKey);
+    static_assert(kIndexMask == (std::uint64_t{1} << (8 * kIndexBytes)) - 1);
+    const auto byteOf = [](RankKey key, unsigned byte) { return static_cast<std::uint8_t>(key >> (8 * byte)); };
+    std::array<std::array<std::size_t, 256>, kKeyBytes - kIndexBytes> counts{};
+    for (const RankKey key : keys) {
+        for (unsigned byte = kIndexBytes; byte < kKeyBytes; ++byte) ++counts[byte - kIndexBytes][byteOf(key, byte)];
+    }
+    std::vector<RankKey> sorted(keys.size());
+    for (unsigned byte = kIndexBytes; byte < kKeyBytes; ++byte) {
+        std::array<std::size_t, 256>& firstSlots = counts[byte - kIndexBytes];
+        if (std::ranges::find(firstSlots, keys.size()) != firstSlots.end()) continue;
+        std::size_t slot = 0;
+        for (std::size_t& count : firstSlots) slot += std::exchange(count, slot);
+        for (const RankKey key : keys) sorted[firstSlots[byteOf(key, byte)]++] = key;
+        keys.swap(sorted);
+    }
+}
+
 }  // namespace
 
 FuzzyPattern::FuzzyPattern(std::string_view query, const FuzzyMatchSettings& settings) : settings_(settings) {
@@ -107,10 +134,10 @@ FuzzyPattern::FuzzyPattern(std::string_view query, const FuzzyMatchSettings& set
     std::ranges::sort(otherCharacters_);
     otherCharacters_.erase(std::ranges::unique(otherCharacters_).begin(), otherCharacters_.end());
     masks_.assign((kAsciiCount + otherCharacters_.size() + 1) * blocks_, 0);
-    const std::size_t unusedBits = blocks_ * kBlockBits - length_;
+    unusedBits_ = blocks_ * kBlockBits - length_;
     for (std::size_t position = 0; position < length_; ++position) {
         const std::size_t offset = maskOffset(characters[length_ - 1 - position]);
-        const std::size_t bit = unusedBits + position;
+        const std::size_t bit = unusedBits_ + position;
         masks_[offset + bit / kBlockBits] |= std::uint64_t{1} << (bit % kBlockBits);
     }
 }
@@ -163,26 +190,75 @@ bool FuzzyPattern::mayMatch(const FuzzyText& text) const {
     return true;
 }
 
+namespace {
+
+// The recurrence's column for a query of one block: its vertical differences, one edit a character of the query
+// against nothing to begin with.
+struct OneBlockColumn {
+    std::uint64_t positive = ~std::uint64_t{0};
+    std::uint64_t negative = 0;
+
+    std::int64_t advance(const std::uint64_t* matches) { return advanceBlock(positive, negative, *matches, 0); }
+    // The column's last value, the sum of its differences.
+    std::int64_t sum() const { return std::popcount(positive) - std::popcount(negative); }
+};
+
+// The same for a query of several blocks, kept in the scratch room.
+struct BlockColumns {
+    std::vector<std::uint64_t>& positive;
+    std::vector<std::uint64_t>& negative;
+
+    BlockColumns(FuzzyPattern::Scratch& scratch, std::size_t blocks)
+        : positive(scratch.positive), negative(scratch.negative) {
+        positive.assign(blocks, ~std::uint64_t{0});
+        negative.assign(blocks, 0);
+    }
+    std::int64_t advance(const std::uint64_t* matches) {
+        std::int64_t carry = 0;
+        for (std::size_t block = 0; block < positive.size(); ++block) {
+            carry = advanceBlock(positive[block], negative[block], matches[block], carry);
+        }
+        return carry;
+    }
+    std::int64_t sum() const {
+        std::int64_t sum = 0;
+        for (std::size_t block = 0; block < positive.size(); ++block) {
+            sum += std::popcount(positive[block]) - std::popcount(negative[block]);
+        }
+        return sum;
+    }
+};
+
+}  // namespace
+
+template <class Columns>
+void FuzzyPattern::weighEditedStarts(std::u32string_view characters, StartChoice& choice, Columns& columns) const {
+    characters = characters.substr(0, editScanPrefix_);
+    std::size_t start = characters.size();
+    // Where no edited occurrence can score within the threshold the steps only ready the column for the starts
+    // before, whose fewest edits are then its sum less the unused bits', which match nothing and so add one each.
+    for (; start > editedStarts_; --start) columns.advance(masks_.data() + maskOffset(characters[start - 1]));
+    std::int64_t edits = columns.sum() - static_cast<std::int64_t>(unusedBits_);
+    while (start-- > 0) {
+        edits += columns.advance(masks_.data() + maskOffset(characters[start]));
+        if (edits > mostEdits_) continue;
+        const double cost = static_cast<double>(edits) + offsetCost(start);
+        if (cost <= choice.bestCost) {
+            choice.bestCost = cost;
+            choice.best = BestStart{.edits = edits, .start = start};
+        }
+    }
+}
+
 std::optional<double> FuzzyPattern::scoreCharacters(std::u32string_view characters, Scratch& scratch) const {
     StartChoice choice = nearestExactOccurrence(characters);
     if (editedStarts_ == 0) return scoreOf(choice.best);
     if (blocks_ == 1) {
-        // Column 0 of the recurrence: the query against nothing costs one edit per character.
-        std::uint64_t positive = ~std::uint64_t{0};
-        std::uint64_t negative = 0;
-        weighEditedStarts(characters, choice, [&](const std::uint64_t* matches) {
-            return advanceBlock(positive, negative, *matches, 0);
-        });
+        OneBlockColumn column;
+        weighEditedStarts(characters, choice, column);
     } else {
-        scratch.positive.assign(blocks_, ~std::uint64_t{0});
-        scratch.negative.assign(blocks_, 0);
-        weighEditedStarts(characters, choice, [&](const std::uint64_t* matches) {
-            int carry = 0;
-            for (std::size_t block = 0; block < blocks_; ++block) {
-                carry = advanceBlock(scratch.positive[block], scratch.negative[block], matches[block], carry);
-            }
-            return carry;
-        });
+        BlockColumns columns(scratch, blocks_);
+        weighEditedStarts(characters, choice, columns);
     }
     return scoreOf(choice.best);
 }
@@ -210,14 +286,14 @@ std::vector<FuzzyMatch> FuzzyMatcher::rankedSearch(std::string_view query, std::
     const FuzzyPattern pattern(query, settings_);
     FuzzyPattern::Scratch scratch;
     // Each key packs the score, whose bits order as the numbers do for scores of zero and more, above the length,
-    // the words and the index, so that the sort compares one integer of sixteen bytes.
+    // the words and the index, so that the sort orders one integer of sixteen bytes.
     std::vector<RankKey> keys;
     for (std::size_t index = 0; index < texts.size(); ++index) {
         if (index + kPrefetchDistance < texts.size()) pattern.prefetch(texts[index + kPrefetchDistance]);
         const FuzzyText& text = texts[index];
         if (const auto score = pattern.score(text, scratch)) keys.push_back(rankKey(*score, text, index));
     }
-    std::ranges::sort(keys);
+    sortInIndexOrder(keys);
     std::vector<FuzzyMatch> ranked;
     ranked.reserve(keys.size());
     for (const RankKey key : keys) {

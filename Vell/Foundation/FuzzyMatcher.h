@@ -78,28 +78,13 @@ private:
     // The exact occurrence nearest the location among the starts only an exact one scores within the threshold
     // from, the first of two as near.
     StartChoice nearestExactOccurrence(std::u32string_view characters) const;
-    // Reads the text backwards, `advance(masks)` taking the recurrence over one character (its masks given) and
-    // returning the change of the fewest edits, so that after a character they are the fewest of any occurrence
-    // starting there; weighs the starts an occurrence with edits can score within the threshold from, of two as
-    // good the earlier. Of those, only starts within the most edits the threshold allows are weighed: any other
-    // scores past the threshold, so where one of them were best nothing would match.
-    template <class Advance>
-    void weighEditedStarts(std::u32string_view characters, StartChoice& choice, Advance advance) const {
-        characters = characters.substr(0, editScanPrefix_);
-        auto edits = static_cast<std::int64_t>(length_);
-        std::size_t start = characters.size();
-        // Where no edited occurrence can score within the threshold the steps only ready the ones before.
-        for (; start > editedStarts_; --start) edits += advance(masks_.data() + maskOffset(characters[start - 1]));
-        while (start-- > 0) {
-            edits += advance(masks_.data() + maskOffset(characters[start]));
-            if (edits > mostEdits_) continue;
-            const double cost = static_cast<double>(edits) + offsetCost(start);
-            if (cost <= choice.bestCost) {
-                choice.bestCost = cost;
-                choice.best = BestStart{.edits = edits, .start = start};
-            }
-        }
-    }
+    // Reads the text backwards, `columns.advance(masks)` taking the recurrence over one character (its masks
+    // given), so that after a character the fewest edits are those of any occurrence starting there; weighs the
+    // starts an occurrence with edits can score within the threshold from, of two as good the earlier. Of those,
+    // only starts within the most edits the threshold allows are weighed: any other scores past the threshold, so
+    // where one of them were best nothing would match.
+    template <class Columns>
+    void weighEditedStarts(std::u32string_view characters, StartChoice& choice, Columns& columns) const;
     // Whether the text can hold a match at all: one needs at least `fewestSameCharacters_` of the query's
     // characters in the text, so that the query's positions whose characters it lacks are at most the rest.
     bool mayMatch(const FuzzyText& text) const;
@@ -135,6 +120,7 @@ private:
     std::array<std::uint32_t, 64> positionsByCharacterBit_{};
     std::size_t length_ = 0;
     std::size_t blocks_ = 0;
+    std::size_t unusedBits_ = 0;  // below the query's first position in the first block
     // One mask of `blocks_` words per ASCII character, then one per other character of the query, then one of
     // zeros for any character not in it. The query read backwards fills the masks' top bits, its last position at
     // the last block's top bit, so that a step reads the fewest edits' change from one fixed bit: the bits below
