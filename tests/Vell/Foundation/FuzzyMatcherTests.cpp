@@ -221,6 +221,18 @@ std::optional<double> referenceScore(const std::string& queryText, const std::st
     return best;
 }
 
+// The pattern scores the text, as given and folded once, as the rule written out does.
+void expectScoresAsTheRule(const std::string& query, const std::string& text, const FuzzyMatchSettings& settings) {
+    const auto expected = referenceScore(query, text, settings);
+    const FuzzyPattern pattern(query, settings);
+    const auto score = pattern.score(text);
+    FuzzyPattern::Scratch scratch;
+    EXPECT_EQ(pattern.score(FuzzyText(text, settings.isCaseSensitive), scratch), score)
+        << query << " in " << text << " (folded once)";
+    ASSERT_EQ(score.has_value(), expected.has_value()) << query << " in " << text << ", threshold " << settings.threshold;
+    if (score) EXPECT_NEAR(*score, *expected, 1e-12) << query << " in " << text;
+}
+
 // The settings the matcher is checked with: the search list's, and others that move the window a match can lie in.
 const std::array<FuzzyMatchSettings, 5> kCheckedSettings{
     kSearchSettings, FuzzyMatchSettings{.location = 12, .distance = 10, .threshold = 0.8},
@@ -274,17 +286,7 @@ TEST(FuzzyMatcherTest, AgreesWithTheRuleWrittenOutOnTrickyNames) {
         {repeated("a", 65), repeated("a", 100)},
     };
     for (const FuzzyMatchSettings& settings : kCheckedSettings) {
-        for (const auto& entry : cases) {
-            const auto expected = referenceScore(entry.query, entry.text, settings);
-            const FuzzyPattern pattern(entry.query, settings);
-            const auto score = pattern.score(entry.text);
-            FuzzyPattern::Scratch scratch;
-            EXPECT_EQ(pattern.score(FuzzyText(entry.text, settings.isCaseSensitive), scratch), score)
-                << entry.query << " in " << entry.text << " (folded once)";
-            ASSERT_EQ(score.has_value(), expected.has_value())
-                << entry.query << " in " << entry.text << ", threshold " << settings.threshold;
-            if (score) EXPECT_NEAR(*score, *expected, 1e-12) << entry.query << " in " << entry.text;
-        }
+        for (const auto& entry : cases) expectScoresAsTheRule(entry.query, entry.text, settings);
     }
 }
 
@@ -309,15 +311,7 @@ TEST(FuzzyMatcherTest, AgreesWithTheRuleWrittenOutOnRandomTexts) {
         }
         const FuzzyMatchSettings& settings =
             kCheckedSettings[static_cast<std::size_t>(round) % kCheckedSettings.size()];
-        const auto expected = referenceScore(query, text, settings);
-        const FuzzyPattern pattern(query, settings);
-        const auto score = pattern.score(text);
-        FuzzyPattern::Scratch scratch;
-        EXPECT_EQ(pattern.score(FuzzyText(text, false), scratch), score) << query << " in " << text << " (folded once)";
-        ASSERT_EQ(score.has_value(), expected.has_value()) << query << " in " << text;
-        if (score) {
-            EXPECT_NEAR(*score, *expected, 1e-12) << query << " in " << text;
-        }
+        expectScoresAsTheRule(query, text, settings);
     }
 }
 
