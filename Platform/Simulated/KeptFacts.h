@@ -30,6 +30,9 @@ enum class KeptFact {
     pointer,
     // The system appearance, light or dark.
     appearance,
+    // Whether an event or an event source of a kind can be made. Making one holds nothing in the world, so the
+    // answer changes only when a fault is armed on it or used up.
+    eventMaking,
 };
 
 // Whether the fact is kept window by window, so that a notification naming a window ends only that window's.

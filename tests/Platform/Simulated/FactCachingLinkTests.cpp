@@ -202,5 +202,21 @@ TEST_F(FactCachingLinkTest, AFaultArmedForAKeptCallStrikesItsNextCallAndItsAnswe
     EXPECT_EQ(ask("windowServer.displayUUID", display).second, askedAfter) << "the good one is";
 }
 
+// Making an event holds nothing in the world: each kind is asked once, and a fault armed on it still refuses it.
+TEST_F(FactCachingLinkTest, AnEventOfAKindIsMadeOnceByTheSimulatedMacAndARefusalArmedOnItStillStrikes) {
+    const json press{{"state", 1}, {"type", 1}};
+    const json marker{{"type", 0}};
+    const int asked = ask("events.createEvent", press).second;
+    EXPECT_EQ(ask("events.createEvent", press).second, asked) << "kept";
+    EXPECT_EQ(ask("events.createEvent", marker).second, asked + 1) << "another kind is asked for";
+    EXPECT_FALSE(link.call("events.createEvent", {{"state", 7}, {"type", 1}}).ok()) << "no such source state";
+
+    world.faults().arm({.call = "events.createEvent", .kind = sim::FaultKind::errorCode, .times = 2});
+    EXPECT_FALSE(link.call("events.createEvent", press).ok());
+    EXPECT_FALSE(link.call("events.createEvent", marker).ok());
+    const int askedAfterFault = ask("events.createEvent", press).second;
+    EXPECT_EQ(ask("events.createEvent", press).second, askedAfterFault) << "kept again once the fault is used up";
+}
+
 }  // namespace
 }  // namespace vell
