@@ -214,6 +214,10 @@ TEST_F(EventsTest, TheCursorMovesHidesAndCountsAndOnlyThePersonsInputIsInput) {
     time.advance(1500ms);
     EXPECT_DOUBLE_EQ(events.secondsSinceLastEventType(EventSourceStateID::combinedSession, EventType::keyDown), 1.5);
     EXPECT_DOUBLE_EQ(events.secondsSinceLastEventType(EventSourceStateID::combinedSession, EventType::leftMouseDown), 5.5);
+    // Several types asked at once answer for the latest of them.
+    const EventMask keyOrPress = eventMaskBit(EventType::keyDown) | eventMaskBit(EventType::leftMouseDown);
+    EXPECT_DOUBLE_EQ(events.secondsSinceLastEventOfTypes(EventSourceStateID::combinedSession, keyOrPress), 1.5);
+    EXPECT_DOUBLE_EQ(events.secondsSinceLastEventOfTypes(EventSourceStateID::combinedSession, kAnyMouseEventMask), 5.5);
 }
 
 TEST_F(EventsTest, ThePersonsHandsReadTheSameThroughEverySourceStateAndSyntheticEventsLeaveThemAlone) {

@@ -145,6 +145,7 @@ public:
     std::unique_ptr<EventMonitorPort> addLocalMonitor(EventMask, LocalEventMonitorHandler) override { return nullptr; }
     std::unique_ptr<EventMonitorPort> addGlobalMonitor(EventMask, GlobalEventMonitorHandler) override { return nullptr; }
     double secondsSinceLastEventType(EventSourceStateID, std::optional<EventType>) override { return 0; }
+    double secondsSinceLastEventOfTypes(EventSourceStateID, EventMask) override { return 0; }
     EventFlags flagsState(EventSourceStateID) override { return {}; }
     bool buttonState(EventSourceStateID, std::uint32_t) override { return false; }
     std::optional<EventSource> createEventSource(EventSourceStateID) override { return std::nullopt; }
