@@ -133,7 +133,8 @@ constexpr std::array kEveryFact = {KeptFact::displays,     KeptFact::activeDispl
 }  // namespace
 
 bool isKeptByWindow(KeptFact fact) {
-    return fact == KeptFact::windowLevels || fact == KeptFact::windowFrames || fact == KeptFact::windowSpaces;
+    return fact == KeptFact::windowLevels || fact == KeptFact::windowFrames || fact == KeptFact::windowSpaces ||
+           fact == KeptFact::ownStatusItems;
 }
 
 std::optional<KeptFact> keptFactOf(std::string_view call) {

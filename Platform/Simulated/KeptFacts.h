@@ -35,7 +35,7 @@ enum class KeptFact {
     eventMaking,
 };
 
-// Whether the fact is kept window by window, so that a notification naming a window ends only that window's.
+// Whether the fact is kept window by window, so that a notification naming windows ends only those windows'.
 bool isKeptByWindow(KeptFact fact);
 // The fact a call of the simulated Mac answers, none for a call whose answer is not kept.
 std::optional<KeptFact> keptFactOf(std::string_view call);
