@@ -16,7 +16,7 @@ public:
 
     // Events arrive one at a time, in the order they were posted.
     virtual void post(const Event& event, EventTapLocation location) = 0;
-    // A tap for the event types in `mask`; none when it cannot be made.
+    // A tap for the event types in `mask`, switched off; none when it cannot be made.
     virtual std::unique_ptr<EventTapPort> createTap(EventTapLocation location, EventTapPlacement placement,
                                                 EventTapOptions options, EventMask mask, EventTapCallback callback) = 0;
     // Monitors of the events of `mask` the window server hands to this process (local) or to any other (global);

@@ -107,6 +107,7 @@ void addEventCalls(CallTable& calls) {
                               call.session.process);
         *tapId = id;
         call.session.taps.insert(id);
+        if (!call.args.value("enabled", true)) call.world.setTapEnabled(id, false);
         return Reply::success(id);
     };
     // An event monitor is a tap on the events handed to this process (local: it may change or drop them) or on

@@ -97,7 +97,8 @@ std::unique_ptr<EventTapPort> SimulatedEventSystem::createTap(EventTapLocation l
     const sim::Reply reply = link_.call(eventCalls::createTap, {{"location", encodeTapLocation(location)},
                                                                 {"placement", placement == EventTapPlacement::headInsert ? "head" : "tail"},
                                                                 {"listenOnly", options == EventTapOptions::listenOnly},
-                                                                {"mask", mask}});
+                                                                {"mask", mask},
+                                                                {"enabled", false}});
     if (!reply.ok()) return nullptr;
     const auto tap = reply.result.get<std::uint64_t>();
     callbacks_->add(tap, std::move(callback));

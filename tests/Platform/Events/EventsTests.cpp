@@ -77,6 +77,8 @@ TEST_F(EventsTest, MarkersAndTapsCarryAClickThroughItsDeliveryCycle) {
                                      return std::nullopt;
                                  });
     ASSERT_TRUE(markers && echo);
+    markers->setEnabled(true);
+    echo->setEnabled(true);
 
     events.post(entry, location);
     settle();
@@ -94,6 +96,8 @@ TEST_F(EventsTest, AnActiveTapCanStopACommandDragAndADisabledOneCannot) {
                                       return event;
                                   });
     const Rect before = frameOf(item);
+    EXPECT_FALSE(guard->isEnabled()) << "made switched off";
+    guard->setEnabled(true);
 
     events.post(commandPress(item, centreOf(item)), EventTapLocation::sessionEventTap());
     settle();
@@ -134,6 +138,7 @@ TEST_F(EventsTest, LostAndDelayedEventsShowAtTheTaps) {
                                          log.push_back(std::to_string(event.integerField(EventField::eventSourceUserData)));
                                          return event;
                                      });
+    listener->setEnabled(true);
     arm("events.post", sim::FaultKind::loseEvent);
     events.post(marker(1), EventTapLocation::process(app));
     arm("events.post", sim::FaultKind::delayEvent, 30ms);
@@ -153,6 +158,7 @@ TEST_F(EventsTest, AnEchoedEventComesBackThroughTheSessionLaterFromTheGivenWindo
                                          atSession.push_back(event);
                                          return event;
                                      });
+    listener->setEnabled(true);
     Event press = commandPress(item, centreOf(item));
     press.setIntegerField(EventField::windowUnderMousePointer, windowOf(item).number);
     world.faults().arm({.call = "events.post", .kind = sim::FaultKind::echoEvent, .target = 777, .delay = 30ms});
@@ -176,6 +182,7 @@ TEST_F(EventsTest, AProcessThatStoppedAnsweringHoldsWhatIsPostedToItUntilItAnswe
                                     ++seen;
                                     return event;
                                 });
+    tap->setEnabled(true);
     world.setUnresponsive(app, true);
     events.post(marker(1), EventTapLocation::process(app));
     time.advance(5s);

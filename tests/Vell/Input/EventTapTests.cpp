@@ -131,7 +131,7 @@ public:
         bool isEnabled() override { return enabled; }
         bool isValid() override { return true; }
         void invalidate() override {}
-        bool enabled = true;
+        bool enabled = false;
     };
 
     void post(const Event&, EventTapLocation) override {}
