@@ -39,6 +39,8 @@ struct FuzzyMatch {
 // A query made ready to score texts. Query and texts are compared as Unicode characters (ill-formed UTF-8 reads as
 // U+FFFD), case-folded unless case matters; a query of any length is one pattern.
 class FuzzyPattern {
+    static constexpr std::size_t kAsciiCount = 128;
+
 public:
     FuzzyPattern(std::string_view query, const FuzzyMatchSettings& settings);
 
@@ -64,60 +66,66 @@ private:
         std::int64_t edits = 0;
         std::size_t start = 0;
     };
-
-    std::optional<double> scoreCharacters(std::u32string_view characters, Scratch& scratch) const;
-    std::optional<double> scoreExactOccurrences(std::u32string_view characters) const;
-    // Reads the text backwards, `advance(masks)` taking the recurrence over one character (its masks given) and
-    // returning the change of the fewest edits, so that after a character they are the fewest of any occurrence
-    // starting there. The best start is the one of the fewest edits plus the start penalty in edits: the score
-    // times the length, which divides nothing per character. Only starts within the most edits the threshold
-    // allows are weighed: any other scores past the threshold, so where one of them were best nothing would match.
-    // None when no start is within them.
-    template <class Advance>
-    std::optional<BestStart> bestStart(std::u32string_view characters, Advance advance) const {
-        auto edits = static_cast<std::int64_t>(length_);
+    // The best start of those weighed: the one of the fewest edits plus the start penalty in edits (the score times
+    // the length, which divides nothing per character).
+    struct StartChoice {
         double bestCost = std::numeric_limits<double>::infinity();
         std::optional<BestStart> best;
-        for (std::size_t start = characters.size(); start-- > 0;) {
-            edits += advance(masks_.data() + maskOffset(characters[start]));
-            if (edits > mostEdits_) continue;
-            const double cost =
-                static_cast<double>(edits) + std::abs(static_cast<double>(start) - settings_.location) * editsPerOffset_;
-            if (cost <= bestCost) {
-                bestCost = cost;
-                best = BestStart{.edits = edits, .start = start};
-            }
-        }
-        return best;
-    }
+    };
+
+    std::optional<double> scoreCharacters(std::u32string_view characters, Scratch& scratch) const;
+    std::optional<double> scoreOf(const std::optional<BestStart>& best) const;
+    // The exact occurrence nearest the location among the starts only an exact one scores within the threshold
+    // from, the first of two as near.
+    StartChoice nearestExactOccurrence(std::u32string_view characters) const;
+    // Reads the text backwards, `columns.advance(masks)` taking the recurrence over one character (its masks
+    // given), so that after a character the fewest edits are those of any occurrence starting there; weighs the
+    // starts an occurrence with edits can score within the threshold from, of two as good the earlier. Of those,
+    // only starts within the most edits the threshold allows are weighed: any other scores past the threshold, so
+    // where one of them were best nothing would match.
+    template <class Columns>
+    void weighEditedStarts(std::u32string_view characters, StartChoice& choice, Columns& columns) const;
     // Whether the text can hold a match at all: one needs at least `fewestSameCharacters_` of the query's
-    // characters in the text.
+    // characters in the text, so that the query's positions whose characters it lacks are at most the rest.
     bool mayMatch(const FuzzyText& text) const;
     double startPenalty(std::size_t start) const;
-    // Where the character's match mask starts in `masks_`.
-    std::size_t maskOffset(char32_t character) const;
+    // The start penalty in edits.
+    double offsetCost(std::size_t start) const {
+        return std::abs(static_cast<double>(start) - settings_.location) * editsPerOffset_;
+    }
+    // Where the character's match mask starts in `masks_`: a step's lookup, most often of an ASCII character.
+    std::size_t maskOffset(char32_t character) const {
+        return character < kAsciiCount ? character * blocks_ : otherMaskOffset(character);
+    }
+    [[gnu::noinline]] std::size_t otherMaskOffset(char32_t character) const;
 
     FuzzyMatchSettings settings_;
     // The start penalty in edits per character of offset (length ÷ distance; without a distance, the largest
     // number, as every offset but none is out of reach).
     double editsPerOffset_ = 0;
-    // How far into a text a matching occurrence can end: the latest start the threshold allows, plus the query's
-    // length and the most edits it allows. The scan starts there.
-    std::size_t matchingPrefix_ = 0;
+    // The starts an occurrence with edits can score within the threshold from are those before `editedStarts_`
+    // (none when the threshold allows no edit): the edits are read from `editScanPrefix_`, the latest of them plus
+    // the query's length and the most edits it allows, where such an occurrence can end at the latest. From the
+    // later starts only an exact occurrence scores within the threshold, one that ends within `exactScanPrefix_`:
+    // a plain search finds it.
+    std::size_t editedStarts_ = 0;
+    std::size_t editScanPrefix_ = 0;
+    std::size_t exactScanPrefix_ = 0;
     std::size_t fewestSameCharacters_ = 0;
     std::int64_t mostEdits_ = 0;  // the most a match may have, its share of the length within the threshold
-    // Set when the threshold allows no edit at all (a one-character query at the usual threshold): then a match is
-    // the query itself, found by a plain search.
-    std::optional<std::u32string> exactQuery_;
+    std::u32string query_;
     // The query's characters by FuzzyText::characterBit: which bits they set, and how many of its positions hold a
     // character of each bit.
     std::uint64_t queryCharacterSet_ = 0;
     std::array<std::uint32_t, 64> positionsByCharacterBit_{};
     std::size_t length_ = 0;
     std::size_t blocks_ = 0;
+    std::size_t unusedBits_ = 0;  // below the query's first position in the first block
     // One mask of `blocks_` words per ASCII character, then one per other character of the query, then one of
-    // zeros for any character not in it. Bit i of block b is set where the query read backwards has the character
-    // at position 64 b + i: texts are read from their end, so that each step ends at an occurrence's start.
+    // zeros for any character not in it. The query read backwards fills the masks' top bits, its last position at
+    // the last block's top bit, so that a step reads the fewest edits' change from one fixed bit: the bits below
+    // its first position match no character and add the same number of edits to every column, which leaves the
+    // changes as they are. Texts are read from their end, so that each step ends at an occurrence's start.
     std::vector<std::uint64_t> masks_;
     std::vector<char32_t> otherCharacters_;  // sorted
 };

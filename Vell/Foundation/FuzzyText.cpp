@@ -30,6 +30,23 @@ std::size_t wordsIn(std::u32string_view characters) {
 
 }  // namespace
 
+std::uint64_t FuzzyText::characterBit(char32_t character) {
+    constexpr unsigned kDigitBits = 26;
+    constexpr unsigned kSpaceBit = kDigitBits + 10;
+    constexpr unsigned kOtherAsciiBits = kSpaceBit + 1;
+    constexpr unsigned kOtherAsciiBitCount = 13;
+    constexpr unsigned kNonAsciiBits = kOtherAsciiBits + kOtherAsciiBitCount;
+    constexpr unsigned kNonAsciiBitCount = 64 - kNonAsciiBits;
+    unsigned bit = 0;
+    if (character >= 'a' && character <= 'z') bit = character - 'a';
+    else if (character >= 'A' && character <= 'Z') bit = character - 'A';
+    else if (character >= '0' && character <= '9') bit = kDigitBits + (character - '0');
+    else if (character == ' ') bit = kSpaceBit;
+    else if (character < kFirstNonAscii) bit = kOtherAsciiBits + character % kOtherAsciiBitCount;
+    else bit = kNonAsciiBits + character % kNonAsciiBitCount;
+    return std::uint64_t{1} << bit;
+}
+
 FuzzyText::FuzzyText(std::string_view text, bool isCaseSensitive) {
     decode(text, isCaseSensitive, characters_);
     // A list keeps thousands of these and a keystroke reads them all: one block of exactly their size each, made

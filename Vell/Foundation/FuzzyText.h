@@ -18,10 +18,13 @@ public:
     std::u32string_view characters() const { return characters_; }
     // Runs of characters between white space.
     std::size_t wordCount() const { return wordCount_; }
-    // Which characters the text holds, as bit (character mod 64): a character whose bit is clear is not in it.
+    // Which characters the text holds, one bit per characterBit: a character whose bit is clear is not in it.
     std::uint64_t characterSet() const { return characterSet_; }
 
-    static std::uint64_t characterBit(char32_t character) { return std::uint64_t{1} << (character % 64); }
+    // A letter's bit is its own (the two cases share one), and so is a digit's and the space's; other characters
+    // share the rest. Names are mostly letters and digits, so that a query's letters seldom meet another
+    // character's bit in a text that lacks them.
+    static std::uint64_t characterBit(char32_t character);
 
     // Decodes `text` into `characters` as the constructor does, reusing its room.
     static void decode(std::string_view text, bool isCaseSensitive, std::u32string& characters);

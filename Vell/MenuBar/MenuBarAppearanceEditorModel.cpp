@@ -6,6 +6,7 @@
 #include "Vell/Foundation/BundleProperties.h"
 #include "Vell/MenuBar/MenuBarAppearanceManager.h"
 #include "Vell/UI/LocalizedText.h"
+#include "Vell/UI/LabelColors.h"
 
 namespace vell {
 
@@ -13,8 +14,6 @@ namespace {
 
 using Item = MenuBarAppearanceEditorItem;
 
-const QColor kAccent(0, 122, 255);
-const QColor kOrange(255, 149, 0);
 
 const std::string& applicationName() {
     static const std::string name = displayName();
@@ -110,7 +109,7 @@ std::vector<SettingsWarningNotice> MenuBarAppearanceEditorModel::warnings() cons
             .message = localizedWithName("macOS draws a solid menu bar while Reduce Transparency is on, so %@ cannot "
                                          "tint or reshape it. Turn the setting off to see these effects."),
             .systemImage = "exclamationmark.triangle.fill",
-            .tint = kOrange,
+            .tint = labelColors::orange,
             .actionTitle = localizedText("Open Settings"),
             .action = [this] { openAccessibilitySettings(); },
         });
@@ -119,13 +118,13 @@ std::vector<SettingsWarningNotice> MenuBarAppearanceEditorModel::warnings() cons
         .message = localizedText("If effects are not visible, disable \"Show menu bar background\" in System Settings "
                                  "\u2192 Menu Bar"),
         .systemImage = "info.circle.fill",
-        .tint = kAccent,
+        .tint = labelColors::accent,
     });
     return notices;
 }
 
 SettingsWarningNotice MenuBarAppearanceEditorModel::tipNotice() {
-    return {.message = localizedText(kTip), .systemImage = "lightbulb.circle.fill", .tint = kAccent};
+    return {.message = localizedText(kTip), .systemImage = "lightbulb.circle.fill", .tint = labelColors::accent};
 }
 
 void MenuBarAppearanceEditorModel::openAccessibilitySettings() const {

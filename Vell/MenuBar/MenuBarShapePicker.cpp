@@ -67,8 +67,7 @@ QWidget* makeExampleGap(double width) {
 
 // The foreground of the example: the primary style in the dark appearance, the secondary one in the light.
 QColor exampleColor(const QWidget& widget) {
-    const bool dark = widget.palette().color(QPalette::Window).lightness() < 128;
-    return dark ? labelColors::primaryDark : labelColors::secondary;
+    return isDarkPalette(widget.palette()) ? labelColors::primaryDark : labelColors::secondary;
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include "Vell/Search/MenuBarSearchItemView.h"
 #include "Vell/Search/MenuBarSearchPanel.h"
 #include "Vell/Search/SearchBottomBarButton.h"
+#include "Vell/UI/LabelColors.h"
+#include "Vell/UI/LabelColour.h"
 #include "Vell/UI/LocalizedText.h"
 #include "Vell/UI/SectionedList.h"
 #include "Vell/UI/SharedFonts.h"
@@ -28,6 +30,11 @@ namespace {
 
 constexpr int kSearchBarPadding = 15;
 constexpr int kSearchFontSize = 18;
+// The bottom bar's padding, and the further room at its ends.
+constexpr int kBottomBarPadding = 7;
+constexpr int kBottomBarEndInset = 4;
+// A section header's padding: above and below, and on the left.
+constexpr QMargins kSectionHeaderPadding{6, 10, 0, 10};
 
 QWidget* makeSearchLoadingView() {
     auto* loading = new QWidget;
@@ -111,9 +118,7 @@ QWidget* MenuBarSearchContentView::makeSearchBar() {
     searchField_->setFrame(false);
     searchField_->setPlaceholderText(localizedText("Search menu bar items\u2026"));
     searchField_->setAccessibleName(searchField_->placeholderText());
-    QFont font = searchField_->font();
-    font.setPointSize(kSearchFontSize);
-    searchField_->setFont(font);
+    searchField_->setFont(sharedFonts::system(kSearchFontSize));
     MenuBarSearchModel& model = content_.model();
     connect(searchField_, &QLineEdit::textEdited, this,
             [&model](const QString& text) { model.searchText.set(text.toStdString()); });
@@ -137,7 +142,8 @@ QWidget* MenuBarSearchContentView::makeBottomBar() {
     auto* bar = new QWidget;
     bar->setObjectName("bottomBar");
     auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(7 + 4, 7, 7 + 4, 7);
+    row->setContentsMargins(kBottomBarPadding + kBottomBarEndInset, kBottomBarPadding,
+                            kBottomBarPadding + kBottomBarEndInset, kBottomBarPadding);
     auto* settings = new SearchBottomBarButton("settingsButton", [this] { content_.openSettings(); }, 0, bar);
     settings->image("ZelCubeStroke");
     row->addWidget(settings);
@@ -151,9 +157,7 @@ QWidget* MenuBarSearchContentView::makeBottomBar() {
     QPalette box = keepSearch->palette();
     box.setColor(QPalette::Base, QColor(128, 128, 128, 90));
     keepSearch->setPalette(box);
-    QFont mini = keepSearch->font();
-    mini.setPointSize(9);
-    keepSearch->setFont(mini);
+    keepSearch->setFont(sharedFonts::miniControl());
     row->addWidget(keepSearch);
     row->addStretch(1);
     itemButtons_ = new QHBoxLayout;
@@ -177,13 +181,10 @@ QWidget* MenuBarSearchContentView::makeItemRow(const MenuBarItem& item) {
 QWidget* MenuBarSearchContentView::makeHeader(MenuBarSectionName section) const {
     auto* header = new QLabel(localizedText(title(section)));
     header->setObjectName("sectionHeader");
-    const QFont font = sharedFonts::weighted(header->font(), QFont::DemiBold);
-    header->setFont(font);
-    header->setContentsMargins(6, 10, 0, 10);
+    header->setFont(sharedFonts::weighted(sharedFonts::body(), QFont::DemiBold));
+    header->setContentsMargins(kSectionHeaderPadding);
     header->setFixedWidth(rowWidth());
-    QPalette palette = header->palette();
-    palette.setColor(QPalette::WindowText, this->palette().color(QPalette::PlaceholderText));
-    header->setPalette(palette);
+    setLabelColour(*header, labelColors::secondary);
     return header;
 }
 

@@ -4,6 +4,7 @@
 #include "Vell/Search/DisplayNameCache.h"
 #include "Vell/Search/MenuBarSearchContentModel.h"
 #include "Vell/Search/SearchPanelHost.h"
+#include "Vell/UI/LabelColors.h"
 #include "Vell/UI/MenuBarItemContainer.h"
 #include "Vell/UI/ZelMetrics.h"
 
@@ -39,7 +40,7 @@ protected:
         QLinearGradient accent(frame.topLeft(), frame.bottomLeft());
         accent.setColorAt(0, QColor(64, 156, 255));
         accent.setColorAt(1, QColor(0, 110, 230));
-        painter.setPen(QPen(QColor(0, 0, 0, 26), 1));
+        painter.setPen(QPen(labelColors::separator, 1));
         painter.setBrush(accent);
         painter.drawRoundedRect(frame.adjusted(0.5, 0.5, -0.5, -0.5), 5, 5);
         // The symbol: a window whose top third is filled.

@@ -2,6 +2,7 @@
 
 #include "Platform/AppKit/ImageResource.h"
 #include "Vell/UI/LocalizedText.h"
+#include "Vell/UI/SharedFonts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -22,11 +23,7 @@ public:
     SearchKeyCap(const QString& text, const QMargins& padding, int pointSize) : QLabel(text) {
         setObjectName("keyCap");
         setContentsMargins(padding);
-        if (pointSize > 0) {
-            QFont font = this->font();
-            font.setPointSize(pointSize);
-            setFont(font);
-        }
+        if (pointSize > 0) setFont(sharedFonts::system(pointSize));
     }
 
 protected:

@@ -1,6 +1,7 @@
 #include "Vell/Search/SearchPanelWindow.h"
 
 #include "Platform/WindowServer/OwnWindowTraits.h"
+#include "Vell/UI/LabelColors.h"
 #include "Vell/Windowing/WidgetWindowTraits.h"
 
 #include <QKeyEvent>
@@ -27,9 +28,9 @@ struct SearchPanelColors {
 
 SearchPanelColors searchPanelColors(SystemAppearance appearance) {
     if (appearance == SystemAppearance::dark) {
-        return {QColor(40, 40, 42, 235), QColor(255, 255, 255, 217), QColor(235, 235, 245, 165)};
+        return {QColor(40, 40, 42, 235), labelColors::primaryDark, QColor(235, 235, 245, 165)};
     }
-    return {QColor(246, 246, 246, 235), QColor(0, 0, 0, 217), QColor(60, 60, 67, 200)};
+    return {QColor(246, 246, 246, 235), labelColors::primary, QColor(60, 60, 67, 200)};
 }
 
 }  // namespace

@@ -252,9 +252,8 @@ QWidget* DisplaySettingsPane::makeBadgeRow(const DisplayInfo& display, const Dis
     name->setTextFormat(Qt::PlainText);
     layout->addWidget(name);
     if (badges.isCustom) {
-        QColor fill = labelColors::accent;
-        fill.setAlphaF(0.15);
-        QLabel* custom = makeSettingsBadge(localizedText("Custom"), sharedFonts::smallText(), labelColors::accent, fill);
+        QLabel* custom = makeSettingsBadge(localizedText("Custom"), sharedFonts::smallText(), labelColors::accent,
+                                           labelColors::withOpacity(labelColors::accent, 0.15));
         custom->setObjectName("customBadge");
         custom->setToolTip(
             localizedText("This display has its own settings, which take precedence over the global template above."));

@@ -1,5 +1,7 @@
 #include "Vell/UI/FormSwitchStyle.h"
 
+#include "Vell/UI/LabelColour.h"
+
 #include <QStyleOption>
 
 namespace vell {
@@ -37,8 +39,12 @@ void FormSwitchStyle::drawControl(ControlElement element, const QStyleOption* op
     }
     QStyleOptionButton part = *button;
     part.rect = subElementRect(SE_CheckBoxIndicator, button, widget);
+    // In the dark appearance a Mac's box is a control's grey, which stands out of the row; the field's near black
+    // of the base style is lost in it.
+    if (isDarkPalette(part.palette)) part.palette.setColor(QPalette::Base, part.palette.color(QPalette::Button));
     drawPrimitive(PE_IndicatorCheckBox, &part, painter, widget);
     part.rect = subElementRect(SE_CheckBoxContents, button, widget);
+    part.palette = button->palette;
     drawControl(CE_CheckBoxLabel, &part, painter, widget);
     if (button->state.testFlag(State_HasFocus)) {
         QStyleOptionFocusRect focus;

@@ -17,8 +17,6 @@ namespace vell {
 namespace {
 
 // The hierarchical fills of the segments: the stronger (tertiary) and the weaker (quaternary).
-constexpr QColor kTertiaryFill{0, 0, 0, 66};
-constexpr QColor kQuaternaryFill{0, 0, 0, 26};
 constexpr QColor kRecorderGlass{255, 255, 255, 110};
 
 // A rectangle rounded on one side only: the left corners for the leading segment, the right ones for the trailing.
@@ -57,7 +55,7 @@ void HotkeyRecorderSegment::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     const QPainterPath shape = segmentShape(QRectF(rect()), segment_);
     painter.fillPath(shape, kRecorderGlass);
-    painter.fillPath(shape, isStronglyFilled() ? kTertiaryFill : kQuaternaryFill);
+    painter.fillPath(shape, isStronglyFilled() ? labelColors::tertiary : labelColors::quaternary);
     if (symbol_) {
         const int side = static_cast<int>(std::lround(std::min(width(), height()) - 2 * padding_));
         const QImage image = systemSymbolImage(symbol_, side, labelColors::primary);

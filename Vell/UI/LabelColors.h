@@ -2,6 +2,8 @@
 
 #include <QColor>
 
+#include <utility>
+
 namespace vell::labelColors {
 
 // The settings kit's palette: each colour a role, with its value in the light appearance and, where the dark one
@@ -18,12 +20,19 @@ inline constexpr QColor vibrantSecondary{0, 0, 0, 166};
 inline constexpr QColor vibrantSecondaryDark{255, 255, 255, 204};
 // The tertiary label colour, for texts that step back behind secondary ones.
 inline constexpr QColor tertiary{0, 0, 0, 66};
+inline constexpr QColor tertiaryDark{255, 255, 255, 64};
 // The quaternary label colour, for the faintest outlines and fills (a badge's capsule, an icon's well).
 inline constexpr QColor quaternary{0, 0, 0, 26};
-// The separator colour, for hairline borders and dividers.
+inline constexpr QColor quaternaryDark{255, 255, 255, 26};
+// The separator colour, for hairline borders and dividers; its dark value is the quaternary one.
 inline constexpr QColor separator{0, 0, 0, 26};
 // A disabled control's text in the dark appearance (the light one is the style's own).
 inline constexpr QColor disabledDark{255, 255, 255, 64};
+// A glass control's fill and its hairline edge (a menu button, a picker).
+inline constexpr QColor controlGlass{255, 255, 255, 180};
+inline constexpr QColor controlGlassDark{255, 255, 255, 40};
+inline constexpr QColor controlEdge{0, 0, 0, 40};
+inline constexpr QColor controlEdgeDark{255, 255, 255, 26};
 // The system's accent colour, blue, and a link's.
 inline constexpr QColor accent{0, 122, 255};
 inline constexpr QColor accentDark{10, 132, 255};
@@ -34,7 +43,31 @@ inline constexpr QColor orange{255, 149, 0};
 inline constexpr QColor warningText{214, 122, 0};
 // The system's green, for texts and marks that report something done or granted.
 inline constexpr QColor green{52, 199, 89};
+// The system's yellow, for a state that waits, and its red, for one that failed.
+inline constexpr QColor yellow{255, 204, 0};
+inline constexpr QColor red{255, 59, 48};
 // The text of an action that destroys something (a reset, a removal), the same in both appearances.
 inline constexpr QColor destructive{255, 0, 0};
+
+// `colour` at `opacity` (0 to 1), in place of its own alpha: a role's tint for a fill or a glow.
+inline QColor withOpacity(QColor colour, double opacity) {
+    colour.setAlphaF(static_cast<float>(opacity));
+    return colour;
+}
+
+// A role's value in the appearance asked for: its dark value where it has one and `dark` is true, else the colour
+// as given.
+inline QColor inAppearance(QColor colour, bool dark) {
+    if (!dark) return colour;
+    static constexpr std::pair<QColor, QColor> kDarkValues[] = {
+        {primary, primaryDark},       {secondary, secondaryDark},   {vibrantSecondary, vibrantSecondaryDark},
+        {tertiary, tertiaryDark},     {quaternary, quaternaryDark}, {accent, accentDark},
+        {controlGlass, controlGlassDark}, {controlEdge, controlEdgeDark},
+    };
+    for (const auto& [light, darkValue] : kDarkValues) {
+        if (colour == light) return darkValue;
+    }
+    return colour;
+}
 
 }  // namespace vell::labelColors

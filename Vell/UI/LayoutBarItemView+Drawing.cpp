@@ -19,9 +19,7 @@ namespace {
 // Drawn large and scaled down, so that it is sharp at any size a view asks for.
 constexpr int kLayoutBarSymbolPixels = 64;
 // The system's separator colour in the light appearance.
-constexpr QColor kSeparator{0, 0, 0, 26};
 // The control accent colour, blue.
-constexpr QColor kControlAccent{0, 122, 255};
 
 QColor timesAlpha(QColor colour, double factor) {
     colour.setAlphaF(static_cast<float>(colour.alphaF() * factor));
@@ -30,7 +28,7 @@ QColor timesAlpha(QColor colour, double factor) {
 
 const QImage& triggerBadgeImage() {
     static const QImage image = systemSymbolImage(LayoutBarItemView::triggerBadge().systemSymbolName,
-                                                  kLayoutBarSymbolPixels, SymbolPalette{kControlAccent, kControlAccent});
+                                                  kLayoutBarSymbolPixels, SymbolPalette{labelColors::accent, labelColors::accent});
     return image;
 }
 
@@ -97,7 +95,7 @@ void LayoutBarItemView::drawPlaceholder(QPainter& painter, double alpha) {
     QPainterPath outline;
     outline.addRoundedRect(box, 6, 6);
     painter.fillPath(outline, timesAlpha(labelColors::quaternary, 0.35 * alpha));
-    painter.setPen(QPen(timesAlpha(kSeparator, 0.6 * alpha), 1));
+    painter.setPen(QPen(timesAlpha(labelColors::separator, 0.6 * alpha), 1));
     painter.drawPath(outline);
     painter.restore();
     // The generic symbol gives way to the owner's icon at the first redraw after the icon is known.

@@ -15,12 +15,7 @@ namespace vell {
 
 namespace {
 
-QFont badgeFont() { return sharedFonts::system(11, QFont::DemiBold); }
-
-QColor withAlpha(QColor colour, double alpha) {
-    colour.setAlphaF(static_cast<float>(alpha));
-    return colour;
-}
+QFont badgeFont() { return sharedFonts::weighted(sharedFonts::subheadline(), QFont::DemiBold); }
 
 }  // namespace
 
@@ -45,11 +40,11 @@ void LayoutBarNewItemsBadgeView::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath outline;
     outline.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
-    painter.fillPath(outline, withAlpha(drawn.colour, drawn.fillAlpha));
-    painter.setPen(QPen(withAlpha(drawn.colour, drawn.outlineAlpha), 1));
+    painter.fillPath(outline, labelColors::withOpacity(drawn.colour, drawn.fillAlpha));
+    painter.setPen(QPen(labelColors::withOpacity(drawn.colour, drawn.outlineAlpha), 1));
     painter.drawPath(outline);
     painter.setFont(badgeFont());
-    painter.setPen(withAlpha(drawn.colour, drawn.textAlpha));
+    painter.setPen(labelColors::withOpacity(drawn.colour, drawn.textAlpha));
     painter.drawText(rect(), Qt::AlignCenter, text());
 }
 

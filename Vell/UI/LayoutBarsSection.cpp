@@ -2,6 +2,7 @@
 
 #include "Platform/Bundle/LocalizedFormat.h"
 #include "Vell/UI/LabelColors.h"
+#include "Vell/UI/LabelColour.h"
 #include "Vell/UI/LocalizedText.h"
 #include "Vell/UI/Settings/SettingsTexts.h"
 #include "Vell/UI/SharedFonts.h"
@@ -109,9 +110,7 @@ QWidget* LayoutBarsSection::makeOverlay() {
                                   "enableDividers");
     const QFont bold = sharedFonts::weighted(sharedFonts::callout(), QFont::Bold);
     enableDividers_->setFont(bold);
-    QPalette secondary = enableDividers_->palette();
-    secondary.setColor(QPalette::WindowText, labelColors::secondary);
-    enableDividers_->setPalette(secondary);
+    setLabelColour(*enableDividers_, labelColors::secondary);
     explanation->addWidget(enableDividers_);
     unableToLoad_ = centredText(localizedText("Unable to load menu bar items"), "unableToLoadMenuBarItems");
     explanation->addWidget(unableToLoad_);

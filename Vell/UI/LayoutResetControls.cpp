@@ -2,6 +2,7 @@
 
 #include "Platform/Bundle/LocalizedFormat.h"
 #include "Vell/UI/LabelColors.h"
+#include "Vell/UI/LabelColour.h"
 #include "Vell/UI/LocalizedText.h"
 #include "Vell/UI/Settings/SettingsTexts.h"
 #include "Vell/UI/SharedFonts.h"
@@ -155,9 +156,7 @@ void LayoutResetControls::update() {
     statusLine_->setVisible(status.has_value());
     if (!status) return;
     statusLine_->setText(QString::fromStdString(message(*status)));
-    QPalette palette = statusLine_->palette();
-    palette.setColor(QPalette::WindowText, isWarning(*status) ? labelColors::destructive : labelColors::secondary);
-    statusLine_->setPalette(palette);
+    setLabelColour(*statusLine_, isWarning(*status) ? labelColors::destructive : labelColors::secondary);
 }
 
 }  // namespace vell

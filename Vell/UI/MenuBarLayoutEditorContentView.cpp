@@ -20,6 +20,9 @@ namespace vell {
 
 namespace {
 
+// Above and below the editor's title.
+constexpr int kTitlePadding = 14;
+
 bool isReturn(const QKeyEvent& key) { return key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter; }
 
 }  // namespace
@@ -35,7 +38,7 @@ MenuBarLayoutEditorContentView::MenuBarLayoutEditorContentView(QWidget* pane, st
     title->setObjectName("layoutEditorTitle");
     title->setFont(sharedFonts::weighted(sharedFonts::title2(), QFont::DemiBold));
     title->setAlignment(Qt::AlignCenter);
-    title->setContentsMargins(zelMetrics::kWindowInset, 14, zelMetrics::kWindowInset, 14);
+    title->setContentsMargins(zelMetrics::kWindowInset, kTitlePadding, zelMetrics::kWindowInset, kTitlePadding);
     layout->addWidget(title);
 
     auto* main = new QVBoxLayout;

@@ -5,6 +5,7 @@
 #include "Vell/ItemManager/ItemCacheSource.h"
 #include "Vell/UI/AnnotationView.h"
 #include "Vell/UI/LabelColors.h"
+#include "Vell/UI/LabelColour.h"
 #include "Vell/UI/LocalizedText.h"
 #include "Vell/UI/Settings/SettingsTexts.h"
 #include "Vell/UI/SharedFonts.h"
@@ -41,9 +42,7 @@ QFrame* makeDivider() {
     auto* divider = new QFrame;
     divider->setFrameShape(QFrame::HLine);
     divider->setFrameShadow(QFrame::Plain);
-    QPalette palette = divider->palette();
-    palette.setColor(QPalette::WindowText, labelColors::separator);
-    divider->setPalette(palette);
+    setLabelColour(*divider, labelColors::separator);
     return divider;
 }
 
@@ -140,7 +139,7 @@ QWidget* MenuBarLayoutGroupsSection::makeRow(const GroupRow& row) {
     auto* widget = new QWidget;
     widget->setObjectName(QString::fromStdString("itemGroupRow." + row.identity()));
     auto* stack = new QVBoxLayout(widget);
-    stack->setContentsMargins(0, 4, 0, 4);
+    stack->setContentsMargins(0, zelMetrics::kTightSpacing, 0, zelMetrics::kTightSpacing);
     stack->setSpacing(zelMetrics::kControlSpacing);
     stack->addWidget(makeHeader(row));
     for (const std::string& member : row.memberIdentifiers) stack->addWidget(makeMemberLine(member, row.isUserGroup()));

@@ -12,7 +12,6 @@ namespace vell {
 
 namespace {
 
-constexpr QColor kRowAccent{0, 122, 255};
 
 }  // namespace
 
@@ -67,7 +66,7 @@ void SectionedListRow::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath shape;
     shape.addRoundedRect(QRectF(rect()), cornerRadius(), cornerRadius());
-    QColor fill = kRowAccent;
+    QColor fill = labelColors::accent;
     fill.setAlphaF(static_cast<float>(opacity));
     painter.fillPath(shape, fill);
 }

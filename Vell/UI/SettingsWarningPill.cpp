@@ -2,6 +2,7 @@
 
 #include "Platform/AppKit/SystemSymbolImage.h"
 #include "Vell/UI/LabelColors.h"
+#include "Vell/UI/LabelColour.h"
 #include "Vell/UI/SharedFonts.h"
 #include "Vell/UI/ZelMetrics.h"
 
@@ -30,11 +31,6 @@ constexpr int kPillShadowOffset = 3;
 // The second-level title style's size.
 constexpr int kPillSymbolSide = 17;
 
-QColor tintAtOpacity(QColor colour, double opacity) {
-    colour.setAlphaF(static_cast<float>(opacity));
-    return colour;
-}
-
 // The palette rendering: the symbol's mark in white on its shape in the notice's colour.
 SymbolPalette pillSymbolPalette(const QColor& tint) { return {Qt::white, tint}; }
 
@@ -46,9 +42,7 @@ QLabel* pillTextLabel(const QString& text, const QFont& font, const QColor& colo
     label->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
+    setLabelColour(*label, colour);
     return label;
 }
 
@@ -134,14 +128,16 @@ SettingsWarningPill::SettingsWarningPill(SettingsWarningNotice notice, QWidget* 
         button_->setFont(sharedFonts::caption());
         button_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         button_->setStyleSheet(QString("QPushButton { background-color: %1; color: white; border-radius: 8px; "
-                                       "padding: 3px 10px; }")
-                                   .arg(notice_.tint.name()));
+                                       "padding: %2px %3px; }")
+                                   .arg(notice_.tint.name())
+                                   .arg(zelMetrics::kCapsuleButtonVerticalPadding)
+                                   .arg(zelMetrics::kCapsuleButtonHorizontalPadding));
         connect(button_, &QPushButton::clicked, this, [this] { notice_.action(); });
         row->addWidget(button_, 0, Qt::AlignVCenter);
     }
 
     auto* shadow = new QGraphicsDropShadowEffect(this);
-    shadow->setColor(tintAtOpacity(notice_.tint, kPillShadowOpacity));
+    shadow->setColor(labelColors::withOpacity(notice_.tint, kPillShadowOpacity));
     shadow->setBlurRadius(kPillShadowRadius * 2);
     shadow->setOffset(0, kPillShadowOffset);
     setGraphicsEffect(shadow);
@@ -154,8 +150,8 @@ void SettingsWarningPill::paintEvent(QPaintEvent*) {
     const QRectF inside = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath shape;
     shape.addRoundedRect(inside, zelMetrics::kCardRadius, zelMetrics::kCardRadius);
-    painter.fillPath(shape, tintAtOpacity(notice_.tint, kPillGlassTintOpacity));
-    painter.setPen(QPen(tintAtOpacity(notice_.tint, kPillBorderOpacity), 1));
+    painter.fillPath(shape, labelColors::withOpacity(notice_.tint, kPillGlassTintOpacity));
+    painter.setPen(QPen(labelColors::withOpacity(notice_.tint, kPillBorderOpacity), 1));
     painter.drawPath(shape);
 }
 

@@ -6,6 +6,7 @@
 #include "Vell/UI/LabelColors.h"
 #include "Vell/UI/LocalizedText.h"
 #include "Vell/UI/SettingsWarningPill.h"
+#include "Vell/UI/ZelMetrics.h"
 
 #include <QVBoxLayout>
 
@@ -23,7 +24,7 @@ SettingsWriteFailureNotice::SettingsWriteFailureNotice(UserDefaults& defaults, E
     : QWidget(parent), defaults_(defaults) {
     setObjectName("settingsWriteFailureNotice");
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(16, 12, 16, 0);
+    layout->setContentsMargins(zelMetrics::kWideSpacing, zelMetrics::kGroupSpacing, zelMetrics::kWideSpacing, 0);
     tell(defaults_.writeFailure());
     failures_ = defaults_.writeFailures() | receiveOn(mainLoop) |
                 sink([this](const std::optional<DefaultsWriteFailure>& failure) { tell(failure); });

@@ -23,6 +23,7 @@ constexpr double kTitleSize = 22;
 constexpr double kTitle2Size = 17;
 constexpr double kTitle3Size = 15;
 constexpr double kCaptionSize = 10;
+constexpr double kMiniControlSize = 9;
 
 }  // namespace
 
@@ -83,6 +84,11 @@ const QFont& sectionHeader() { return semiboldHeadline(); }
 const QFont& note() { return callout(); }
 
 const QFont& smallText() { return caption(); }
+
+const QFont& miniControl() {
+    static const QFont font = system(kMiniControlSize);
+    return font;
+}
 
 QFont weighted(QFont font, QFont::Weight weight) {
     font.setWeight(weight);

@@ -29,6 +29,8 @@ const QFont& rowDescription();
 const QFont& sectionHeader();
 const QFont& note();
 const QFont& smallText();
+// The text of a control at the mini size, a switch's say.
+const QFont& miniControl();
 // `font` at `weight`, its size and family kept.
 QFont weighted(QFont font, QFont::Weight weight);
 // `font` with digits of one width, for numbers that change in place.

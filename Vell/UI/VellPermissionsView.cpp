@@ -8,6 +8,8 @@
 #include "Vell/Settings/Permission.h"
 #include "Vell/UI/AfterControlHandling.h"
 #include "Vell/UI/AppearTransition.h"
+#include "Vell/UI/LabelColors.h"
+#include "Vell/UI/LabelColour.h"
 #include "Vell/UI/LocalizedText.h"
 #include "Vell/UI/SharedFonts.h"
 #include "Vell/UI/VisualEffectBackground.h"
@@ -29,6 +31,13 @@ constexpr int kDetailBulletSide = 3;
 constexpr int kStatusHeight = 30;
 constexpr int kButtonHeight = 36;
 constexpr int kHeaderMaximumWidth = 460;
+// The step's own room around its header, cards and buttons.
+constexpr int kStackSpacing = 18;
+constexpr int kTopInset = 28;
+constexpr int kCardSpacing = 14;
+constexpr int kSideInset = 30;
+constexpr int kBottomInset = 24;
+constexpr int kDetailSpacing = 5;
 constexpr QColor kCardGlass{255, 255, 255, 40};
 // The header grows in and fades in once, with a little spring; a grant cross-fades its card.
 const AppearTransition kHeaderAppearance{.milliseconds = 600, .curve = QEasingCurve::OutBack, .fromScale = 0.96};
@@ -79,14 +88,11 @@ QWidget* makeGrantedLabel(int index, QWidget* parent) {
     auto* layout = new QHBoxLayout(granted);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addStretch();
-    const QColor green(Qt::darkGreen);
     const QFont font = sharedFonts::weighted(sharedFonts::callout(), QFont::Medium);
-    layout->addWidget(symbolLabel("checkmark", QFontMetrics(font).height(), green, granted));
+    layout->addWidget(symbolLabel("checkmark", QFontMetrics(font).height(), labelColors::green, granted));
     auto* text = new QLabel(QString::fromStdString(PermissionsStepModel::statusText(true)), granted);
     text->setFont(font);
-    QPalette palette = text->palette();
-    palette.setColor(QPalette::WindowText, green);
-    text->setPalette(palette);
+    setLabelColour(*text, labelColors::green);
     layout->addWidget(text);
     layout->addStretch();
     return granted;
@@ -99,14 +105,14 @@ VellPermissionsView::VellPermissionsView(AppPermissions& permissions, std::funct
     : QWidget(parent), model_(permissions, displayName()) {
     background_ = new VisualEffectBackground(this);
     auto* layout = new QVBoxLayout(this);
-    layout->setSpacing(18);
-    layout->setContentsMargins(0, 28, 0, 0);
+    layout->setSpacing(kStackSpacing);
+    layout->setContentsMargins(0, kTopInset, 0, 0);
     header_ = makeHeader();
     layout->addWidget(header_, 0, Qt::AlignHCenter);
 
     auto* cards = new QHBoxLayout;
-    cards->setSpacing(14);
-    cards->setContentsMargins(30, 0, 30, 0);
+    cards->setSpacing(kCardSpacing);
+    cards->setContentsMargins(kSideInset, 0, kSideInset, 0);
     const std::vector<Permission*> all = model_.cards();
     for (std::size_t index = 0; index < all.size(); ++index) cards->addWidget(makeCard(*all[index], static_cast<int>(index)), 1);
     layout->addLayout(cards);
@@ -137,7 +143,7 @@ QWidget* VellPermissionsView::makeHeader() {
     header->setFixedWidth(kHeaderMaximumWidth);
     auto* layout = new QVBoxLayout(header);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(7);
+    layout->setSpacing(zelMetrics::kHeadingSpacing);
     const QFont titleFont = sharedFonts::weighted(sharedFonts::title2(), QFont::Bold);
     auto* title = new QLabel(QString::fromStdString(texts.title), header);
     title->setObjectName("permissionsHeading");
@@ -166,7 +172,8 @@ QWidget* VellPermissionsView::makeCard(Permission& permission, int index) {
     auto* card = new GlassCard(this);
     card->setObjectName(QStringLiteral("permissionRow%1").arg(index));
     auto* layout = new QVBoxLayout(card);
-    layout->setContentsMargins(14, 14, 14, 14);
+    layout->setContentsMargins(zelMetrics::kCardInset, zelMetrics::kCardInset, zelMetrics::kCardInset,
+                               zelMetrics::kCardInset);
     layout->setSpacing(zelMetrics::kGroupSpacing);
 
     auto* headerRow = new QHBoxLayout;
@@ -180,7 +187,7 @@ QWidget* VellPermissionsView::makeCard(Permission& permission, int index) {
     layout->addLayout(headerRow);
 
     auto* details = new QVBoxLayout;
-    details->setSpacing(5);
+    details->setSpacing(kDetailSpacing);
     const QColor tertiary = palette().color(QPalette::PlaceholderText);
     for (const std::string& detail : permission.details()) {
         auto* row = new QHBoxLayout;
@@ -216,7 +223,7 @@ QWidget* VellPermissionsView::makeCard(Permission& permission, int index) {
 QLayout* VellPermissionsView::makeButtonRow(std::function<void()> onContinue, std::function<void()> onQuit) {
     auto* row = new QHBoxLayout;
     row->setSpacing(zelMetrics::kGroupSpacing);
-    row->setContentsMargins(30, 0, 30, 24);
+    row->setContentsMargins(kSideInset, 0, kSideInset, kBottomInset);
     const QFont font = sharedFonts::weighted(sharedFonts::subheadline(), QFont::DemiBold);
     if (onQuit) {
         auto* quit = new QPushButton(localizedText("Quit"), this);

@@ -1,8 +1,11 @@
 #include "Vell/UI/ZelControlRow.h"
 
+#include "Vell/UI/AppearanceStyleSheet.h"
 #include "Vell/UI/FormSwitchStyle.h"
 #include "Vell/UI/LabelColors.h"
+#include "Vell/UI/LabelColour.h"
 #include "Vell/UI/SharedFonts.h"
+#include "Vell/UI/ZelMetrics.h"
 
 #include <QCheckBox>
 
@@ -52,24 +55,30 @@ QCheckBox* makeFormSwitch(const char* name, const QString& label) {
 
 namespace {
 
-constexpr char kGlassButtonStyle[] = "QPushButton { background-color: rgba(255, 255, 255, 180); border: 0.5px solid "
-                                     "rgba(0, 0, 0, 40); border-radius: 6px; padding: 3px 10px; }";
+QString glassButtonStyle(bool dark) {
+    return QString("QPushButton { background-color: %1; border: 0.5px solid %2; border-radius: 6px; padding: %3px %4px; }")
+        .arg(styleSheetColour(labelColors::inAppearance(labelColors::controlGlass, dark)),
+             styleSheetColour(labelColors::inAppearance(labelColors::controlEdge, dark)))
+        .arg(zelMetrics::kCapsuleButtonVerticalPadding)
+        .arg(zelMetrics::kCapsuleButtonHorizontalPadding);
+}
+
+QString toggleButtonStyle(bool dark) {
+    return glassButtonStyle(dark) +
+           QStringLiteral(" QPushButton:checked { background-color: %1; border-color: %1; color: white; }")
+               .arg(labelColors::accent.name());
+}
 
 // A style sheet stops the form's font from reaching the button, which is given the form's body font again.
-void applyButtonSheet(QWidget& button, const QString& sheet) {
-    button.setStyleSheet(sheet);
+void applyButtonSheet(QWidget& button, QString (*sheet)(bool dark)) {
+    followAppearanceInStyleSheet(button, sheet);
     button.setFont(sharedFonts::body());
 }
 
 }  // namespace
 
-void styleAsGlassButton(QWidget& button) { applyButtonSheet(button, kGlassButtonStyle); }
+void styleAsGlassButton(QWidget& button) { applyButtonSheet(button, glassButtonStyle); }
 
-void styleAsToggleButton(QWidget& button) {
-    applyButtonSheet(button, QString(kGlassButtonStyle) +
-                                 QStringLiteral(" QPushButton:checked { background-color: %1; border-color: %1; "
-                                                "color: white; }")
-                                     .arg(labelColors::accent.name()));
-}
+void styleAsToggleButton(QWidget& button) { applyButtonSheet(button, toggleButtonStyle); }
 
 }  // namespace vell

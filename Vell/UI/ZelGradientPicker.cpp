@@ -6,6 +6,7 @@
 #include "Vell/UI/LocalEventMonitor.h"
 #include "Vell/UI/OnWindowChange.h"
 #include "Vell/UI/ZelControlRow.h"
+#include "Vell/UI/LabelColors.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -37,9 +38,6 @@ constexpr double kShadowOpacity = 0.33;
 constexpr int kShadowRadius = 2;
 // How far ahead a drag's end is foreseen from its speed.
 constexpr double kDragForesightSeconds = 0.25;
-constexpr QColor kPickerTertiary{0, 0, 0, 66};
-constexpr QColor kPickerSeparator{0, 0, 0, 26};
-constexpr QColor kPickerAccent{0, 122, 255};
 constexpr QColor kSelectedHandleBorder{255, 255, 255, 128};
 
 // The handle layer lies half a handle in from each end of the bar.
@@ -184,16 +182,16 @@ void ZelGradientPickerBar::paintEvent(QPaintEvent*) {
     QLinearGradient fill(0, 0, kWidth, 0);
     for (const auto& stop : gradient.stops) fill.setColorAt(std::clamp(stop.location, 0.0, 1.0), qColorOf(stop.color));
     if (!gradient.stops.empty()) painter.fillPath(bar, fill);
-    painter.setPen(QPen(kPickerTertiary, 1));
+    painter.setPen(QPen(labelColors::tertiary, 1));
     painter.drawPath(barShape(0.5));
-    painter.fillRect(QRectF(kWidth / 2.0 - 0.5, kHeight / 2.0 - 3, 1, 6), kPickerTertiary);
+    painter.fillRect(QRectF(kWidth / 2.0 - 0.5, kHeight / 2.0 - 3, 1, 6), labelColors::tertiary);
     for (const std::size_t handle : handlesBottomUp()) {
         const QPointF centre = *handleCentre(handle);
         const bool selected = model_.selection() == handle;
-        if (selected) painter.fillPath(handleShape(centre, 2), kPickerAccent);
+        if (selected) painter.fillPath(handleShape(centre, 2), labelColors::accent);
         const QPainterPath capsule = handleShape(centre);
         painter.fillPath(capsule, qColorOf(gradient.stops[handle].color));
-        painter.setPen(QPen(selected ? kSelectedHandleBorder : kPickerSeparator, 1));
+        painter.setPen(QPen(selected ? kSelectedHandleBorder : labelColors::separator, 1));
         painter.drawPath(handleShape(centre, -0.5));
     }
 }

@@ -15,6 +15,8 @@ inline constexpr int kRelatedSpacing = 6;
 inline constexpr int kControlSpacing = 8;
 // Between the rows of a section.
 inline constexpr int kRowSpacing = 10;
+// Between a window's heading and the text under it.
+inline constexpr int kHeadingSpacing = 7;
 // Between groups of rows inside one section or card.
 inline constexpr int kGroupSpacing = 12;
 // Between the blocks of a sheet, and between a row's texts and the controls that stand apart from them.
@@ -24,8 +26,18 @@ inline constexpr int kSectionSpacing = 20;
 
 // The inset of a section's rows inside its row box.
 inline constexpr int kRowInset = 10;
+// The inset of a card's content from its edges: a permission's card, a profile's preview, a slide's HUD.
+inline constexpr int kCardInset = 14;
 // The inset of a sheet's, a window's or a form's content from its edges.
 inline constexpr int kWindowInset = 20;
+
+// The padding of a badge's text inside its capsule, left and right and above and below.
+inline constexpr int kBadgeHorizontalPadding = 6;
+inline constexpr int kBadgeVerticalPadding = 2;
+
+// The padding of a small capsule button's title, above and below, and left and right.
+inline constexpr int kCapsuleButtonVerticalPadding = 3;
+inline constexpr int kCapsuleButtonHorizontalPadding = 10;
 
 // The corner radius of a section's row box.
 inline constexpr int kRowBoxRadius = 8;

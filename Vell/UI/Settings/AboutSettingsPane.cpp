@@ -130,7 +130,7 @@ QString AboutSettingsPane::versionLine(const Bundle& bundle) {
 QWidget* AboutSettingsPane::makeHeader() {
     auto* row = new QWidget;
     auto* line = new QHBoxLayout(row);
-    line->setContentsMargins(0, 8, 0, 8);
+    line->setContentsMargins(0, zelMetrics::kControlSpacing, 0, zelMetrics::kControlSpacing);
     line->setSpacing(zelMetrics::kRowSpacing);
     line->addStretch();
     icon_ = new AboutIconView(dependencies_.host);

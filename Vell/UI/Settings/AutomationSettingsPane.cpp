@@ -175,7 +175,7 @@ void AutomationSettingsPane::showWhitelist() {
         auto* empty = new QWidget;
         empty->setObjectName("noWhitelistedApps");
         auto* layout = new QVBoxLayout(empty);
-        layout->setContentsMargins(0, 4, 0, 4);
+        layout->setContentsMargins(0, zelMetrics::kTightSpacing, 0, zelMetrics::kTightSpacing);
         layout->setSpacing(zelMetrics::kTightSpacing);
         auto* title = new QLabel(localizedText("No whitelisted apps"));
         const QFont medium = sharedFonts::weighted(sharedFonts::body(), QFont::Medium);
@@ -310,8 +310,8 @@ QWidget* AutomationSettingsPane::makeHowItWorksSection() {
     auto* steps = new QWidget;
     auto* layout = new QGridLayout(steps);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setHorizontalSpacing(8);
-    layout->setVerticalSpacing(8);
+    layout->setHorizontalSpacing(zelMetrics::kControlSpacing);
+    layout->setVerticalSpacing(zelMetrics::kControlSpacing);
     layout->setColumnStretch(1, 1);
     const char* texts[] = {
         "When an app sends a vell:// URL to change settings, Vell checks if that app is whitelisted.",

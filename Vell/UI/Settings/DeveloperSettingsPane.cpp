@@ -7,6 +7,7 @@
 #include "Vell/UI/Settings/TriggerSourcesSections.h"
 #include "Vell/UI/SharedFonts.h"
 #include "Vell/UI/ZelForm.h"
+#include "Vell/UI/ZelMetrics.h"
 #include "Vell/UI/ZelSection.h"
 
 #include <QGridLayout>
@@ -34,8 +35,8 @@ QWidget* DeveloperSettingsPane::makeLiveStateSection() {
     section->setObjectName("liveSystemState");
     auto* content = new QWidget;
     auto* grid = new QGridLayout(content);
-    grid->setContentsMargins(8, 8, 8, 8);
-    grid->setVerticalSpacing(6);
+    grid->setContentsMargins(zelMetrics::kControlSpacing, zelMetrics::kControlSpacing, zelMetrics::kControlSpacing, zelMetrics::kControlSpacing);
+    grid->setVerticalSpacing(zelMetrics::kRelatedSpacing);
     grid->setColumnStretch(1, 1);
     int row = 0;
     for (const LiveSystemStateRow& shown : liveSystemStateRows({})) {

@@ -45,7 +45,7 @@ DiagnosticLoggingControls::DiagnosticLoggingControls(const Dependencies& depende
       }) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(limits == Limits::shown ? 8 : 12);
+    layout->setSpacing(limits == Limits::shown ? zelMetrics::kControlSpacing : zelMetrics::kGroupSpacing);
     auto* loggingSwitch = new SettingsSwitchRow(
         localizedText("Enable diagnostic logging"), dependencies.settings.enableDiagnosticLogging,
         localizedText("Writes detailed debug logs to a file for troubleshooting. Log files are saved to "

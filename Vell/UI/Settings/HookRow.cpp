@@ -4,6 +4,7 @@
 #include "Platform/AppKit/SystemSymbolImage.h"
 #include "Vell/Automation/AppleScriptFiles.h"
 #include "Vell/UI/LabelColors.h"
+#include "Vell/UI/LabelColour.h"
 #include "Vell/UI/LocalizedText.h"
 #include "Vell/UI/Settings/SettingsGlassButtonStyle.h"
 #include "Vell/UI/SharedFonts.h"
@@ -159,10 +160,8 @@ QWidget* HookRow::makeWarningLine() {
                                   QFontMetrics(sharedFonts::caption()).height()));
     warning_ = new QLabel;
     warning_->setObjectName("hookWarning");
-    warning_->setFont(sharedFonts::caption());
-    QPalette tinted = warning_->palette();
-    tinted.setColor(QPalette::WindowText, labelColors::warningText);
-    warning_->setPalette(tinted);
+    warning_->setFont(sharedFonts::smallText());
+    setLabelColour(*warning_, labelColors::warningText);
     layout->addWidget(warning_, 1);
     return warningLine_;
 }
@@ -180,9 +179,7 @@ void HookRow::refresh() {
     const bool hasPath = hook && !hook->path.empty();
     const QString shown = hasPath ? QString::fromStdString(hook->path) : localizedText("(no script selected)");
     path_->setText(path_->fontMetrics().elidedText(shown, Qt::ElideMiddle, std::max(path_->width(), 1)));
-    QPalette style = path_->palette();
-    style.setColor(QPalette::WindowText, hook ? labelColors::primary : labelColors::secondary);
-    path_->setPalette(style);
+    setLabelColour(*path_, hook ? labelColors::primary : labelColors::secondary);
     // Invisible, unclickable and unseen by accessibility without a hook, yet keeping its place.
     clear_->setVisible(hook.has_value());
     options_->setVisible(hook.has_value());

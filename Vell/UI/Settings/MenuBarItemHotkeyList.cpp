@@ -9,8 +9,10 @@
 #include "Vell/ItemManager/ItemCacheSource.h"
 #include "Vell/UI/HotkeyRecorder.h"
 #include "Vell/UI/LabelColors.h"
+#include "Vell/UI/LabelColour.h"
 #include "Vell/UI/LocalizedText.h"
 #include "Vell/UI/SharedFonts.h"
+#include "Vell/UI/ZelMetrics.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -26,9 +28,7 @@ constexpr int kItemPlaceholderHeight = 18;
 QLabel* itemHotkeyText(const std::string& text, const QFont& font, const QColor& color) {
     auto* label = new QLabel(QString::fromStdString(text));
     label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
+    setLabelColour(*label, color);
     label->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
     return label;
 }
@@ -127,9 +127,9 @@ void MenuBarItemHotkeyList::showRows() {
     }
     delete content_->layout();
     auto* grid = new QGridLayout(content_);
-    grid->setContentsMargins(0, 6, 0, 0);
-    grid->setHorizontalSpacing(16);
-    grid->setVerticalSpacing(10);
+    grid->setContentsMargins(0, zelMetrics::kRelatedSpacing, 0, 0);
+    grid->setHorizontalSpacing(zelMetrics::kWideSpacing);
+    grid->setVerticalSpacing(zelMetrics::kRowSpacing);
     if (rows_.empty()) {
         auto* empty = itemHotkeyText(localizedText("No menu bar items available").toStdString(), sharedFonts::body(),
                                      labelColors::secondary);

@@ -86,7 +86,8 @@ ProfilePreviewView::ProfilePreviewView(const Profile& profile, const std::map<st
     setObjectName("profilePreview");
     setFixedWidth(kWidth);
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(14, 14, 14, 14);
+    layout->setContentsMargins(zelMetrics::kCardInset, zelMetrics::kCardInset, zelMetrics::kCardInset,
+                               zelMetrics::kCardInset);
     layout->setSpacing(zelMetrics::kGroupSpacing);
     auto* name = new QLabel(QString::fromStdString(profile.name));
     name->setObjectName("profilePreviewName");

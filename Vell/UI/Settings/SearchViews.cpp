@@ -3,6 +3,7 @@
 #include "Platform/AppKit/SystemSymbolImage.h"
 #include "Vell/Foundation/IconResource.h"
 #include "Vell/UI/LabelColors.h"
+#include "Vell/UI/LabelColour.h"
 #include "Vell/UI/LineLimitedLabel.h"
 #include "Vell/UI/LocalizedText.h"
 #include "Vell/UI/SharedFonts.h"
@@ -25,6 +26,19 @@ namespace vell {
 namespace {
 
 constexpr double kSearchDividerOpacity = 0.45;
+// The search's own room, the same in every list of results.
+// A result's padding, and between the texts of a result and between a group's header and its results.
+constexpr QMargins kResultPadding{10, 8, 10, 8};
+constexpr int kStackedSpacing = 3;
+// A group's header: its padding, and between the pane's icon and its title.
+constexpr QMargins kGroupHeaderPadding{6, 4, 6, 4};
+constexpr int kIconSpacing = 7;
+constexpr QMargins kDividerPadding{6, 8, 6, 8};
+// The field's outer inset, then its capsule's own padding.
+constexpr QMargins kFieldInset{12, 10, 12, 8};
+constexpr QMargins kFieldPadding{10, 6, 10, 6};
+constexpr QMargins kResultsInset{10, 0, 10, 12};
+constexpr QMargins kEmptyInset{16, 0, 16, 24};
 
 QLabel* searchSymbolLabel(std::string_view symbol, const QFont& font, const QColor& color, QWidget* parent) {
     auto* label = new QLabel(parent);
@@ -39,9 +53,7 @@ QLabel* searchTextLabel(const QString& text, const QFont& font, const QColor& co
                         QWidget* parent) {
     auto* label = new LineLimitedLabel(text, mostLines, parent);
     label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
+    setLabelColour(*label, color);
     label->setAlignment(Qt::AlignLeading | Qt::AlignTop);
     return label;
 }
@@ -57,10 +69,10 @@ public:
         setText(title);
         setAccessibleName(title);
         auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(10, 8, 10, 8);
+        row->setContentsMargins(kResultPadding);
         row->setSpacing(zelMetrics::kControlSpacing);
         auto* texts = new QVBoxLayout;
-        texts->setSpacing(3);
+        texts->setSpacing(kStackedSpacing);
         title_ = searchTextLabel(title, sharedFonts::body(), labelColors::primary, 2, this);
         title_->setObjectName("settingsSearchResultTitle");
         texts->addWidget(title_);
@@ -137,13 +149,13 @@ QWidget* searchGroupSection(const SearchGroup& group, const std::function<void(c
     section->setObjectName("settingsSearchGroup");
     auto* layout = new QVBoxLayout(section);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(3);
+    layout->setSpacing(kStackedSpacing);
     auto* header = new QWidget(section);
     header->setObjectName("settingsSearchGroupHeader");
     header->setAccessibleName(localizedText(title(group.pane)));
     auto* headerLayout = new QHBoxLayout(header);
-    headerLayout->setContentsMargins(6, 4, 6, 4);
-    headerLayout->setSpacing(7);
+    headerLayout->setContentsMargins(kGroupHeaderPadding);
+    headerLayout->setSpacing(kIconSpacing);
     std::unique_ptr<QWidget> icon = vell::icon(group.pane).view();
     icon->setFont(sharedFonts::weighted(sharedFonts::callout(), QFont::DemiBold));
     icon->setFixedSize(18, 18);
@@ -169,7 +181,7 @@ QWidget* searchGroupDivider() {
     auto* divider = new QWidget;
     divider->setObjectName("settingsSearchDivider");
     auto* layout = new QVBoxLayout(divider);
-    layout->setContentsMargins(6, 8, 6, 8);
+    layout->setContentsMargins(kDividerPadding);
     auto* line = new QFrame(divider);
     line->setFixedHeight(1);
     line->setAutoFillBackground(true);
@@ -187,8 +199,7 @@ QWidget* searchGroupDivider() {
 SearchField::SearchField(SearchModel& model, QWidget* parent) : QWidget(parent), model_(model) {
     setObjectName("settingsSearchField");
     auto* layout = new QHBoxLayout(this);
-    // The outer inset, then the capsule's own.
-    layout->setContentsMargins(12 + 10, 10 + 6, 12 + 10, 8 + 6);
+    layout->setContentsMargins(kFieldInset + kFieldPadding);
     layout->setSpacing(zelMetrics::kControlSpacing);
     layout->addWidget(searchSymbolLabel("magnifyingglass", sharedFonts::weighted(sharedFonts::body(), QFont::Medium),
                                         labelColors::secondary, this));
@@ -233,12 +244,14 @@ bool SearchField::eventFilter(QObject* watched, QEvent* event) {
 void SearchField::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF capsule = QRectF(rect()).adjusted(12.25, 10.25, -12.25, -8.25);
+    // The half-point border drawn inside the inset.
+    const QRectF capsule = QRectF(rect()).marginsRemoved(QMarginsF(kFieldInset) + QMarginsF(0.25, 0.25, 0.25, 0.25));
     const double radius = capsule.height() / 2;
     QPainterPath shape;
     shape.addRoundedRect(capsule, radius, radius);
-    painter.fillPath(shape, labelColors::quaternary);
-    QColor border = labelColors::separator;
+    const bool dark = isDarkPalette(palette());
+    painter.fillPath(shape, labelColors::inAppearance(labelColors::quaternary, dark));
+    QColor border = labelColors::inAppearance(labelColors::separator, dark);
     border.setAlphaF(static_cast<float>(text_->hasFocus() ? 0.65 : 0.35));
     painter.setPen(QPen(border, 0.5));
     painter.drawPath(shape);
@@ -255,7 +268,7 @@ SearchResultsList::SearchResultsList(const std::vector<SearchGroup>& groups,
     auto* content = new QWidget;
     content->setAutoFillBackground(false);
     auto* layout = new QVBoxLayout(content);
-    layout->setContentsMargins(10, 0, 10, 12);
+    layout->setContentsMargins(kResultsInset);
     layout->setSpacing(0);
     for (std::size_t index = 0; index < groups.size(); ++index) {
         if (index > 0) layout->addWidget(searchGroupDivider());
@@ -268,7 +281,7 @@ SearchResultsList::SearchResultsList(const std::vector<SearchGroup>& groups,
 SearchEmptyView::SearchEmptyView(QWidget* parent) : QWidget(parent) {
     setObjectName("settingsSearchEmpty");
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(16, 0, 16, 24);
+    layout->setContentsMargins(kEmptyInset);
     layout->setSpacing(zelMetrics::kRowSpacing);
     layout->addStretch(1);
     layout->addWidget(searchSymbolLabel("magnifyingglass", sharedFonts::weighted(sharedFonts::title(), QFont::Light),

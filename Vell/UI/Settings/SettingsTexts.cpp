@@ -4,6 +4,7 @@
 #include "Vell/UI/AnnotationView.h"
 #include "Vell/UI/LabelColors.h"
 #include "Vell/UI/LabelColour.h"
+#include "Vell/UI/Settings/SettingsBadge.h"
 
 #include <QLabel>
 
@@ -19,13 +20,7 @@ QLabel* makeSettingsText(const QString& text, const QFont& font, QColor colour) 
 }
 
 QLabel* makeSettingsBadge(const QString& text, const QFont& font, QColor colour, QColor fill) {
-    QLabel* badge = makeSettingsText(text, font, colour);
-    badge->setWordWrap(false);
-    badge->setTextFormat(Qt::PlainText);
-    badge->setStyleSheet(QString("QLabel { color: %1; background: %2; border-radius: %3px; padding: 2px 6px; }")
-                             .arg(styleSheetColour(colour), styleSheetColour(fill))
-                             .arg(badge->sizeHint().height() / 2 + 2));
-    return badge;
+    return new SettingsBadge(text, font, colour, fill);
 }
 
 AnnotationView* annotateRow(QWidget* row, const QString& description, int spacing) {

@@ -19,7 +19,7 @@ class AnnotationView;
 QLabel* makeSettingsText(const QString& text, const QFont& font, QColor colour);
 
 // A small label on a capsule of `fill` (the quaternary fill unless told): its text in the font and colour given,
-// padded 6 points left and right and 2 above and below.
+// padded by the kit's badge padding; a SettingsBadge.
 QLabel* makeSettingsBadge(const QString& text, const QFont& font, QColor colour, QColor fill = labelColors::quaternary);
 
 // A settings row spanning its section's width with its description under it, `spacing` points below, in the

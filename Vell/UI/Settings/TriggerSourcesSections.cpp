@@ -3,7 +3,9 @@
 #include "Platform/AppKit/SystemSymbolImage.h"
 #include "Vell/UI/SettingsDivider.h"
 #include "Vell/Automation/TriggerFeatureFlagsManager.h"
+#include "Vell/UI/LabelColors.h"
 #include "Vell/UI/LocalizedText.h"
+#include "Vell/UI/Settings/SettingsTexts.h"
 #include "Vell/UI/SharedFonts.h"
 #include "Vell/UI/ZelMetrics.h"
 
@@ -29,13 +31,11 @@ QLabel* makeCaption(const QString& text, const QFont& font) {
     return label;
 }
 
+// The orange of a feature a trigger can watch, a quarter strong behind the feature's name.
 QLabel* makeBadge(std::string_view word) {
-    auto* badge = new QLabel(localizedText(word));
+    QLabel* badge = makeSettingsBadge(localizedText(word), sharedFonts::smallText(), labelColors::primary,
+                                      labelColors::withOpacity(labelColors::orange, 0.25));
     badge->setObjectName("triggerSourceBadge");
-    badge->setFont(sharedFonts::caption2());
-    badge->setContentsMargins(5, 1, 5, 1);
-    badge->setStyleSheet("background: rgba(255, 149, 0, 64); border-radius: 7px;");
-    badge->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     return badge;
 }
 

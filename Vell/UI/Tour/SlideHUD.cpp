@@ -1,5 +1,7 @@
 #include "Vell/UI/Tour/SlideHUD.h"
 
+#include "Vell/UI/ZelMetrics.h"
+
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
@@ -9,7 +11,8 @@ namespace vell {
 SlideHUD::SlideHUD(QWidget* content, QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_TranslucentBackground);
     auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(14, 8, 14, 8);
+    layout->setContentsMargins(zelMetrics::kCardInset, zelMetrics::kControlSpacing, zelMetrics::kCardInset,
+                               zelMetrics::kControlSpacing);
     layout->addWidget(content);
 }
 

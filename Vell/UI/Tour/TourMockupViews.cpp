@@ -3,10 +3,13 @@
 #include "Platform/AppKit/SystemSymbolImage.h"
 #include "Platform/Bundle/StringCatalog.h"
 #include "Vell/UI/AppearTransition.h"
+#include "Vell/UI/LabelColors.h"
+#include "Vell/UI/LabelColour.h"
 #include "Vell/UI/SharedFonts.h"
 #include "Vell/UI/Tour/DemoMenuBar.h"
 #include "Vell/UI/Tour/SlideHUD.h"
 #include "Vell/UI/Tour/TourMockupModels.h"
+#include "Vell/UI/ZelMetrics.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -23,6 +26,10 @@ const AppearTransition kModeCrossFade{.milliseconds = 350, .curve = QEasingCurve
 
 const std::vector<std::string> kStatusSymbols{"wifi", "battery.100", "speaker.wave.2"};
 
+// Between the demo bar and the HUD, and between a hint's symbol and its text.
+constexpr int kMockupSpacing = 18;
+constexpr int kHintSpacing = 5;
+
 // The HUD's texts: the system font at 12 points, semibold for the chosen one.
 QFont hudFont(bool selected = false) { return sharedFonts::system(12, selected ? QFont::DemiBold : QFont::Normal); }
 
@@ -33,15 +40,13 @@ QWidget* hintLabel(std::string_view symbol, const QString& text, QWidget* parent
     auto* hint = new QWidget(parent);
     auto* layout = new QHBoxLayout(hint);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(5);
+    layout->setSpacing(kHintSpacing);
     const QColor secondary = secondaryColor(*parent);
     auto* image = new QLabel(hint);
     image->setPixmap(QPixmap::fromImage(systemSymbolImage(symbol, 13, secondary)));
     auto* words = new QLabel(text, hint);
     words->setFont(hudFont());
-    QPalette palette = words->palette();
-    palette.setColor(QPalette::WindowText, secondary);
-    words->setPalette(palette);
+    setLabelColour(*words, labelColors::secondary);
     layout->addWidget(image);
     layout->addWidget(words);
     if (textLabel) *textLabel = words;
@@ -69,10 +74,12 @@ public:
             const bool selected = static_cast<int>(index) == chosen;
             buttons[index]->setFont(hudFont(selected));
             buttons[index]->setStyleSheet(
-                selected ? QStringLiteral("QPushButton { padding: 3px 10px; border: none; border-radius: 10px; "
-                                          "background: rgba(0, 0, 0, 26); color: palette(window-text); }")
-                         : QStringLiteral("QPushButton { padding: 3px 10px; border: none; border-radius: 10px; "
-                                          "background: transparent; color: palette(placeholder-text); }"));
+                QStringLiteral("QPushButton { padding: %1px %2px; border: none; border-radius: 10px; background: %3; "
+                               "color: palette(%4); }")
+                    .arg(zelMetrics::kCapsuleButtonVerticalPadding)
+                    .arg(zelMetrics::kCapsuleButtonHorizontalPadding)
+                    .arg(selected ? styleSheetColour(labelColors::quaternary) : QStringLiteral("transparent"),
+                         selected ? QStringLiteral("window-text") : QStringLiteral("placeholder-text")));
         }
     }
 
@@ -100,7 +107,7 @@ TourSlideMockup::TourSlideMockup(std::function<void()> onInteraction, QWidget* p
     : QWidget(parent), onInteraction_(std::move(onInteraction)), bar_(new DemoMenuBar(this)) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(18);
+    layout->setSpacing(kMockupSpacing);
     layout->addStretch();
     layout->addWidget(bar_);
     layout->addStretch();
@@ -158,8 +165,8 @@ HotkeysSlideMockup::HotkeysSlideMockup(VellHotkeysMockupModel& model, std::funct
     bar().setOnDividerTap(toggle);
     auto* button = new QPushButton(this);
     button->setObjectName("hotkeyButton");
+    // Flat, with no style sheet of its own, so that its texts follow the window's appearance.
     button->setFlat(true);
-    button->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; }"));
     auto* buttonLayout = new QHBoxLayout(button);
     buttonLayout->setContentsMargins(0, 0, 0, 0);
     buttonLayout->addWidget(hintLabel("keyboard", QString::fromStdString(localized("Press ⌃ Space")), button));

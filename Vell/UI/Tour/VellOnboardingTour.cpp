@@ -9,6 +9,7 @@
 #include "Vell/UI/ZelMetrics.h"
 
 #include <QLabel>
+#include <QMargins>
 #include <QPainter>
 #include <QPushButton>
 #include <QShortcut>
@@ -23,6 +24,10 @@ constexpr int kMockupHeight = 272;
 constexpr int kDotFrame = 18;
 constexpr int kCopyMaximumWidth = 380;
 constexpr int kCopyMinimumHeight = 61;
+// The tour's own room: the gap above the mockups, and the copy-and-button block's spacing and insets.
+constexpr int kTopGap = 19;
+constexpr int kBlockSpacing = 14;
+constexpr QMargins kBlockInsets{24, 14, 24, 22};
 const AppearTransition kSlideCrossFade{.milliseconds = 350, .curve = QEasingCurve::OutCubic};
 
 // A page dot: filled, 8 points in the primary colour for the current slide, else 6 points in the secondary colour
@@ -69,17 +74,17 @@ QLabel* copyLabel(const QFont& font, QWidget* parent) {
 VellOnboardingTour::VellOnboardingTour(Host& host, std::function<void()> onFinish, QWidget* parent)
     : QWidget(parent), model_(std::move(onFinish)), background_(new VisualEffectBackground(this)) {
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 19, 0, 0);
+    layout->setContentsMargins(0, kTopGap, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(makeMockups(host));
     layout->addSpacing(zelMetrics::kDescriptionSpacing);
     layout->addWidget(makePageDots(), 0, Qt::AlignHCenter);
 
     auto* block = new QVBoxLayout;
-    block->setContentsMargins(24, 14, 24, 22);
-    block->setSpacing(14);
+    block->setContentsMargins(kBlockInsets);
+    block->setSpacing(kBlockSpacing);
     auto* copy = new QVBoxLayout;
-    copy->setSpacing(7);
+    copy->setSpacing(zelMetrics::kHeadingSpacing);
     const QFont titleFont = sharedFonts::weighted(sharedFonts::title2(), QFont::Bold);
     title_ = copyLabel(titleFont, this);
     title_->setObjectName("tourTitle");

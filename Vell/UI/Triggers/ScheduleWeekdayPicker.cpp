@@ -1,9 +1,11 @@
 #include "Vell/UI/Triggers/ScheduleWeekdayPicker.h"
 
 #include "Vell/UI/LabelColors.h"
+#include "Vell/UI/LabelColour.h"
 #include "Vell/UI/SharedFonts.h"
 #include "Vell/UI/ZelMetrics.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPushButton>
 
@@ -13,12 +15,22 @@ namespace {
 
 constexpr int kDayMinimumWidth = 32;
 
-QString dayStyle(bool isSelected) {
-    // The unselected fill is the secondary label colour at 12 %.
-    return isSelected ? "QPushButton { background: rgb(255, 149, 0); color: white; border: none; border-radius: 9px;"
-                        " padding: 4px 6px; font-weight: 600; }"
-                      : "QPushButton { background: rgba(0, 0, 0, 15); color: rgba(0, 0, 0, 217); border: none;"
-                        " border-radius: 9px; padding: 4px 6px; font-weight: 400; }";
+constexpr int kDayRadius = 9;
+// The unselected fill is the secondary label colour at 12 % of its strength.
+constexpr double kUnselectedFillShare = 0.12;
+
+QString dayStyle(bool isSelected, bool dark) {
+    const QColor secondary = labelColors::inAppearance(labelColors::secondary, dark);
+    const QColor fill = isSelected ? labelColors::orange
+                                   : labelColors::withOpacity(secondary, secondary.alphaF() * kUnselectedFillShare);
+    const QColor text = isSelected ? QColor(Qt::white) : labelColors::inAppearance(labelColors::primary, dark);
+    return QString("QPushButton { background: %1; color: %2; border: none; border-radius: %3px; padding: %4px %5px;"
+                   " font-weight: %6; }")
+        .arg(styleSheetColour(fill), styleSheetColour(text))
+        .arg(kDayRadius)
+        .arg(zelMetrics::kTightSpacing)
+        .arg(zelMetrics::kRelatedSpacing)
+        .arg(isSelected ? 600 : 400);
 }
 
 }  // namespace
@@ -65,8 +77,13 @@ void ScheduleWeekdayPicker::refresh() {
         const bool isSelected = selection.contains(day);
         // A checked button carries the selected state accessibility reads.
         button->setChecked(isSelected);
-        button->setStyleSheet(dayStyle(isSelected));
+        button->setStyleSheet(dayStyle(isSelected, isDarkPalette(palette())));
     }
+}
+
+void ScheduleWeekdayPicker::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) refresh();
 }
 
 }  // namespace vell

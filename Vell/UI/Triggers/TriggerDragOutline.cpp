@@ -1,7 +1,7 @@
 #include "Vell/UI/Triggers/TriggerDragOutline.h"
 
 #include "Vell/UI/EaseInOut.h"
-#include "Vell/UI/Triggers/TriggerDragLook.h"
+#include "Vell/UI/LabelColors.h"
 #include "Vell/UI/ZelMetrics.h"
 
 #include <QEvent>
@@ -58,7 +58,7 @@ void TriggerDragOutline::paintEvent(QPaintEvent*) {
     if (opacity_ <= 0) return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    QColor orange = kTriggerDragOrange;
+    QColor orange = labelColors::orange;
     orange.setAlphaF(opacity_);
     painter.setPen(QPen(orange, kOutlineWidth));
     const qreal inset = kOutlineWidth / 2;

@@ -1,6 +1,6 @@
 #include "Vell/UI/Triggers/TriggerDropLine.h"
 
-#include "Vell/UI/Triggers/TriggerDragLook.h"
+#include "Vell/UI/LabelColors.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QPainter>
@@ -22,7 +22,7 @@ TriggerDropLine::TriggerDropLine(QWidget* parent) : QWidget(parent) {
     setFixedHeight(kDropLineHeight);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     auto* glow = new QGraphicsDropShadowEffect(this);
-    QColor glowColour = kTriggerDragOrange;
+    QColor glowColour = labelColors::orange;
     glowColour.setAlphaF(kDropGlowOpacity);
     glow->setColor(glowColour);
     // The effect's blur radius spreads about twice as far as the system's shadow radius.
@@ -37,7 +37,7 @@ void TriggerDropLine::paintEvent(QPaintEvent*) {
     const QRectF capsule = QRectF(rect()).adjusted(kDropLineInset, 0, -kDropLineInset, 0);
     QPainterPath path;
     path.addRoundedRect(capsule, capsule.height() / 2, capsule.height() / 2);
-    painter.fillPath(path, kTriggerDragOrange);
+    painter.fillPath(path, labelColors::orange);
 }
 
 }  // namespace vell

@@ -12,12 +12,6 @@ namespace {
 
 using Case = MenuBarItemTriggerRuntimeStatus::Case;
 
-constexpr QColor kStatusOrange{255, 149, 0};
-constexpr QColor kStatusYellow{255, 204, 0};
-constexpr QColor kStatusBlue{0, 122, 255};
-constexpr QColor kStatusGreen{52, 199, 89};
-constexpr QColor kStatusRed{255, 59, 48};
-
 struct StatusFacts {
     std::string_view label;
     QColor colour;
@@ -26,17 +20,17 @@ struct StatusFacts {
 
 // Indexed by case.
 constexpr std::array<StatusFacts, 11> kStatusFacts = {{
-    {"Overridden", kStatusOrange, "A higher-priority trigger currently owns this item."},
+    {"Overridden", labelColors::orange, "A higher-priority trigger currently owns this item."},
     {"Off", labelColors::secondary, "This trigger is turned off."},
-    {"Inactive", kStatusOrange, "A condition this trigger needs is turned off in Trigger Sources."},
-    {"Settling", kStatusYellow, "The condition changed and is waiting for its settle delay before moving the item."},
-    {"Moving", kStatusBlue, "The trigger has queued or started the menu bar item move."},
-    {"Active", kStatusGreen, "The reveal decision was applied."},
+    {"Inactive", labelColors::orange, "A condition this trigger needs is turned off in Trigger Sources."},
+    {"Settling", labelColors::yellow, "The condition changed and is waiting for its settle delay before moving the item."},
+    {"Moving", labelColors::accent, "The trigger has queued or started the menu bar item move."},
+    {"Active", labelColors::green, "The reveal decision was applied."},
     {"Idle", labelColors::secondary, "No reveal is currently applied."},
-    {"Pending", kStatusYellow, "The condition is true, but no move has been queued yet."},
-    {"Deferred", kStatusOrange, "The move was deferred because another layout operation is in progress."},
-    {"Unavailable", kStatusOrange, "The target item or required menu bar controls are not available."},
-    {"Failed", kStatusRed, "The item move was attempted but failed."},
+    {"Pending", labelColors::yellow, "The condition is true, but no move has been queued yet."},
+    {"Deferred", labelColors::orange, "The move was deferred because another layout operation is in progress."},
+    {"Unavailable", labelColors::orange, "The target item or required menu bar controls are not available."},
+    {"Failed", labelColors::red, "The item move was attempted but failed."},
 }};
 
 const StatusFacts& statusFactsOf(const MenuBarItemTriggerRuntimeStatus& status) {

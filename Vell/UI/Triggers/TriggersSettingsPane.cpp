@@ -107,7 +107,7 @@ QWidget* TriggersSettingsPane::makeList() {
     section->setObjectName("triggerList");
     auto* header = new QWidget;
     auto* line = new QHBoxLayout(header);
-    line->setContentsMargins(8, 8, 8, 8);
+    line->setContentsMargins(zelMetrics::kControlSpacing, zelMetrics::kControlSpacing, zelMetrics::kControlSpacing, zelMetrics::kControlSpacing);
     line->setSpacing(zelMetrics::kGroupSpacing);
     auto* heading = new QLabel(localizedText("Trigger list"));
     heading->setFont(sharedFonts::semiboldHeadline());

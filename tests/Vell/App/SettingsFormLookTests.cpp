@@ -3,6 +3,7 @@
 #include "Vell/Foundation/SettingsNavigationIdentifier.h"
 #include "Vell/Settings/AppSettings.h"
 #include "Vell/UI/AnnotationView.h"
+#include "Vell/UI/LabelColors.h"
 #include "Vell/UI/SharedFonts.h"
 #include "Vell/UI/Triggers/TriggersPaneModel.h"
 #include "Vell/UI/ZelForm.h"
@@ -20,6 +21,7 @@
 #include <QFontInfo>
 #include <QLabel>
 #include <QLayout>
+#include <QPalette>
 #include <QRect>
 
 #include <algorithm>
@@ -125,6 +127,76 @@ TEST_P(SettingsFormLookTest, EveryPanesRowsTakeTheKitsFontForTheirRole) {
         const QWidget* annotated = row->layout()->itemAt(0)->widget();
         if (const QWidget* title = annotated ? titleOf(*annotated) : nullptr)
             expectFont(*title, sharedFonts::rowLabel(), "title");
+    }
+}
+
+// A text's colour as it is drawn: its foreground role in its palette, style sheet applied.
+QColor drawnColour(const QWidget& text) {
+    text.ensurePolished();
+    return text.palette().color(text.isEnabled() ? QPalette::Active : QPalette::Disabled, text.foregroundRole());
+}
+
+// In the dark appearance every text of every pane takes the dark value of its role, whether it shows now or only
+// in some state: a text given the kit's light label colour by hand stays near black on the dark window. A row's
+// description is the window's secondary text and its title the primary one, in either appearance.
+TEST_P(SettingsFormLookTest, EveryPanesTextsTakeTheKitsColourForTheirRoleInEitherAppearance) {
+    ASSERT_NE(window, nullptr);
+    const auto hex = [](const QColor& colour) { return colour.name(QColor::HexArgb).toStdString(); };
+    const auto describe = [](const QWidget& text) {
+        const auto* label = qobject_cast<const QLabel*>(&text);
+        const auto* button = qobject_cast<const QAbstractButton*>(&text);
+        const QString words = label ? label->text() : button ? button->text() : QString();
+        return text.objectName().toStdString() + " \"" + words.left(40).toStdString() + "\"";
+    };
+    const auto expectRoles = [&](const char* appearance) {
+        const QPalette& palette = window->palette();
+        for (const AnnotationView* row : shownViews<AnnotationView>(*window)) {
+            if (!row->isDescriptionShown() || row->description()->text().isEmpty()) continue;
+            EXPECT_EQ(hex(drawnColour(*row->description())), hex(palette.color(QPalette::PlaceholderText)))
+                << appearance << " description " << describe(*row->description());
+            const QWidget* annotated = row->layout()->itemAt(0)->widget();
+            // A title reads in the window's primary text of its own kind and state: a button's, a disabled one's.
+            if (const QWidget* title = annotated ? titleOf(*annotated) : nullptr) {
+                const QPalette::ColorGroup group = title->isEnabled() ? QPalette::Active : QPalette::Disabled;
+                const QPalette::ColorRole role =
+                    qobject_cast<const QAbstractButton*>(title) ? QPalette::ButtonText : QPalette::WindowText;
+                EXPECT_EQ(hex(drawnColour(*title)), hex(palette.color(group, role)))
+                    << appearance << " title " << describe(*title);
+            }
+        }
+    };
+    expectRoles("light");
+    world.setAppearance("dark");
+    settle();
+    QCoreApplication::processEvents();
+    expectRoles("dark");
+    const std::vector<QColor> lightOnly{labelColors::primary, labelColors::secondary, labelColors::tertiary,
+                                        labelColors::vibrantSecondary};
+    for (const QLabel* text : window->findChildren<QLabel*>()) {
+        if (text->text().isEmpty()) continue;
+        const QColor drawn = drawnColour(*text);
+        EXPECT_EQ(std::ranges::find(lightOnly, drawn), lightOnly.end())
+            << "a light text in the dark window, " << hex(drawn) << ": " << describe(*text);
+    }
+}
+
+// Every text of every pane is set in one of the kit's text styles' sizes: a font made by hand at a size of its
+// own is caught wherever it shows. The About pane's name alone has a size of its own, the large one its design gives
+// it.
+TEST_P(SettingsFormLookTest, EveryPanesTextsAreSetAtTheSizeOfOneOfTheKitsStyles) {
+    ASSERT_NE(window, nullptr);
+    std::vector<double> kitSizes;
+    for (const QFont* style : {&sharedFonts::title(), &sharedFonts::title2(), &sharedFonts::title3(),
+                               &sharedFonts::semiboldHeadline(), &sharedFonts::body(), &sharedFonts::callout(),
+                               &sharedFonts::subheadline(), &sharedFonts::caption(), &sharedFonts::miniControl()}) {
+        kitSizes.push_back(QFontInfo(*style).pointSizeF());
+    }
+    for (const QLabel* text : shown<QLabel>()) {
+        if (text->text().isEmpty() || text->objectName() == "aboutAppName") continue;
+        const double size = QFontInfo(text->font()).pointSizeF();
+        EXPECT_NE(std::ranges::find(kitSizes, size), kitSizes.end())
+            << "a text at " << size << " points: " << text->objectName().toStdString() << " \""
+            << text->text().left(40).toStdString() << "\"";
     }
 }
 

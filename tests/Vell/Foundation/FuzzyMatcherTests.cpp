@@ -185,9 +185,15 @@ TEST(FuzzyMatcherTest, ACandidateScoresItsBestTextAndResultsKeepCandidateOrder) 
     EXPECT_THAT(some, testing::ElementsAre(FuzzyMatch{.index = 0, .score = 0.02}, FuzzyMatch{.index = 1, .score = 0}));
 }
 
-// The rule written out: for each start, the fewest edits of the query into a substring starting there.
-std::optional<double> referenceScore(const std::string& query, const std::string& text,
+// The rule written out: for each start, the fewest edits of the query into a substring starting there, over the
+// characters as the matcher compares them.
+std::optional<double> referenceScore(const std::string& queryText, const std::string& textText,
                                      const FuzzyMatchSettings& settings = kSearchSettings) {
+    const FuzzyText queryCharacters(queryText, settings.isCaseSensitive);
+    const FuzzyText textCharacters(textText, settings.isCaseSensitive);
+    const std::u32string_view query = queryCharacters.characters();
+    const std::u32string_view text = textCharacters.characters();
+    if (query.empty()) return std::nullopt;
     const std::size_t m = query.size();
     double best = std::numeric_limits<double>::infinity();
     for (std::size_t start = 0; start < text.size(); ++start) {
@@ -215,6 +221,75 @@ std::optional<double> referenceScore(const std::string& query, const std::string
     return best;
 }
 
+// The pattern scores the text, as given and folded once, as the rule written out does.
+void expectScoresAsTheRule(const std::string& query, const std::string& text, const FuzzyMatchSettings& settings) {
+    const auto expected = referenceScore(query, text, settings);
+    const FuzzyPattern pattern(query, settings);
+    const auto score = pattern.score(text);
+    FuzzyPattern::Scratch scratch;
+    EXPECT_EQ(pattern.score(FuzzyText(text, settings.isCaseSensitive), scratch), score)
+        << query << " in " << text << " (folded once)";
+    ASSERT_EQ(score.has_value(), expected.has_value()) << query << " in " << text << ", threshold " << settings.threshold;
+    if (score) EXPECT_NEAR(*score, *expected, 1e-12) << query << " in " << text;
+}
+
+// The settings the matcher is checked with: the search list's, and others that move the window a match can lie in.
+const std::array<FuzzyMatchSettings, 5> kCheckedSettings{
+    kSearchSettings, FuzzyMatchSettings{.location = 12, .distance = 10, .threshold = 0.8},
+    FuzzyMatchSettings{.location = 3, .distance = 0, .threshold = 0.3},
+    FuzzyMatchSettings{.location = 0, .distance = 1000, .threshold = 1.5},
+    FuzzyMatchSettings{.location = 0, .distance = 100, .threshold = 0.5, .isCaseSensitive = true}};
+
+// Names and queries where a scan most easily goes wrong: characters past ASCII and their cases, repeated letters,
+// a query longer than the name, queries of one block of 64 positions and of just over one, occurrences at the last
+// start an edited one scores within the threshold from and just past it.
+TEST(FuzzyMatcherTest, AgreesWithTheRuleWrittenOutOnTrickyNames) {
+    const std::string sixtyFour = repeated("abcdefgh", 8);
+    std::string sixtyFourWithATypo = sixtyFour;
+    sixtyFourWithATypo[63] = 'x';
+    const std::string sixtyFive = sixtyFour + "z";
+    std::string sixtyFiveWithATypo = sixtyFive;
+    sixtyFiveWithATypo[0] = 'x';
+    const struct {
+        std::string query;
+        std::string text;
+    } cases[] = {
+        {"météo", "Café Météo"},
+        {"cafe", "Café Météo"},
+        {"ÖLMÜHLE", "Ölmühle Wetter"},
+        {"olmuhle", "Ölmühle Wetter"},
+        {"本語入", "日本語入力"},
+        {"日本x", "日本語入力 12"},
+        {"МОСКВА", "Москва Время"},
+        {"straße", "STRASSE"},
+        {"ẞ", "ß"},
+        {"señal ñ", "Señal Ñandú 3"},
+        {"aaaa", "aaaaaaab"},
+        {"abab", "babababa"},
+        {"issi", "mississippi"},
+        {"aab", "abaabaab"},
+        {"battery", "bat"},
+        {"clocks", "clock"},
+        {"wifi!", "wifi"},
+        {"bat", repeated("-", 16) + "bxt"},
+        {"bat", repeated("-", 17) + "bxt"},
+        {"bat", repeated("-", 17) + "bat"},
+        {"bat", repeated("-", 50) + "bat"},
+        {"bat", repeated("-", 51) + "bat"},
+        {"status of the backgruond synchronisation",
+         "Status of the background synchronisation service 15 for the shared team workspace"},
+        {sixtyFour, sixtyFour},
+        {sixtyFour, "--" + sixtyFourWithATypo},
+        {sixtyFour, sixtyFour.substr(0, 40)},
+        {sixtyFive, sixtyFiveWithATypo + sixtyFive},
+        {sixtyFive, "é" + sixtyFour},
+        {repeated("a", 65), repeated("a", 100)},
+    };
+    for (const FuzzyMatchSettings& settings : kCheckedSettings) {
+        for (const auto& entry : cases) expectScoresAsTheRule(entry.query, entry.text, settings);
+    }
+}
+
 // A text of `length` characters drawn from the alphabet.
 std::string randomText(std::mt19937& random, std::string_view alphabet, std::size_t length) {
     std::string text;
@@ -234,21 +309,9 @@ TEST(FuzzyMatcherTest, AgreesWithTheRuleWrittenOutOnRandomTexts) {
             for (int change = 0; change < 3 && !near.empty(); ++change) near[random() % near.size()] = 'd';
             text.insert(random() % (std::min<std::size_t>(text.size(), 40) + 1), near);
         }
-        // The search list's settings, and others that move the window a match can lie in.
-        static const std::array<FuzzyMatchSettings, 4> kSettings{
-            kSearchSettings, FuzzyMatchSettings{.location = 12, .distance = 10, .threshold = 0.8},
-            FuzzyMatchSettings{.location = 3, .distance = 0, .threshold = 0.3},
-            FuzzyMatchSettings{.location = 0, .distance = 1000, .threshold = 1.5}};
-        const FuzzyMatchSettings& settings = kSettings[static_cast<std::size_t>(round) % kSettings.size()];
-        const auto expected = referenceScore(query, text, settings);
-        const FuzzyPattern pattern(query, settings);
-        const auto score = pattern.score(text);
-        FuzzyPattern::Scratch scratch;
-        EXPECT_EQ(pattern.score(FuzzyText(text, false), scratch), score) << query << " in " << text << " (folded once)";
-        ASSERT_EQ(score.has_value(), expected.has_value()) << query << " in " << text;
-        if (score) {
-            EXPECT_NEAR(*score, *expected, 1e-12) << query << " in " << text;
-        }
+        const FuzzyMatchSettings& settings =
+            kCheckedSettings[static_cast<std::size_t>(round) % kCheckedSettings.size()];
+        expectScoresAsTheRule(query, text, settings);
     }
 }
 

@@ -62,7 +62,8 @@ TEST_F(SettingsWarningPillTest, AMessageAloneIsTheCalloutAtMediumWeightAndUnderA
     EXPECT_EQ(alone.titleLabel(), nullptr);
     EXPECT_EQ(alone.messageLabel()->font().pointSizeF(), sharedFonts::callout().pointSizeF());
     EXPECT_EQ(alone.messageLabel()->font().weight(), QFont::Medium);
-    EXPECT_EQ(alone.messageLabel()->palette().color(QPalette::WindowText), QColor(0, 0, 0, 217));
+    // The kit's primary and secondary texts, read from the window's palette so that they follow its appearance.
+    EXPECT_EQ(alone.messageLabel()->foregroundRole(), QPalette::WindowText);
 
     SettingsWarningPill titled(notice("Previews", std::nullopt, nullptr));
     ASSERT_NE(titled.titleLabel(), nullptr);
@@ -70,7 +71,7 @@ TEST_F(SettingsWarningPillTest, AMessageAloneIsTheCalloutAtMediumWeightAndUnderA
     EXPECT_EQ(titled.titleLabel()->font().weight(), QFont::DemiBold);
     EXPECT_EQ(titled.titleLabel()->font().pointSizeF(), sharedFonts::callout().pointSizeF());
     EXPECT_EQ(titled.messageLabel()->font().pointSizeF(), sharedFonts::caption().pointSizeF());
-    EXPECT_EQ(titled.messageLabel()->palette().color(QPalette::WindowText), QColor(0, 0, 0, 128));
+    EXPECT_EQ(titled.messageLabel()->foregroundRole(), QPalette::PlaceholderText);
 }
 
 TEST_F(SettingsWarningPillTest, TheButtonRunsTheActionAndShowsOnlyWithBoth) {

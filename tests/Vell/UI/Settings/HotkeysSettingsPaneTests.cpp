@@ -263,8 +263,8 @@ TEST_F(HotkeysPaneTest, TheItemListKeepsPicturesLiveWhileOpenAndRebuildsOnEachCh
     EXPECT_EQ(list->rows().size(), 2u);
     const auto shownNames = list->findChildren<QLabel*>("itemHotkeyName");
     ASSERT_EQ(shownNames.size(), 2);
-    EXPECT_NE(shownNames[0]->palette().color(QPalette::WindowText), shownNames[1]->palette().color(QPalette::WindowText))
-        << "the absent item's name steps back";
+    const auto drawn = [](const QLabel& name) { return name.palette().color(name.foregroundRole()); };
+    EXPECT_NE(drawn(*shownNames[0]), drawn(*shownNames[1])) << "the absent item's name steps back";
 
     list->setExpanded(false);
     EXPECT_FALSE(images.isItemHotkeyListExpanded());

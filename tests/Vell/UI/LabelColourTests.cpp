@@ -1,0 +1,102 @@
+#include "Vell/UI/LabelColour.h"
+#include "Vell/UI/LabelColors.h"
+#include "Vell/UI/Settings/SettingsTexts.h"
+#include "Vell/UI/SharedFonts.h"
+#include "Vell/UI/WindowPalette.h"
+#include "Vell/UI/ZelControlRow.h"
+#include "tests/Support/OffscreenApplication.h"
+
+#include <gmock/gmock.h>
+
+#include <QLabel>
+#include <QPushButton>
+#include <QWidget>
+
+#include <string>
+#include <vector>
+
+namespace vell {
+namespace {
+
+std::string hex(const QColor& colour) { return colour.name(QColor::HexArgb).toStdString(); }
+
+// The colour a label draws its text in now.
+std::string drawn(const QLabel& label) { return hex(label.palette().color(label.foregroundRole())); }
+
+// A label in a window of the light appearance, which the test switches to the dark one as the window's appearance
+// follows the system's.
+class LabelColourTest : public ::testing::Test {
+protected:
+    LabelColourTest() { window.setPalette(windowPalette(SystemAppearance::light)); }
+    void switchToDark() { window.setPalette(windowPalette(SystemAppearance::dark)); }
+
+    QApplication& application = test::offscreenApplication();
+    QWidget window;
+    QLabel* label = new QLabel("Text", &window);
+};
+
+// Each role of the kit in its light value in the light window and its dark one, where it has one, after the switch.
+TEST_F(LabelColourTest, ALabelTakesItsRolesValueForTheWindowsAppearanceAtEachSwitch) {
+    struct Case {
+        const char* role;
+        QColor colour;
+        QColor light;
+        QColor dark;
+    };
+    const QPalette lightWindow = windowPalette(SystemAppearance::light);
+    const QPalette darkWindow = windowPalette(SystemAppearance::dark);
+    const std::vector<Case> cases{
+        {"primary", labelColors::primary, lightWindow.color(QPalette::WindowText), darkWindow.color(QPalette::WindowText)},
+        {"secondary", labelColors::secondary, labelColors::secondary, labelColors::secondaryDark},
+        {"tertiary", labelColors::tertiary, labelColors::tertiary, labelColors::tertiaryDark},
+        {"separator", labelColors::separator, labelColors::separator, labelColors::quaternaryDark},
+        {"accent", labelColors::accent, labelColors::accent, labelColors::accentDark},
+        {"destructive, one value", labelColors::destructive, labelColors::destructive, labelColors::destructive},
+        {"warning, one value", labelColors::warningText, labelColors::warningText, labelColors::warningText},
+    };
+    for (const Case& each : cases) {
+        window.setPalette(lightWindow);
+        setLabelColour(*label, each.colour);
+        EXPECT_EQ(drawn(*label), hex(each.light)) << each.role << " in the light window";
+        switchToDark();
+        EXPECT_EQ(drawn(*label), hex(each.dark)) << each.role << " in the dark window";
+    }
+}
+
+// A status line that turns from a warning back to a plain status reads in the window's secondary text again, in
+// either appearance, not in the warning's colour nor in the appearance it had when it was set.
+TEST_F(LabelColourTest, ALabelBackToASecondaryTextFollowsTheWindowAgain) {
+    setLabelColour(*label, labelColors::destructive);
+    setLabelColour(*label, labelColors::secondary);
+    EXPECT_EQ(drawn(*label), hex(labelColors::secondary));
+    switchToDark();
+    EXPECT_EQ(drawn(*label), hex(labelColors::secondaryDark));
+
+    setLabelColour(*label, labelColors::tertiary);
+    setLabelColour(*label, labelColors::primary);
+    EXPECT_EQ(drawn(*label), hex(windowPalette(SystemAppearance::dark).color(QPalette::WindowText)));
+}
+
+// The kit's badge reads in the dark window as its texts do.
+TEST_F(LabelColourTest, ABadgesTextFollowsTheWindowsAppearance) {
+    QLabel* badge = makeSettingsBadge("Notch", sharedFonts::smallText(), labelColors::primary);
+    badge->setParent(&window);
+    switchToDark();
+    EXPECT_EQ(drawn(*badge), hex(windowPalette(SystemAppearance::dark).color(QPalette::WindowText)));
+}
+
+// The kit's glass buttons stand in the dark appearance on a dark glass, which their white titles read on, and on the
+// light one again after a switch back: the light glass stayed behind them, near white under a white title.
+TEST_F(LabelColourTest, AGlassButtonTakesTheGlassOfItsWindowsAppearanceAtEachSwitch) {
+    auto* button = new QPushButton("Choose", &window);
+    styleAsGlassButton(*button);
+    const auto showsFill = [button](const QColor& fill) { return button->styleSheet().contains(styleSheetColour(fill)); };
+    EXPECT_TRUE(showsFill(labelColors::controlGlass)) << button->styleSheet().toStdString();
+    switchToDark();
+    EXPECT_TRUE(showsFill(labelColors::controlGlassDark)) << button->styleSheet().toStdString();
+    window.setPalette(windowPalette(SystemAppearance::light));
+    EXPECT_TRUE(showsFill(labelColors::controlGlass)) << button->styleSheet().toStdString();
+}
+
+}  // namespace
+}  // namespace vell
