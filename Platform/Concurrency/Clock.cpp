@@ -5,6 +5,10 @@
 
 namespace vell {
 
+namespace detail {
+constinit std::atomic<bool> gVirtualTimeOn{false};
+}  // namespace detail
+
 namespace {
 
 Duration readClock(clockid_t clock) {
@@ -25,18 +29,17 @@ public:
         const auto since = isVirtual() ? Duration(virtualWall_.load(std::memory_order_acquire)) : readClock(CLOCK_REALTIME);
         return WallInstant(std::chrono::duration_cast<WallInstant::duration>(since));
     }
-    bool isVirtual() const override { return virtual_.load(std::memory_order_acquire); }
+    bool isVirtual() const override { return virtualTimeIsOn(); }
 
     void setVirtual(ContinuousInstant continuous, WallInstant wall) {
         virtualContinuous_.store(continuous.time_since_epoch().count(), std::memory_order_release);
         virtualWall_.store(std::chrono::duration_cast<Duration>(wall.time_since_epoch()).count(),
                            std::memory_order_release);
-        virtual_.store(true, std::memory_order_release);
+        detail::gVirtualTimeOn.store(true, std::memory_order_release);
     }
-    void leaveVirtual() { virtual_.store(false, std::memory_order_release); }
+    void leaveVirtual() { detail::gVirtualTimeOn.store(false, std::memory_order_release); }
 
 private:
-    std::atomic<bool> virtual_{false};
     std::atomic<Duration::rep> virtualContinuous_{0};
     std::atomic<Duration::rep> virtualWall_{0};
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 
@@ -45,6 +46,14 @@ public:
 // The source in force for the process; real unless a VirtualTime is alive. It lives as long as the process,
 // so a thread may read it while a test's virtual time is being torn down.
 const TimeSource& currentTimeSource();
+
+namespace detail {
+// The process source's switch to virtual time, apart from it so that the loops' every post looks without a call.
+extern constinit std::atomic<bool> gVirtualTimeOn;
+}  // namespace detail
+
+// Whether virtual time is on: currentTimeSource().isVirtual(), for the paths that run at every post.
+inline bool virtualTimeIsOn() { return detail::gVirtualTimeOn.load(std::memory_order_acquire); }
 
 namespace detail {
 // Switch every clock read of the process to the given virtual instants, move them, or return to real time.

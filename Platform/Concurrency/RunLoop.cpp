@@ -16,9 +16,10 @@
 
 namespace vell {
 
+constinit thread_local RunLoop* RunLoop::tCurrent_ = nullptr;
+
 namespace {
 
-thread_local RunLoop* tCurrentLoop = nullptr;
 std::atomic<RunLoop*> gMainLoop{nullptr};
 
 // epoll keys of the loop's own descriptors; watches use their (larger) identifiers.
@@ -59,12 +60,10 @@ FdEvents fromEpollEvents(std::uint32_t events) {
     return result;
 }
 
-bool virtualTimeActive() { return currentTimeSource().isVirtual(); }
-
 // Virtual time counts posts to see work hand over between threads; in real time nothing reads the count, and
 // bumping one counter from every loop of the process would cost each post a contended write.
 void noteWorkPostedInVirtualTime() {
-    if (virtualTimeActive()) detail::noteWorkPosted();
+    if (virtualTimeIsOn()) detail::noteWorkPosted();
 }
 
 constexpr auto kNoDeadline = std::numeric_limits<ContinuousInstant::rep>::max();
@@ -89,7 +88,7 @@ RunLoop::RunLoop()
       threadName_(currentThreadName()),
       earliestDeadline_(kNoDeadline),
       ownEarliestDeadline_(kNoDeadline) {
-    assert(tCurrentLoop == nullptr && "one run loop per thread");
+    assert(tCurrent_ == nullptr && "one run loop per thread");
     epollFd_ = checked(epoll_create1(EPOLL_CLOEXEC), "epoll_create1");
     // Both stay readable once they are: edge-triggered, a wake-up re-registers the eventfd (see signalWake) and a
     // timer is re-armed, so neither is ever read.
@@ -98,7 +97,7 @@ RunLoop::RunLoop()
     addToEpoll(epollFd_, wakeFd_, EPOLLIN | EPOLLET, kWakeKey);
     addToEpoll(epollFd_, timerFd_, EPOLLIN | EPOLLET, kTimerKey);
     nextWatchId_ = kFirstWatchId;
-    tCurrentLoop = this;
+    tCurrent_ = this;
     joinVirtualTime();
 }
 
@@ -106,7 +105,7 @@ RunLoop::~RunLoop() {
     leaveVirtualTime();
     RunLoop* self = this;
     gMainLoop.compare_exchange_strong(self, nullptr);
-    if (tCurrentLoop == this) tCurrentLoop = nullptr;
+    if (tCurrent_ == this) tCurrent_ = nullptr;
     std::lock_guard lock(mutex_);  // waits out any other thread still posting or stopping
     while (signalsInFlight_.load(std::memory_order_acquire) != 0) std::this_thread::yield();
     close(timerFd_);
@@ -114,7 +113,7 @@ RunLoop::~RunLoop() {
     close(epollFd_);
 }
 
-RunLoop* RunLoop::current() { return tCurrentLoop; }
+RunLoop* RunLoop::current() { return tCurrent_; }
 
 RunLoop& RunLoop::main() {
     auto* loop = gMainLoop.load(std::memory_order_acquire);
@@ -135,9 +134,11 @@ void RunLoop::enqueue(Job job, TaskPriority) {
     if (!isCurrent()) wakeIfAsleep(lock);
 }
 
-TimerId RunLoop::postAfter(Duration delay, Job job) {
+TimerId RunLoop::postAfter(Duration delay, Job job) { return postTimer(delay, detail::InlineJob(std::move(job))); }
+
+TimerId RunLoop::postTimer(Duration delay, detail::InlineJob&& job) {
     delay = std::max(delay, Duration::zero());
-    if (tCurrentLoop == this && !virtualTimeActive()) return postAfterOnOwnThread(delay, std::move(job));
+    if (tCurrent_ == this && !virtualTimeIsOn()) return postAfterOnOwnThread(delay, std::move(job));
     const auto deadline = ContinuousClock::now() + delay;
     std::unique_lock lock(mutex_);
     const bool becomesEarliest = deadline.time_since_epoch().count() < earliestDeadline_.load(std::memory_order_relaxed);
@@ -156,11 +157,8 @@ TimerId RunLoop::postAfter(Duration delay, Job job) {
 // wake it. A job's own timers cannot run before it ends: their delays count from then, so that one clock read after
 // the job stamps them all (stampJobTimers) and none runs early. Virtual time reads no clock and may be moved by the
 // job itself, and other threads look at the loop's timers there: its timers all go to the shared queue.
-TimerId RunLoop::postAfterOnOwnThread(Duration delay, Job&& job) {
-    if (running_.load(std::memory_order_relaxed)) {
-        jobAddedTimers_ = true;
-        return ownTimers_.addUnstamped(delay, std::move(job));
-    }
+TimerId RunLoop::postAfterOnOwnThread(Duration delay, detail::InlineJob&& job) {
+    if (running_.load(std::memory_order_relaxed)) return addJobTimer(delay, std::move(job));
     const TimerId id = ownTimers_.add(ContinuousClock::now() + delay, std::move(job));
     publishOwnEarliest();
     return id;
@@ -176,30 +174,20 @@ void RunLoop::stampJobTimers() {
 // A later earliest deadline leaves the kernel timer alone: at worst the loop wakes early once, and arms it again.
 // Another thread cannot touch the owner's own timers: it leaves the cancel for the owner, which takes it up before
 // it runs any due timer, so a timer cancelled before it is due never runs.
-void RunLoop::cancel(TimerId timer) {
+void RunLoop::cancelUnderLock(TimerId timer) {
     const bool ownTimer = detail::TimerQueue::isTagged(timer);
-    if (ownTimer && tCurrentLoop == this && cancelOwnTimer(timer)) return;
-    Job cancelled;  // destroyed after the lock is released: its captures may post to this loop
+    detail::InlineJob cancelled;  // destroyed after the lock is released: its captures may post to this loop
     std::lock_guard lock(mutex_);
+    bool removed = false;
     if (!ownTimer) {
         bool movedEarliest = false;
-        cancelled = timers_.remove(timer, movedEarliest);
+        removed = timers_.remove(timer, movedEarliest, cancelled);
         if (movedEarliest) publishEarliestLocked();
-    } else if (tCurrentLoop != this) {
+    } else if (tCurrent_ != this) {
         cancelsFromOthers_.push_back(timer);
         cancelsFromOthersPending_.store(true, std::memory_order_release);
     }
-    if (!cancelled) {
-        cancelled = takeHeld(timer);
-    }
-}
-
-// The cancelled job goes as this returns: its captures may post to this loop or cancel other timers.
-bool RunLoop::cancelOwnTimer(TimerId timer) {
-    bool movedEarliest = false;
-    const Job cancelled = ownTimers_.remove(timer, movedEarliest);
-    if (movedEarliest) publishOwnEarliest();
-    return static_cast<bool>(cancelled);
+    if (!removed) cancelled = takeHeld(timer);
 }
 
 void RunLoop::applyCancelsFromOthers() {
@@ -291,7 +279,7 @@ void RunLoop::leaveRunning() {
 // An armed deadline no later than the earliest one wakes the loop in time; it is only ever moved earlier.
 // Virtual time drives every timer itself, so nothing is armed while it is on.
 void RunLoop::armKernelTimer() {
-    if (virtualTimeActive()) {
+    if (virtualTimeIsOn()) {
         if (armedDeadline_) setKernelTimer(std::nullopt);
         return;
     }
@@ -374,22 +362,22 @@ void RunLoop::finishBatch(std::vector<Job>& batch, std::size_t ran) {
 }
 
 // The earlier of the two queues' first timers, the owner's first of two as early.
-std::optional<Job> RunLoop::takeDueTimer(ContinuousInstant now) {
+detail::InlineJob RunLoop::takeDueTimer(ContinuousInstant now) {
     if (ownEarliestDeadline_.load(std::memory_order_relaxed) <= earliestDeadline_.load(std::memory_order_relaxed)) {
         return takeDueOwnTimer(now);
     }
-    if (earliestDeadline_.load(std::memory_order_relaxed) > now.time_since_epoch().count()) return std::nullopt;
+    if (earliestDeadline_.load(std::memory_order_relaxed) > now.time_since_epoch().count()) return {};
     std::lock_guard lock(mutex_);
     auto job = timers_.takeDue(now);
-    if (!job) return std::nullopt;
+    if (!job) return {};
     publishEarliestLocked();
     running_.store(true, std::memory_order_relaxed);
     return job;
 }
 
-std::optional<Job> RunLoop::takeDueOwnTimer(ContinuousInstant now) {
+detail::InlineJob RunLoop::takeDueOwnTimer(ContinuousInstant now) {
     auto job = ownTimers_.takeDue(now);
-    if (!job) return std::nullopt;
+    if (!job) return {};
     publishOwnEarliest();
     running_.store(true, std::memory_order_relaxed);
     return job;
@@ -397,13 +385,13 @@ std::optional<Job> RunLoop::takeDueOwnTimer(ContinuousInstant now) {
 
 // The loop counts as idle again however the job ends; a job that throws must not leave it busy for good, or
 // virtual time would wait on it forever.
-void RunLoop::runTakenJob(Job job) {
+void RunLoop::runTakenJob(detail::InlineJob job) {
     try {
         CurrentScope scope(this);
         job();
-        job = nullptr;  // captures go before the loop counts as idle again
+        job.reset();  // captures go before the loop counts as idle again
     } catch (...) {
-        job = nullptr;
+        job.reset();
         stampJobTimers();
         running_.store(false, std::memory_order_release);
         throw;
@@ -420,7 +408,7 @@ bool RunLoop::runDueTimers() {
     bool ran = false;
     while (auto job = takeDueTimer(now)) {
         ++activity_.timersRun;
-        runTakenJob(std::move(*job));
+        runTakenJob(std::move(job));
         ran = true;
     }
     return ran;

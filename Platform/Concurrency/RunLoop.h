@@ -1,10 +1,12 @@
 #pragma once
 
 #include "Platform/Concurrency/Executor.h"
+#include "Platform/Concurrency/InlineJob.h"
 #include "Platform/Concurrency/TimeParticipant.h"
 #include "Platform/Concurrency/TimerQueue.h"
 #include "Platform/FlagSet/FlagSet.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <deque>
@@ -14,7 +16,9 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <type_traits>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace vell {
@@ -61,7 +65,18 @@ public:
 
     using Executor::post;
     TimerId postAfter(Duration delay, Job job) override;
-    void cancel(TimerId timer) override;
+    // A callable goes into its timer's slot with no std::function between; a job of the loop posting one, the
+    // system's debounces and time-outs, makes no call.
+    template <class F>
+        requires(!std::is_same_v<std::decay_t<F>, Job> && std::is_invocable_r_v<void, std::decay_t<F>&>)
+    TimerId postAfter(Duration delay, F&& job) {
+        if (postsJobTimers()) return addJobTimer(delay, std::forward<F>(job));
+        return postTimer(delay, std::forward<F>(job));
+    }
+    void cancel(TimerId timer) override {
+        if (detail::TimerQueue::isTagged(timer) && tCurrent_ == this && cancelOwnTimer(timer)) return;
+        cancelUnderLock(timer);
+    }
 
     // Work in a mode: a default-mode job or timer that comes due while a menu tracks is held, in the order it came
     // due, until tracking ends; a held timer can still be cancelled. Safe from any thread.
@@ -157,8 +172,8 @@ private:
     bool runReadyJobs();
     void finishBatch(std::vector<Job>& batch, std::size_t ran);
     bool runDueTimers();
-    std::optional<Job> takeDueTimer(ContinuousInstant now);
-    void runTakenJob(Job job);
+    detail::InlineJob takeDueTimer(ContinuousInstant now);
+    void runTakenJob(detail::InlineJob job);
     bool dispatchDescriptors(bool wait);
     bool descriptorEventsMayBeWaiting() const;
 
@@ -168,10 +183,28 @@ private:
     void leaveRunning();
     void armKernelTimer();
     void setKernelTimer(std::optional<ContinuousInstant> deadline);
-    TimerId postAfterOnOwnThread(Duration delay, Job&& job);
-    bool cancelOwnTimer(TimerId timer);
+    // A job of this loop posting in real time: its timers wait for its end (see postAfterOnOwnThread).
+    bool postsJobTimers() const {
+        return tCurrent_ == this && running_.load(std::memory_order_relaxed) && !virtualTimeIsOn();
+    }
+    template <class F>
+    TimerId addJobTimer(Duration delay, F&& job) {
+        jobAddedTimers_ = true;
+        return ownTimers_.addUnstamped(std::max(delay, Duration::zero()), std::forward<F>(job));
+    }
+    TimerId postTimer(Duration delay, detail::InlineJob&& job);
+    TimerId postAfterOnOwnThread(Duration delay, detail::InlineJob&& job);
+    // The cancelled job goes as this returns: its captures may post to this loop or cancel other timers.
+    bool cancelOwnTimer(TimerId timer) {
+        bool movedEarliest = false;
+        detail::InlineJob cancelled;
+        const bool removed = ownTimers_.remove(timer, movedEarliest, cancelled);
+        if (movedEarliest) publishOwnEarliest();
+        return removed;
+    }
+    void cancelUnderLock(TimerId timer);
     void applyCancelsFromOthers();
-    std::optional<Job> takeDueOwnTimer(ContinuousInstant now);
+    detail::InlineJob takeDueOwnTimer(ContinuousInstant now);
     void stampJobTimers();
     void publishEarliestLocked();
     void publishOwnEarliest();
@@ -179,6 +212,8 @@ private:
     void wakeIfAsleep(std::unique_lock<std::mutex>& lock);
     void signalWake();
     void signalWakeAfterUnlocking(std::unique_lock<std::mutex>& lock);
+
+    static constinit thread_local RunLoop* tCurrent_;  // the loop constructed on this thread
 
     const std::thread::id owner_;
     const std::string threadName_;  // the owning thread's name when the loop was made

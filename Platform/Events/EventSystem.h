@@ -16,7 +16,7 @@ public:
 
     // Events arrive one at a time, in the order they were posted.
     virtual void post(const Event& event, EventTapLocation location) = 0;
-    // A tap for the event types in `mask`; none when it cannot be made.
+    // A tap for the event types in `mask`, switched off; none when it cannot be made.
     virtual std::unique_ptr<EventTapPort> createTap(EventTapLocation location, EventTapPlacement placement,
                                                 EventTapOptions options, EventMask mask, EventTapCallback callback) = 0;
     // Monitors of the events of `mask` the window server hands to this process (local) or to any other (global);
@@ -27,6 +27,8 @@ public:
     // the type (any type with none), the modifier keys they hold, and whether they hold mouse button `button`
     // (0 to 31). Synthetic events count for none of these.
     virtual double secondsSinceLastEventType(EventSourceStateID state, std::optional<EventType> type) = 0;
+    // The least of those seconds over the types of `types`, asked at once.
+    virtual double secondsSinceLastEventOfTypes(EventSourceStateID state, EventMask types) = 0;
     virtual EventFlags flagsState(EventSourceStateID state) = 0;
     virtual bool buttonState(EventSourceStateID state, std::uint32_t button) = 0;
     // A source for synthetic events of `state`; none when the system cannot make one.

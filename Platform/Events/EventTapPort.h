@@ -12,7 +12,8 @@ namespace vell {
 // waiting too long is switched off and called once with an event of type tapDisabledByTimeout.
 using EventTapCallback = std::function<std::optional<Event>(const Event&)>;
 
-// The system's side of a tap (its port), created enabled. Destroying it invalidates it.
+// The system's side of a tap (its port), created switched off, as a tap whose run-loop source is not yet scheduled
+// sees nothing: `setEnabled(true)` lets events through. Destroying it invalidates it.
 class EventTapPort {
 public:
     virtual ~EventTapPort() = default;

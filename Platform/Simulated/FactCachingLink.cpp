@@ -18,39 +18,52 @@ std::optional<WindowID> windowNumber(const nlohmann::json& value) {
     return static_cast<WindowID>(number);
 }
 
-// The windows a call's arguments name: its "window", or each of its "windows".
-std::vector<WindowID> windowsNamedBy(const nlohmann::json& args) {
-    std::vector<WindowID> windows;
+// The windows an object names, added to `windows`: its "window", and each of its "windows".
+void addWindowsNamedBy(const nlohmann::json& object, std::vector<WindowID>& windows) {
+    if (!object.is_object()) return;
     const auto take = [&windows](const nlohmann::json& value) {
         if (const auto number = windowNumber(value)) windows.push_back(*number);
     };
-    if (const auto window = args.find("window"); window != args.end()) take(*window);
-    if (const auto many = args.find("windows"); many != args.end() && many->is_array()) {
+    if (const auto window = object.find("window"); window != object.end()) take(*window);
+    if (const auto many = object.find("windows"); many != object.end() && many->is_array()) {
         for (const auto& window : *many) take(window);
     }
+}
+
+// The windows an answer is about: those its call's arguments name, and those the answer names itself (the window
+// of an own status item).
+std::vector<WindowID> windowsOfAnswer(const nlohmann::json& args, const nlohmann::json& result) {
+    std::vector<WindowID> windows;
+    addWindowsNamedBy(args, windows);
+    addWindowsNamedBy(result, windows);
     return windows;
 }
 
-// The window a notification is about, none when it is about every window or none.
-std::optional<WindowID> windowToldOf(const nlohmann::json& push) {
+// The windows a notification is about, none when it is about every window or none.
+std::optional<std::vector<WindowID>> windowsToldOf(const nlohmann::json& push) {
     const auto info = push.find("info");
     if (info == push.end() || !info->is_object()) return std::nullopt;
-    const auto window = info->find("window");
-    return window == info->end() ? std::nullopt : windowNumber(*window);
+    std::vector<WindowID> windows;
+    addWindowsNamedBy(*info, windows);
+    if (windows.empty()) return std::nullopt;
+    return windows;
 }
 
 }  // namespace
 
-void FactCachingLink::Kept::forget(const std::vector<KeptFact>& facts, std::optional<WindowID> window) {
+void FactCachingLink::Kept::forget(const std::vector<KeptFact>& facts,
+                                   const std::optional<std::vector<WindowID>>& windows) {
     for (const KeptFact fact : facts) {
         ++ends[fact];
-        if (!window || !isKeptByWindow(fact)) {
+        if (!windows || !isKeptByWindow(fact)) {
             answers.erase(fact);
             continue;
         }
         std::erase_if(answers[fact], [&](const auto& entry) {
             const auto& named = entry.second.windows;
-            return std::find(named.begin(), named.end(), *window) != named.end();
+            return std::ranges::any_of(*windows, [&](WindowID window) {
+                return std::find(named.begin(), named.end(), window) != named.end();
+            });
         });
     }
 }
@@ -61,7 +74,7 @@ void FactCachingLink::Kept::hear(const nlohmann::json& push) {
     const auto facts = factsEndedByNotification(name->get_ref<const std::string&>());
     if (facts.empty()) return;
     std::lock_guard lock(mutex);
-    if (*name != kFaultedCallsDidChange) return forget(facts, windowToldOf(push));
+    if (*name != kFaultedCallsDidChange) return forget(facts, windowsToldOf(push));
     forget(facts);
     takeFaultedCalls(push.value("info", nlohmann::json()));
 }
@@ -122,7 +135,7 @@ sim::Reply FactCachingLink::keptCall(KeptFact fact, std::string_view method, con
     if (!reply.ok()) return reply;
     std::lock_guard lock(kept_->mutex);
     if (kept_->ends[fact] == endsBefore && !kept_->faultedCalls.contains(method)) {
-        kept_->answers[fact].insert_or_assign(std::move(key), Answer{reply.result, windowsNamedBy(args)});
+        kept_->answers[fact].insert_or_assign(std::move(key), Answer{reply.result, windowsOfAnswer(args, reply.result)});
     }
     return reply;
 }

@@ -33,7 +33,7 @@ public:
     void send(std::string_view method, nlohmann::json args) override;
 
 private:
-    // One answer, with the windows its call named.
+    // One answer, with the windows its call or the answer itself named.
     struct Answer {
         nlohmann::json result;
         std::vector<WindowID> windows;
@@ -49,8 +49,9 @@ private:
         std::set<std::string, std::less<>> faultedCalls;
         bool subscribed = false;
 
-        // Forgets the facts, or, given a window, only what was asked about it of those kept by window.
-        void forget(const std::vector<KeptFact>& facts, std::optional<WindowID> window = std::nullopt);
+        // Forgets the facts, or, given windows, only what was asked about them of those kept by window.
+        void forget(const std::vector<KeptFact>& facts,
+                    const std::optional<std::vector<WindowID>>& windows = std::nullopt);
         void hear(const nlohmann::json& push);
         void takeFaultedCalls(const nlohmann::json& info);
     };

@@ -27,7 +27,7 @@ std::vector<KeptFact> factsNamedIn(const Table& table, std::string_view name) {
     return facts;
 }
 
-constexpr std::array<std::pair<std::string_view, KeptFact>, 24> kKeptCalls = {{
+constexpr std::array<std::pair<std::string_view, KeptFact>, 26> kKeptCalls = {{
     {screens::isBuiltIn, KeptFact::displays},
     {windowServer::activeDisplays, KeptFact::displays},
     {windowServer::mainDisplay, KeptFact::displays},
@@ -52,6 +52,8 @@ constexpr std::array<std::pair<std::string_view, KeptFact>, 24> kKeptCalls = {{
     {statusBar::item, KeptFact::ownStatusItems},
     {cursor::location, KeptFact::pointer},
     {host::appearance, KeptFact::appearance},
+    {events::createEvent, KeptFact::eventMaking},
+    {events::createSource, KeptFact::eventMaking},
 }};
 
 constexpr std::array<std::pair<std::string_view, KeptFact>, 29> kEndingNotifications = {{
@@ -125,12 +127,14 @@ constexpr std::array<std::pair<std::string_view, KeptFact>, 33> kEndingCalls = {
 constexpr std::array kEveryFact = {KeptFact::displays,     KeptFact::activeDisplay, KeptFact::windowList,
                                    KeptFact::windowLevels,
                                    KeptFact::windowFrames, KeptFact::windowSpaces,  KeptFact::applications,
-                                   KeptFact::ownStatusItems, KeptFact::pointer,     KeptFact::appearance};
+                                   KeptFact::ownStatusItems, KeptFact::pointer,     KeptFact::appearance,
+                                   KeptFact::eventMaking};
 
 }  // namespace
 
 bool isKeptByWindow(KeptFact fact) {
-    return fact == KeptFact::windowLevels || fact == KeptFact::windowFrames || fact == KeptFact::windowSpaces;
+    return fact == KeptFact::windowLevels || fact == KeptFact::windowFrames || fact == KeptFact::windowSpaces ||
+           fact == KeptFact::ownStatusItems;
 }
 
 std::optional<KeptFact> keptFactOf(std::string_view call) {

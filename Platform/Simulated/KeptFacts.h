@@ -30,9 +30,12 @@ enum class KeptFact {
     pointer,
     // The system appearance, light or dark.
     appearance,
+    // Whether an event or an event source of a kind can be made. Making one holds nothing in the world, so the
+    // answer changes only when a fault is armed on it or used up.
+    eventMaking,
 };
 
-// Whether the fact is kept window by window, so that a notification naming a window ends only that window's.
+// Whether the fact is kept window by window, so that a notification naming windows ends only those windows'.
 bool isKeptByWindow(KeptFact fact);
 // The fact a call of the simulated Mac answers, none for a call whose answer is not kept.
 std::optional<KeptFact> keptFactOf(std::string_view call);

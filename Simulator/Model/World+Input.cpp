@@ -129,11 +129,11 @@ void World::invalidateTaps(Pid owner) {
 
 void World::showCursor() { cursorHideCount_ = std::max(cursorHideCount_ - 1, 0); }
 
-Duration World::timeSinceUserInput(std::optional<EventType> type) const {
+Duration World::timeSinceUserInput(std::optional<EventMask> types) const {
     const auto now = ContinuousClock::now();
     std::optional<ContinuousInstant> latest;
     for (const auto& [inputType, when] : lastUserInput_) {
-        if ((!type || inputType == *type) && (!latest || when > *latest)) latest = when;
+        if ((!types || hasAny(*types, eventMaskBit(inputType))) && (!latest || when > *latest)) latest = when;
     }
     return now - latest.value_or(start_);
 }

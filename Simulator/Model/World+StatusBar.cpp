@@ -286,17 +286,19 @@ void World::relayout() {
         if (bar && isDrawnUnderDrag(item)) continue;
         if (!item.visible || item.placement != ItemPlacement::inBar || !bar) parkItemWindow(item, bar != nullptr);
     }
-    const bool changed = std::any_of(statusItems_.begin(), statusItems_.end(), [&](const StatusItem& item) {
+    // The items' windows that moved or came on or off screen, which the notification names.
+    nlohmann::json moved = nlohmann::json::array();
+    for (const StatusItem& item : statusItems_) {
         const Window* window = windows_.find(item.window);
-        return before[item.window] != std::pair{window->bounds, window->onScreen};
-    });
+        if (before[item.window] != std::pair{window->bounds, window->onScreen}) moved.push_back(item.window);
+    }
     // An item's window is on the Spaces of its display.
     const bool changedDisplay = std::any_of(statusItems_.begin(), statusItems_.end(), [&](const StatusItem& item) {
         return displayBefore[item.window] != windows_.find(item.window)->display;
     });
     if (changedDisplay) notify(notifications::windowSpacesDidChange);
     if (onScreenWindows() != onScreenBefore) notify(notifications::windowListDidChange);
-    if (changed) notify(notifications::menuBarLayoutDidChange);
+    if (!moved.empty()) notify(notifications::menuBarLayoutDidChange, {{"windows", std::move(moved)}});
     for (const StatusItem& item : statusItems_) {
         if (isItemDrawn(item) != drawnBefore[item.window]) {
             notify(notifications::windowOcclusionDidChange, {{"window", item.window}});

@@ -405,9 +405,9 @@ public:
     void hideCursor() { ++cursorHideCount_; }
     void showCursor();
     bool isCursorVisible() const { return cursorHideCount_ == 0; }
-    // Time since the person last gave input of this type (any type with nullopt); since the world began when
-    // they never did.
-    Duration timeSinceUserInput(std::optional<EventType> type) const;
+    // Time since the person last gave input of one of the types of the mask (any type with nullopt); since the
+    // world began when they never did.
+    Duration timeSinceUserInput(std::optional<EventMask> types) const;
     // The status item whose menu is open, if any.
     std::optional<StatusItemID> openMenuItem() const;
     // The person presses and releases a key with `modifiers` held: a combination a process holds as a hot key

@@ -107,6 +107,7 @@ void addEventCalls(CallTable& calls) {
                               call.session.process);
         *tapId = id;
         call.session.taps.insert(id);
+        if (!call.args.value("enabled", true)) call.world.setTapEnabled(id, false);
         return Reply::success(id);
     };
     // An event monitor is a tap on the events handed to this process (local: it may change or drop them) or on
@@ -147,12 +148,15 @@ void addEventCalls(CallTable& calls) {
         verdict(event.is_null() ? std::nullopt : std::optional(codec::decodeEvent(event)));
         return Reply::success();
     };
+    // One type, the least over the types of a mask, or any type.
     calls[callNames::events::secondsSinceLastEventType] = [](CallContext& call) {
         requireSourceState(call.args);
         const json& type = call.args.value("type", json());
-        const auto since = call.world.timeSinceUserInput(
-            type.is_null() ? std::nullopt : std::optional(static_cast<EventType>(requireExactInteger<std::uint32_t>(type))));
-        return Reply::success(toSeconds(since));
+        const json& mask = call.args.value("mask", json());
+        std::optional<EventMask> types;
+        if (!mask.is_null()) types = static_cast<EventMask>(requireExactInteger<std::uint64_t>(mask));
+        if (!type.is_null()) types = eventMaskBit(static_cast<EventType>(requireExactInteger<std::uint32_t>(type)));
+        return Reply::success(toSeconds(call.world.timeSinceUserInput(types)));
     };
     calls[callNames::events::doubleClickInterval] = [](CallContext& call) {
         return Reply::success(toSeconds(call.world.doubleClickInterval()));

@@ -127,7 +127,6 @@ bool EventTap::createPort(std::string_view failureLine) {
         tapLog().error(std::string(failureLine) + "\"" + label_ + "\"");
         return false;
     }
-    port->setEnabled(false);
     {
         const std::lock_guard lock(state_->mutex);
         state_->port = std::move(port);

@@ -271,8 +271,8 @@ TEST_F(EventDeliveryTest, TheCursorHidesAsOftenAsItIsShownAndInputIdleTimeCounts
     EXPECT_EQ(world.timeSinceUserInput(std::nullopt), 5s) << "synthetic events are not the person's input";
     world.post(marked(2, EventType::keyDown), TapLocation::session(), InputOrigin::user);
     time.advance(2s);
-    EXPECT_EQ(world.timeSinceUserInput(EventType::keyDown), 2s);
-    EXPECT_EQ(world.timeSinceUserInput(EventType::leftMouseDown), 7s);
+    EXPECT_EQ(world.timeSinceUserInput(eventMaskBit(EventType::keyDown)), 2s);
+    EXPECT_EQ(world.timeSinceUserInput(eventMaskBit(EventType::leftMouseDown)), 7s);
 }
 
 // Flags and masks are bits: a number that is not a whole one of 64 bits is refused, never converted.

@@ -52,7 +52,7 @@ TEST_F(WorldHotKeyTest, AHeldCombinationGoesToItsRegistrantAndAnyOtherToTheFront
     EXPECT_THAT(hotKeyEvents, ::testing::ElementsAre(Received{registrant, HotKeyEvent::Kind::pressed, 7},
                                                      Received{registrant, HotKeyEvent::Kind::released, 7}));
     EXPECT_THAT(keysAtFrontmost, ::testing::ElementsAre(kSpace, kSpace, 12, 12));
-    EXPECT_EQ(world.timeSinceUserInput(EventType::keyDown), Duration::zero()) << "the person typed";
+    EXPECT_EQ(world.timeSinceUserInput(eventMaskBit(EventType::keyDown)), Duration::zero()) << "the person typed";
 }
 
 TEST_F(WorldHotKeyTest, ACombinationIsHeldByOneProcessUntilItGivesItBackOrQuits) {

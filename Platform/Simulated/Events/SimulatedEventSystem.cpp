@@ -97,7 +97,8 @@ std::unique_ptr<EventTapPort> SimulatedEventSystem::createTap(EventTapLocation l
     const sim::Reply reply = link_.call(eventCalls::createTap, {{"location", encodeTapLocation(location)},
                                                                 {"placement", placement == EventTapPlacement::headInsert ? "head" : "tail"},
                                                                 {"listenOnly", options == EventTapOptions::listenOnly},
-                                                                {"mask", mask}});
+                                                                {"mask", mask},
+                                                                {"enabled", false}});
     if (!reply.ok()) return nullptr;
     const auto tap = reply.result.get<std::uint64_t>();
     callbacks_->add(tap, std::move(callback));
@@ -126,9 +127,18 @@ std::unique_ptr<EventMonitorPort> SimulatedEventSystem::addMonitor(std::string_v
 }
 
 double SimulatedEventSystem::secondsSinceLastEventType(EventSourceStateID state, std::optional<EventType> type) {
-    const sim::Reply reply = link_.call(eventCalls::secondsSinceLastEventType,
-                                        {{"state", static_cast<std::int32_t>(state)},
-                                         {"type", type ? json(static_cast<std::uint32_t>(*type)) : json()}});
+    return secondsSinceLastInput({{"state", static_cast<std::int32_t>(state)},
+                                  {"type", type ? json(static_cast<std::uint32_t>(*type)) : json()}});
+}
+
+double SimulatedEventSystem::secondsSinceLastEventOfTypes(EventSourceStateID state, EventMask types) {
+    return secondsSinceLastInput(
+        {{"state", static_cast<std::int32_t>(state)}, {"mask", static_cast<std::uint64_t>(types)}});
+}
+
+// An answer the simulator cannot give reads as input just now.
+double SimulatedEventSystem::secondsSinceLastInput(json arguments) {
+    const sim::Reply reply = link_.call(eventCalls::secondsSinceLastEventType, std::move(arguments));
     return reply.ok() && reply.result.is_number() ? reply.result.get<double>() : 0;
 }
 

@@ -25,6 +25,7 @@ public:
     std::unique_ptr<EventMonitorPort> addLocalMonitor(EventMask mask, LocalEventMonitorHandler handler) override;
     std::unique_ptr<EventMonitorPort> addGlobalMonitor(EventMask mask, GlobalEventMonitorHandler handler) override;
     double secondsSinceLastEventType(EventSourceStateID state, std::optional<EventType> type) override;
+    double secondsSinceLastEventOfTypes(EventSourceStateID state, EventMask types) override;
     double doubleClickInterval() override;
     EventFlags flagsState(EventSourceStateID state) override;
     bool buttonState(EventSourceStateID state, std::uint32_t button) override;
@@ -70,6 +71,7 @@ private:
     void answer(const TappedEvent& tapped);
     void sendVerdict(const TappedEvent& tapped, const std::optional<Event>& verdict);
     std::unique_ptr<EventMonitorPort> addMonitor(std::string_view scope, EventMask mask, EventTapCallback callback);
+    double secondsSinceLastInput(nlohmann::json arguments);
 
     sim::Link& link_;
     std::shared_ptr<Callbacks> callbacks_ = std::make_shared<Callbacks>();

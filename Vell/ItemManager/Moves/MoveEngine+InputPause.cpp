@@ -66,8 +66,9 @@ bool MoveEngine::isModifierKeyHeld(EventSystem& events) {
 bool MoveEngine::isUserInputIdle(EventSystem& events, Duration threshold) {
     constexpr auto state = EventSourceStateID::combinedSession;
     if (isModifierKeyHeld(events)) return false;
-    if (!isQuieterThan(events.secondsSinceLastEventType(state, EventType::mouseMoved), threshold)) return false;
-    if (!isQuieterThan(events.secondsSinceLastEventType(state, EventType::scrollWheel), threshold)) return false;
+    // The pointer and the scroll wheel quiet exactly when the latest of their events is.
+    constexpr EventMask pointerAndScroll = eventMaskBit(EventType::mouseMoved) | eventMaskBit(EventType::scrollWheel);
+    if (!isQuieterThan(events.secondsSinceLastEventOfTypes(state, pointerAndScroll), threshold)) return false;
     return !isAnyMouseButtonDown(events, state);
 }
 

@@ -8,19 +8,14 @@
 #include "Vell/ItemManager/Moves/MoveTransactionBudget.h"
 
 #include <algorithm>
-#include <array>
 #include <chrono>
 
 namespace vell {
 
 namespace {
 
-// The hardware pointer and scroll events that tell the person used the mouse, in the order they are asked.
-constexpr std::array kPointerEventTypes = {
-    EventType::mouseMoved,      EventType::scrollWheel,       EventType::leftMouseDown,     EventType::leftMouseUp,
-    EventType::rightMouseDown,  EventType::rightMouseUp,      EventType::otherMouseDown,    EventType::otherMouseUp,
-    EventType::leftMouseDragged, EventType::rightMouseDragged, EventType::otherMouseDragged,
-};
+// The hardware pointer and scroll events that tell the person used the mouse: every mouse event and the scroll.
+constexpr EventMask kPointerEventTypes = kAnyMouseEventMask | eventMaskBit(EventType::scrollWheel);
 
 constexpr Duration kMinimumPointerWatchdog = std::chrono::seconds(10);
 constexpr Duration kPointerWatchdogPerAttempt = std::chrono::seconds(4);
@@ -28,11 +23,11 @@ constexpr Duration kPointerWatchdogMargin = std::chrono::milliseconds(100);
 
 }  // namespace
 
+// The latest of these events is asked for at once: it is as recent as the start exactly when one of them is.
 bool MoveEngine::hasPointerInputSince(EventSystem& events, Duration elapsed) {
-    return std::ranges::any_of(kPointerEventTypes, [&](EventType type) {
-        const auto since = std::chrono::duration<double>(events.secondsSinceLastEventType(EventSourceStateID::hidSystem, type));
-        return !(elapsed < since);
-    });
+    const std::chrono::duration<double> since(
+        events.secondsSinceLastEventOfTypes(EventSourceStateID::hidSystem, kPointerEventTypes));
+    return !(elapsed < since);
 }
 
 Duration MoveEngine::movePointerWatchdog(const MoveOptions& options) {

@@ -57,6 +57,7 @@ TEST_F(EventTapsOverSocketTest, ATapInOneProcessDecidesWhatAnotherProcessesDragD
                                       return event;
                                   });
     ASSERT_TRUE(guard);
+    guard->setEnabled(true);
     const auto before = items();
     const auto [spotlight, spotlightX] = before.at("Spotlight");
     const double dropbox = before.at("Dropbox").second;

@@ -77,6 +77,8 @@ TEST_F(EventsTest, MarkersAndTapsCarryAClickThroughItsDeliveryCycle) {
                                      return std::nullopt;
                                  });
     ASSERT_TRUE(markers && echo);
+    markers->setEnabled(true);
+    echo->setEnabled(true);
 
     events.post(entry, location);
     settle();
@@ -94,6 +96,8 @@ TEST_F(EventsTest, AnActiveTapCanStopACommandDragAndADisabledOneCannot) {
                                       return event;
                                   });
     const Rect before = frameOf(item);
+    EXPECT_FALSE(guard->isEnabled()) << "made switched off";
+    guard->setEnabled(true);
 
     events.post(commandPress(item, centreOf(item)), EventTapLocation::sessionEventTap());
     settle();
@@ -134,6 +138,7 @@ TEST_F(EventsTest, LostAndDelayedEventsShowAtTheTaps) {
                                          log.push_back(std::to_string(event.integerField(EventField::eventSourceUserData)));
                                          return event;
                                      });
+    listener->setEnabled(true);
     arm("events.post", sim::FaultKind::loseEvent);
     events.post(marker(1), EventTapLocation::process(app));
     arm("events.post", sim::FaultKind::delayEvent, 30ms);
@@ -153,6 +158,7 @@ TEST_F(EventsTest, AnEchoedEventComesBackThroughTheSessionLaterFromTheGivenWindo
                                          atSession.push_back(event);
                                          return event;
                                      });
+    listener->setEnabled(true);
     Event press = commandPress(item, centreOf(item));
     press.setIntegerField(EventField::windowUnderMousePointer, windowOf(item).number);
     world.faults().arm({.call = "events.post", .kind = sim::FaultKind::echoEvent, .target = 777, .delay = 30ms});
@@ -176,6 +182,7 @@ TEST_F(EventsTest, AProcessThatStoppedAnsweringHoldsWhatIsPostedToItUntilItAnswe
                                     ++seen;
                                     return event;
                                 });
+    tap->setEnabled(true);
     world.setUnresponsive(app, true);
     events.post(marker(1), EventTapLocation::process(app));
     time.advance(5s);
@@ -214,6 +221,10 @@ TEST_F(EventsTest, TheCursorMovesHidesAndCountsAndOnlyThePersonsInputIsInput) {
     time.advance(1500ms);
     EXPECT_DOUBLE_EQ(events.secondsSinceLastEventType(EventSourceStateID::combinedSession, EventType::keyDown), 1.5);
     EXPECT_DOUBLE_EQ(events.secondsSinceLastEventType(EventSourceStateID::combinedSession, EventType::leftMouseDown), 5.5);
+    // Several types asked at once answer for the latest of them.
+    const EventMask keyOrPress = eventMaskBit(EventType::keyDown) | eventMaskBit(EventType::leftMouseDown);
+    EXPECT_DOUBLE_EQ(events.secondsSinceLastEventOfTypes(EventSourceStateID::combinedSession, keyOrPress), 1.5);
+    EXPECT_DOUBLE_EQ(events.secondsSinceLastEventOfTypes(EventSourceStateID::combinedSession, kAnyMouseEventMask), 5.5);
 }
 
 TEST_F(EventsTest, ThePersonsHandsReadTheSameThroughEverySourceStateAndSyntheticEventsLeaveThemAlone) {

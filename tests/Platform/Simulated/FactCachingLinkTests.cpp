@@ -177,6 +177,27 @@ TEST_F(FactCachingLinkTest, AnOwnStatusItemIsAskedAgainOnceTheBarMovesItOrItsOwn
     EXPECT_EQ(askedAfterLength, askedAfterMove + 1);
 }
 
+// A change of the bar that leaves an item's window where it was leaves what was asked of that window kept.
+TEST_F(FactCachingLinkTest, WhatWasAskedOfAnItemWindowTheBarLeftInPlaceIsKept) {
+    const json item = ask("statusBar.createItem", {{"length", 30}}).first.at("item");
+    const sim::StatusItemID leftmost = addItem(launch("com.apple.Safari"), "Safari");
+    const json mails{{"window", windowOf(mailItem).number}};
+    const auto [own, askedOwn] = ask("statusBar.item", {{"item", item}});
+    const auto [mailFrame, askedFrame] = ask("windowServer.screenRectForWindow", mails);
+    const Rect leftmostBefore = windowOf(leftmost).bounds;
+
+    world.setLength(leftmost, 60);
+    ASSERT_NE(windowOf(leftmost).bounds, leftmostBefore) << "the bar changed";
+    EXPECT_EQ(ask("statusBar.item", {{"item", item}}), std::pair(own, askedOwn)) << "kept: its window stayed";
+    EXPECT_EQ(ask("windowServer.screenRectForWindow", mails), std::pair(mailFrame, askedFrame));
+
+    world.setLength(mailItem, 90);
+    const auto [moved, askedAfterMove] = ask("statusBar.item", {{"item", item}});
+    EXPECT_NE(moved.at("frame"), own.at("frame"));
+    EXPECT_EQ(askedAfterMove, askedOwn + 1);
+    EXPECT_EQ(ask("windowServer.screenRectForWindow", mails).second, askedFrame + 1);
+}
+
 // Over a link that hears no pushes, only the caller's own calls can end what it kept.
 TEST_F(FactCachingLinkTest, ItsOwnCallEndsWhatItChangesWithoutWaitingForTheNotification) {
     FactCachingLink deaf{std::make_unique<test::RecordingLink>(link)};
@@ -200,6 +221,22 @@ TEST_F(FactCachingLinkTest, AFaultArmedForAKeptCallStrikesItsNextCallAndItsAnswe
     EXPECT_EQ(recovered, uuid);
     EXPECT_EQ(askedAfter, askedWhileArmed + 1) << "the struck answer was not kept";
     EXPECT_EQ(ask("windowServer.displayUUID", display).second, askedAfter) << "the good one is";
+}
+
+// Making an event holds nothing in the world: each kind is asked once, and a fault armed on it still refuses it.
+TEST_F(FactCachingLinkTest, AnEventOfAKindIsMadeOnceByTheSimulatedMacAndARefusalArmedOnItStillStrikes) {
+    const json press{{"state", 1}, {"type", 1}};
+    const json marker{{"type", 0}};
+    const int asked = ask("events.createEvent", press).second;
+    EXPECT_EQ(ask("events.createEvent", press).second, asked) << "kept";
+    EXPECT_EQ(ask("events.createEvent", marker).second, asked + 1) << "another kind is asked for";
+    EXPECT_FALSE(link.call("events.createEvent", {{"state", 7}, {"type", 1}}).ok()) << "no such source state";
+
+    world.faults().arm({.call = "events.createEvent", .kind = sim::FaultKind::errorCode, .times = 2});
+    EXPECT_FALSE(link.call("events.createEvent", press).ok());
+    EXPECT_FALSE(link.call("events.createEvent", marker).ok());
+    const int askedAfterFault = ask("events.createEvent", press).second;
+    EXPECT_EQ(ask("events.createEvent", press).second, askedAfterFault) << "kept again once the fault is used up";
 }
 
 }  // namespace

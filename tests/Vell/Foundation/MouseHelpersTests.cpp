@@ -309,6 +309,8 @@ TEST_F(MouseHelpersTest, HidesAndShowsFromManyThreadsStayBalanced) {
 
 class MouseHelpersWarpTest : public MouseHelpersTest {
 protected:
+    MouseHelpersWarpTest() { tap->setEnabled(true); }
+
     // Every mouse-moved event the session sees, with the state of the source it was made from.
     std::vector<std::pair<Point, std::int64_t>> moves;
     std::unique_ptr<EventTapPort> tap = events.createTap(

@@ -144,6 +144,9 @@ public:
     double secondsSinceLastEventType(EventSourceStateID state, std::optional<EventType> type) override {
         return events_.secondsSinceLastEventType(state, type);
     }
+    double secondsSinceLastEventOfTypes(EventSourceStateID state, EventMask types) override {
+        return events_.secondsSinceLastEventOfTypes(state, types);
+    }
     EventFlags flagsState(EventSourceStateID state) override { return events_.flagsState(state); }
     bool buttonState(EventSourceStateID state, std::uint32_t button) override { return events_.buttonState(state, button); }
     std::optional<EventSource> createEventSource(EventSourceStateID state) override {

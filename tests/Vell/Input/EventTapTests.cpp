@@ -131,7 +131,7 @@ public:
         bool isEnabled() override { return enabled; }
         bool isValid() override { return true; }
         void invalidate() override {}
-        bool enabled = true;
+        bool enabled = false;
     };
 
     void post(const Event&, EventTapLocation) override {}
@@ -145,6 +145,7 @@ public:
     std::unique_ptr<EventMonitorPort> addLocalMonitor(EventMask, LocalEventMonitorHandler) override { return nullptr; }
     std::unique_ptr<EventMonitorPort> addGlobalMonitor(EventMask, GlobalEventMonitorHandler) override { return nullptr; }
     double secondsSinceLastEventType(EventSourceStateID, std::optional<EventType>) override { return 0; }
+    double secondsSinceLastEventOfTypes(EventSourceStateID, EventMask) override { return 0; }
     EventFlags flagsState(EventSourceStateID) override { return {}; }
     bool buttonState(EventSourceStateID, std::uint32_t) override { return false; }
     std::optional<EventSource> createEventSource(EventSourceStateID) override { return std::nullopt; }

@@ -185,7 +185,7 @@ TEST_F(ControlItemStateTest, TheAlwaysHiddenItemFollowsItsSettingKeepingItsPosit
 TEST_F(ControlItemStateTest, ASectionsHotkeyWorksOnlyWhileItsDividerIsVisible) {
     setUp();
     const auto hotkey = hotkeys.hotkey(HotkeyAction::toggleHiddenSection);
-    hotkey->setKeyCombination(KeyCombination{4, Modifiers::control | Modifiers::option});
+    hotkey->setKeyCombination(KeyCombination{{4}, Modifiers::control | Modifiers::option});
     ASSERT_NE(hotkey->listener(), nullptr);
 
     controlItem(Name::hidden).hideStatusItemKeepingPosition();
@@ -194,7 +194,7 @@ TEST_F(ControlItemStateTest, ASectionsHotkeyWorksOnlyWhileItsDividerIsVisible) {
     EXPECT_EQ(platform.statusItemDefaults().number("Preferred Position", "Vell.ControlItem.Hidden"), 1.0);
 
     const auto alwaysHiddenHotkey = hotkeys.hotkey(HotkeyAction::toggleAlwaysHiddenSection);
-    alwaysHiddenHotkey->setKeyCombination(KeyCombination{5, Modifiers::control | Modifiers::option});
+    alwaysHiddenHotkey->setKeyCombination(KeyCombination{{5}, Modifiers::control | Modifiers::option});
     advanced.enableAlwaysHiddenSection.set(true);
     settle();
     advanced.enableAlwaysHiddenSection.set(false);
@@ -215,7 +215,7 @@ TEST_F(ControlItemStateTest, ADividerThePersonDragsOffTheBarCountsAsHiddenAndThe
         settle();
     };
     const auto hotkey = hotkeys.hotkey(HotkeyAction::toggleHiddenSection);
-    hotkey->setKeyCombination(KeyCombination{4, Modifiers::control | Modifiers::option});
+    hotkey->setKeyCombination(KeyCombination{{4}, Modifiers::control | Modifiers::option});
     ASSERT_NE(hotkey->listener(), nullptr);
 
     dragOff(Name::hidden);
