@@ -20,25 +20,29 @@ bool takesTheRowsWidth(const QWidget& control) {
 }
 
 QLabel* layOutControlRow(QWidget& row, const QString& label, QWidget* control) {
-    auto* layout = new QHBoxLayout(&row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    const bool fills = takesTheRowsWidth(*control);
     QLabel* title = nullptr;
     if (!label.isEmpty()) {
         title = new QLabel(label, &row);
         title->setObjectName("rowTitle");
-        layout->addWidget(title);
-        if (!fills) layout->addStretch(1);
     }
+    layOutControlRow(row, static_cast<QWidget*>(title), control);
+    return title;
+}
+
+void layOutControlRow(QWidget& row, QWidget* title, QWidget* control) {
+    auto* layout = new QHBoxLayout(&row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    const bool fills = takesTheRowsWidth(*control);
+    // A title beside a control of its own size takes all the row leaves it, so that a wrapping one wraps at the box.
+    if (title) layout->addWidget(title, fills ? 0 : 1);
     if (fills) {
         row.setSizePolicy(QSizePolicy::Expanding, row.sizePolicy().verticalPolicy());
         layout->addWidget(control, 1);
-        return title;
+        return;
     }
     control->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     layout->addWidget(control);
     if (!title) layout->addStretch(1);
-    return title;
 }
 
 void styleAsFormSwitch(QCheckBox& toggle) {

@@ -17,6 +17,8 @@ bool takesTheRowsWidth(const QWidget& control);
 // row leaves beside the title, the row then taking its own row's width too. Answers the title's label, null
 // without one.
 QLabel* layOutControlRow(QWidget& row, const QString& label, QWidget* control);
+// The same with a title of any kind (a column of texts, say), or none when it is null; the row takes it.
+void layOutControlRow(QWidget& row, QWidget* title, QWidget* control);
 
 // The look of a switch in a form row: its title at the row's leading end, its box at the trailing end, the switch
 // taking the row's width (FormSwitchStyle.h).

@@ -1,10 +1,14 @@
 #include "Vell/UI/ZelForm.h"
 
+#include "Vell/UI/AppearanceStyleSheet.h"
+#include "Vell/UI/LabelColors.h"
+#include "Vell/UI/LabelColour.h"
 #include "Vell/UI/OnFrameChange.h"
 #include "Vell/UI/SharedFonts.h"
 #include "Vell/UI/ZelFormMargins.h"
 #include "Vell/UI/ZelMetrics.h"
 
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -26,6 +30,17 @@ void collectFormTabStops(const QWidget& root, std::vector<QWidget*>& stops) {
         if ((widget->focusPolicy() & Qt::TabFocus) && !widget->focusProxy()) stops.push_back(widget);
         collectFormTabStops(*widget, stops);
     }
+}
+
+// A Mac's scroller: a slim rounded knob in the secondary label colour of the appearance on no track of its own, so
+// that the window shows through it in either appearance.
+QString scrollerStyle(bool dark) {
+    return QStringLiteral("QScrollBar:vertical { background: transparent; border: none; width: 10px; margin: 0; }"
+                          " QScrollBar::handle:vertical { background: %1; border-radius: 3px; margin: 2px;"
+                          " min-height: 24px; }"
+                          " QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; border: none; }"
+                          " QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }")
+        .arg(styleSheetColour(labelColors::inAppearance(labelColors::secondary, dark)));
 }
 
 }  // namespace
@@ -50,6 +65,7 @@ ZelForm::ZelForm(QWidget* parent) : QScrollArea(parent), content_(new QWidget), 
     setFont(sharedFonts::rowLabel());
     followWidth(0);
     onFrameChange(*this, [this](const Rect& frame) { followWidth(frame.width()); });
+    followAppearanceInStyleSheet(*verticalScrollBar(), scrollerStyle);
 }
 
 void ZelForm::addSection(QWidget* section) {

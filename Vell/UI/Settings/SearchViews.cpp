@@ -2,6 +2,7 @@
 
 #include "Platform/AppKit/SystemSymbolImage.h"
 #include "Vell/Foundation/IconResource.h"
+#include "Vell/UI/AppearanceStyleSheet.h"
 #include "Vell/UI/LabelColors.h"
 #include "Vell/UI/LabelColour.h"
 #include "Vell/UI/LineLimitedLabel.h"
@@ -184,12 +185,11 @@ QWidget* searchGroupDivider() {
     layout->setContentsMargins(kDividerPadding);
     auto* line = new QFrame(divider);
     line->setFixedHeight(1);
-    line->setAutoFillBackground(true);
-    QPalette palette = line->palette();
-    QColor color = labelColors::separator;
-    color.setAlphaF(static_cast<float>(color.alphaF() * kSearchDividerOpacity));
-    palette.setColor(QPalette::Window, color);
-    line->setPalette(palette);
+    followAppearanceInStyleSheet(*line, [](bool dark) {
+        QColor color = labelColors::inAppearance(labelColors::separator, dark);
+        color.setAlphaF(static_cast<float>(color.alphaF() * kSearchDividerOpacity));
+        return QStringLiteral("QFrame { background-color: %1; border: none; }").arg(styleSheetColour(color));
+    });
     layout->addWidget(line);
     return divider;
 }

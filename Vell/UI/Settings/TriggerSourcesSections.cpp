@@ -7,6 +7,7 @@
 #include "Vell/UI/LocalizedText.h"
 #include "Vell/UI/Settings/SettingsTexts.h"
 #include "Vell/UI/SharedFonts.h"
+#include "Vell/UI/ZelControlRow.h"
 #include "Vell/UI/ZelMetrics.h"
 
 #include <QCheckBox>
@@ -39,17 +40,17 @@ QLabel* makeBadge(std::string_view word) {
     return badge;
 }
 
-// A switch whose label is `title` above `caption`: the box beside a column of texts, the whole row a click target.
+// A switch whose label is `title` above `caption`, laid out as a form's row: the texts at the leading end, the box at
+// the trailing end where every pane keeps its switches.
 QWidget* makeLabelledSwitch(QCheckBox* toggle, QWidget* title, QLabel* caption) {
+    auto* texts = new QWidget;
+    auto* column = new QVBoxLayout(texts);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(zelMetrics::kDescriptionSpacing);
+    column->addWidget(title);
+    column->addWidget(caption);
     auto* row = new QWidget;
-    auto* line = new QHBoxLayout(row);
-    line->setContentsMargins(0, 0, 0, 0);
-    line->addWidget(toggle, 0, Qt::AlignTop);
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(zelMetrics::kDescriptionSpacing);
-    texts->addWidget(title);
-    texts->addWidget(caption);
-    line->addLayout(texts, 1);
+    layOutControlRow(*row, texts, toggle);
     return row;
 }
 

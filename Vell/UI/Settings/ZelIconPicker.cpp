@@ -14,6 +14,7 @@
 #include "Vell/UI/ZelMenu.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -72,8 +73,6 @@ void ZelIconPicker::rebuild() {
     column->setContentsMargins(0, 0, 0, 0);
     layout_->addWidget(content_);
 
-    const bool isTemplate = settings_.customZelIconIsTemplate.get();
-    const QColor templateColor = palette().color(QPalette::WindowText);
     const auto entryFor = [&](const ControlItemImageSet& set) {
         return ZelMenuEntry{.title = localized(set.name), .action = [this, set] { settings_.zelIcon.set(set); }};
     };
@@ -91,10 +90,7 @@ void ZelIconPicker::rebuild() {
     const ControlItemImageSet current = settings_.zelIcon.get();
     menu_ = new ZelMenu(titleOf(current), appNamedText("%@ icon"), std::move(entries));
     menu_->setObjectName("zelIconMenu");
-    if (const auto preview = zelIconPreview(current, isTemplate, templateColor)) {
-        menu_->button()->setIcon(QIcon(QPixmap::fromImage(*preview)));
-        menu_->button()->setIconSize((QSizeF(preview->size()) / preview->devicePixelRatio()).toSize());
-    }
+    showCurrentIcon();
     column->addWidget(described(menu_, localizedText("Choose a custom icon to show in the menu bar.")));
 
     templateSwitch_ = nullptr;
@@ -147,6 +143,20 @@ void ZelIconPicker::presentError(const std::string& description) {
     alert.beginSheetModal(*this, [picker](ModalResponse) {
         if (picker) picker->presentedError_.reset();
     });
+}
+
+// A template icon takes the window's text colour, which differs between the appearances.
+void ZelIconPicker::showCurrentIcon() {
+    const auto preview = zelIconPreview(settings_.zelIcon.get(), settings_.customZelIconIsTemplate.get(),
+                                        palette().color(QPalette::WindowText));
+    if (!preview) return;
+    menu_->button()->setIcon(QIcon(QPixmap::fromImage(*preview)));
+    menu_->button()->setIconSize((QSizeF(preview->size()) / preview->devicePixelRatio()).toSize());
+}
+
+void ZelIconPicker::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange && menu_) showCurrentIcon();
 }
 
 }  // namespace vell

@@ -46,8 +46,12 @@ public:
     void chooseImage();
     void finishImport(const OpenPanelResult& result);
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     void rebuild();
+    void showCurrentIcon();
     void presentError(const std::string& description);
 
     GeneralSettings& settings_;

@@ -11,6 +11,7 @@
 #include "Vell/UI/Tour/TourMockupModels.h"
 #include "Vell/UI/ZelMetrics.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -70,6 +71,9 @@ public:
     }
 
     void select(int chosen) {
+        chosen_ = chosen;
+        const QString selectedFill =
+            styleSheetColour(labelColors::inAppearance(labelColors::quaternary, isDarkPalette(palette())));
         for (std::size_t index = 0; index < buttons.size(); ++index) {
             const bool selected = static_cast<int>(index) == chosen;
             buttons[index]->setFont(hudFont(selected));
@@ -78,12 +82,22 @@ public:
                                "color: palette(%4); }")
                     .arg(zelMetrics::kCapsuleButtonVerticalPadding)
                     .arg(zelMetrics::kCapsuleButtonHorizontalPadding)
-                    .arg(selected ? styleSheetColour(labelColors::quaternary) : QStringLiteral("transparent"),
+                    .arg(selected ? selectedFill : QStringLiteral("transparent"),
                          selected ? QStringLiteral("window-text") : QStringLiteral("placeholder-text")));
         }
     }
 
     std::vector<QPushButton*> buttons;
+
+protected:
+    // The buttons' style sheets hold the fill of the appearance they were chosen in.
+    void changeEvent(QEvent* event) override {
+        QWidget::changeEvent(event);
+        if (event->type() == QEvent::PaletteChange) select(chosen_);
+    }
+
+private:
+    int chosen_ = -1;
 };
 
 DemoBarStyle styleOfIndex(int index) {

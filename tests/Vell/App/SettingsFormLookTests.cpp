@@ -16,6 +16,9 @@
 #include <gmock/gmock.h>
 
 #include <QAbstractButton>
+#include <QCheckBox>
+#include <QStyle>
+#include <QStyleOption>
 #include <QSlider>
 #include <QCoreApplication>
 #include <QFontInfo>
@@ -197,6 +200,33 @@ TEST_P(SettingsFormLookTest, EveryPanesTextsAreSetAtTheSizeOfOneOfTheKitsStyles)
         EXPECT_NE(std::ranges::find(kitSizes, size), kitSizes.end())
             << "a text at " << size << " points: " << text->objectName().toStdString() << " \""
             << text->text().left(40).toStdString() << "\"";
+    }
+}
+
+// Checkboxes and switches stand on one side throughout: every box at its row's trailing end, its title and whatever
+// text its row sets beside it before the box. A box with texts after it, however its row was built, is caught.
+TEST_P(SettingsFormLookTest, EveryPanesSwitchesStandAtTheirRowsTrailingEnd) {
+    ASSERT_NE(window, nullptr);
+    for (const QCheckBox* toggle : shown<QCheckBox>()) {
+        QStyleOptionButton option;
+        option.initFrom(toggle);
+        option.text = toggle->text();
+        const QRect box = toggle->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, toggle);
+        const std::string where = toggle->objectName().toStdString() + " \"" + toggle->text().left(40).toStdString() +
+                                  "\"";
+        if (!toggle->text().isEmpty()) {
+            const QRect title = toggle->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, toggle);
+            EXPECT_LT(title.left(), box.left()) << where;
+        }
+        const QWidget* row = toggle->parentWidget();
+        const QRect boxInRow(toggle->mapTo(row, box.topLeft()), box.size());
+        for (const QLabel* text : row->findChildren<QLabel*>()) {
+            if (text->text().isEmpty() || !text->isVisibleTo(row)) continue;
+            const QRect textInRow(text->mapTo(row, QPoint(0, 0)), text->size());
+            if (textInRow.bottom() < boxInRow.top() || textInRow.top() > boxInRow.bottom()) continue;
+            EXPECT_LE(textInRow.right(), boxInRow.left())
+                << where << " before \"" << text->text().left(40).toStdString() << "\"";
+        }
     }
 }
 

@@ -17,6 +17,7 @@
 #include "tests/Support/OffscreenApplication.h"
 #include "tests/Support/WidgetLookup.h"
 #include "tests/Support/TemporaryFolder.h"
+#include "Vell/UI/WindowPalette.h"
 #include "tests/Support/TemporaryHome.h"
 #include "tests/Vell/ItemManager/TestPictures.h"
 
@@ -335,6 +336,30 @@ TEST_F(ZelIconPickerTest, TheMenuOffersTheBuiltInSetsThenChooseImageAndAChoiceOf
     showChoice();
     EXPECT_EQ(menuTitle(pickerOf(*row)), "Chevron (Down)");
     EXPECT_FALSE(pickerOf(*row).menu()->button()->icon().isNull()) << "the set's preview";
+}
+
+// The set's template icon is drawn in its window's text colour, light on the dark window and dark on the light one,
+// at each switch of the appearance while the pane is open.
+TEST_F(ZelIconPickerTest, TheIconTakesItsWindowsTextColourAtEachSwitchOfTheAppearance) {
+    const auto row = makeRow();
+    general.zelIcon.set(ControlItemImageSet::userSelectableImageSets()[2]);
+    showChoice();
+    const auto inkIn = [&](SystemAppearance shown) {
+        row->setPalette(windowPalette(shown));
+        QCoreApplication::processEvents();
+        const QPushButton& button = *pickerOf(*row).menu()->button();
+        const QImage icon = button.icon().pixmap(button.iconSize()).toImage().convertToFormat(QImage::Format_ARGB32);
+        QColor ink(0, 0, 0, 0);
+        for (int y = 0; y < icon.height(); ++y) {
+            for (int x = 0; x < icon.width(); ++x) {
+                if (icon.pixelColor(x, y).alpha() > ink.alpha()) ink = icon.pixelColor(x, y);
+            }
+        }
+        return ink.lightness();
+    };
+    EXPECT_LT(inkIn(SystemAppearance::light), 64);
+    EXPECT_GT(inkIn(SystemAppearance::dark), 192);
+    EXPECT_LT(inkIn(SystemAppearance::light), 64);
 }
 
 TEST_F(ZelIconPickerTest, AnImportedImageBecomesTheCustomSetStoredUnchangedWithItsSwitchAndItsEntryKept) {

@@ -4,6 +4,8 @@
 #include "Vell/UI/ZelForm.h"
 #include "Vell/UI/ZelFormMargins.h"
 #include "Vell/UI/ZelSection.h"
+#include "Vell/UI/WindowPalette.h"
+#include "tests/Support/DrawnColour.h"
 #include "tests/Support/OffscreenApplication.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +15,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -66,6 +69,35 @@ TEST_F(SettingsFormTest, TheFormsMarginsFollowItsWidthAsItIsLaidOut) {
         layOut(form, width);
         EXPECT_EQ(section->width(), rowsWidth);
         EXPECT_EQ(section->geometry().left(), static_cast<int>(std::floor(zelForm::horizontalMargin(width))));
+    }
+}
+
+// The scroller of a form taller than its window keeps no light track of its own: below its knob the window shows
+// through it in either appearance, and the knob stands out of the window, at each switch of the appearance.
+TEST_F(SettingsFormTest, TheScrollerShowsTheWindowThroughItsTrackAndItsKnobInEitherAppearance) {
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* form = new ZelForm;
+    layout->addWidget(form);
+    auto* section = new ZelSection;
+    for (int row = 0; row < 40; ++row) section->addRow(new QLabel("Row"));
+    form->addSection(section);
+    window.resize(400, 200);
+    window.show();
+    QCoreApplication::processEvents();
+    for (const SystemAppearance shown : {SystemAppearance::light, SystemAppearance::dark, SystemAppearance::light}) {
+        SCOPED_TRACE(shown == SystemAppearance::dark ? "dark" : "light");
+        window.setPalette(windowPalette(shown));
+        QCoreApplication::processEvents();
+        const QScrollBar& scroller = *form->verticalScrollBar();
+        ASSERT_TRUE(scroller.isVisibleTo(&window));
+        const int ground = window.palette().color(QPalette::Window).lightness();
+        const QPoint middle(scroller.width() / 2, 0);
+        EXPECT_NEAR(test::drawnAt(window, scroller, middle + QPoint(0, scroller.height() - 4)).lightness(), ground, 8)
+            << "the track";
+        EXPECT_GT(std::abs(test::drawnAt(window, scroller, middle + QPoint(0, 12)).lightness() - ground), 24)
+            << "the knob";
     }
 }
 

@@ -4,6 +4,8 @@
 #include "Vell/UI/Settings/SearchViews.h"
 #include "Vell/UI/LineLimitedLabel.h"
 #include "Vell/UI/Settings/SettingsView.h"
+#include "Vell/UI/WindowPalette.h"
+#include "tests/Support/DrawnColour.h"
 #include "tests/Support/OffscreenApplication.h"
 #include "tests/Support/TemporaryHome.h"
 #include "tests/Support/VirtualTimeFixture.h"
@@ -13,6 +15,7 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QCoreApplication>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -107,6 +110,27 @@ TEST_F(SettingsSearchViewsTest, GroupsAreDividedOnlyBetweenEachOtherAndRowsShowT
 
 // In the sidebar's width a title wraps onto two lines at most, each shown whole, and a longer one ends in an
 // ellipsis there: "Show on hover delay" reads as itself, not as "Show on hover" cut short.
+// The line between two groups lies a shade off the list's window in either appearance, darker on the light window and
+// lighter on the dark one, at each switch of it: the light hairline alone vanishes into the dark window.
+TEST_F(SettingsSearchViewsTest, TheDividerBetweenGroupsTakesItsWindowsAppearanceAtEachSwitch) {
+    SearchResultsList list({searchViewGroup(Pane::general, {"general.launchAtLogin"}),
+                            searchViewGroup(Pane::displays, {"general.zelBarLocationOnHotkey"})},
+                           [](const SearchEntry&) {});
+    list.resize(300, 200);
+    list.show();
+    QCoreApplication::processEvents();
+    const auto lineAgainstWindow = [&](SystemAppearance shown) {
+        list.setPalette(windowPalette(shown));
+        QCoreApplication::processEvents();
+        const auto* line = list.findChild<QWidget*>("settingsSearchDivider")->findChild<QFrame*>();
+        return test::drawnAt(list, *line, {line->width() / 2, 0}).lightness() -
+               list.palette().color(QPalette::Window).lightness();
+    };
+    EXPECT_LT(lineAgainstWindow(SystemAppearance::light), 0);
+    EXPECT_GT(lineAgainstWindow(SystemAppearance::dark), 0);
+    EXPECT_LT(lineAgainstWindow(SystemAppearance::light), 0);
+}
+
 TEST_F(SettingsSearchViewsTest, ATitleWrapsOntoTwoWholeLinesAtMostInTheSidebarsWidthAndALongerOneEndsInAnEllipsis) {
     SearchResultsList list({searchViewGroup(Pane::general, {"general.showOnHover", "advanced.showOnHoverDelay",
                                                             "advanced.showAllSectionsOnUserDrag"})},

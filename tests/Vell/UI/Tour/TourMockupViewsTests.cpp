@@ -4,7 +4,9 @@
 #include "Vell/UI/Tour/TourMockupViews.h"
 #include "Vell/UI/Tour/VellWelcomeMockup.h"
 #include "Vell/UI/Tour/VellWelcomeModel.h"
+#include "Vell/UI/WindowPalette.h"
 #include "tests/Simulator/SimulatedMacFixture.h"
+#include "tests/Support/DrawnColour.h"
 #include "tests/Support/OffscreenApplication.h"
 
 #include <gmock/gmock.h>
@@ -131,6 +133,26 @@ TEST_F(TourPicturesTest, EveryActionInAMockupRunsTheInteractionFirstEvenWhenItCh
     EXPECT_EQ(interactions, 3);
     EXPECT_FALSE(management.itemsHidden().get());
     EXPECT_NE(part<QLabel>(hiding, "managementHint").text(), showHint);
+}
+
+// The chosen style's fill lies a shade off the others' bare ground in either appearance, darker on the light window
+// and lighter on the dark one, at each switch of it: the light fill alone vanishes into the dark window.
+TEST_F(TourPicturesTest, TheChosenStylesFillTakesItsWindowsAppearanceAtEachSwitch) {
+    VellAppearanceMockupModel appearance;
+    AppearanceSlideMockup styles(appearance, countInteraction);
+    layOut(styles, {560, 272});
+    const auto fillAgainstTheOthers = [&](SystemAppearance shown) {
+        styles.setPalette(windowPalette(shown));
+        QCoreApplication::processEvents();
+        const auto drawnIn = [&](const QString& button) {
+            const QPushButton& shown = part(styles, button);
+            return test::drawnAt(styles, shown, {4, shown.height() / 2}).lightness();
+        };
+        return drawnIn("styleButton0") - drawnIn("styleButton1");
+    };
+    EXPECT_LT(fillAgainstTheOthers(SystemAppearance::light), 0);
+    EXPECT_GT(fillAgainstTheOthers(SystemAppearance::dark), 0);
+    EXPECT_LT(fillAgainstTheOthers(SystemAppearance::light), 0);
 }
 
 TEST_F(TourPicturesTest, ControlSpaceTheHUDButtonAndTheDotEachToggleTheHotkeysMockup) {
