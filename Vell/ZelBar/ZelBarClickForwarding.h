@@ -2,7 +2,7 @@
 
 #include "Platform/Concurrency/Task.h"
 #include "Vell/Items/MenuBarItem.h"
-#include "Vell/MenuBar/MenuBarSectionName.h"
+#include "Vell/Vocabulary/MenuBarSectionName.h"
 #include "Vell/ZelBar/ZelBarItemViewModel.h"
 
 #include <memory>

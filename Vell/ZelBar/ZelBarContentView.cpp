@@ -3,9 +3,9 @@
 #include "Platform/AppKit/QtColor.h"
 #include "Platform/AppKit/SystemSymbolImage.h"
 #include "Platform/Host/Host.h"
-#include "Vell/UI/MenuBarItemContainer.h"
-#include "Vell/UI/OnFrameChange.h"
-#include "Vell/UI/TransientScrollIndicator.h"
+#include "Vell/UI/Kit/MenuBarItemContainer.h"
+#include "Vell/UI/Kit/OnFrameChange.h"
+#include "Vell/UI/Kit/TransientScrollIndicator.h"
 #include "Vell/ZelBar/ZelBarItemView.h"
 
 #include <QGridLayout>

@@ -4,8 +4,8 @@
 #include "Platform/Screens/Screen.h"
 #include "Vell/ItemManager/TemporaryShow/TemporaryShowResult.h"
 #include "Vell/Items/MenuBarItem.h"
-#include "Vell/MenuBar/MenuBarSectionName.h"
-#include "Vell/Settings/DisplayZelBarConfiguration.h"
+#include "Vell/Vocabulary/DisplayZelBarConfiguration.h"
+#include "Vell/Vocabulary/MenuBarSectionName.h"
 #include "Vell/ZelBar/ZelBarContentView.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Platform/Screens/Screen.h"
-#include "Vell/ZelBar/ZelBarLayout.h"
+#include "Vell/Vocabulary/ZelBarLayout.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,7 +2,7 @@
 
 #include "Platform/Concurrency/Clock.h"
 #include "Platform/Geometry/Geometry.h"
-#include "Vell/UI/CustomTooltipController.h"
+#include "Vell/UI/Kit/CustomTooltipController.h"
 
 #include <QWidget>
 

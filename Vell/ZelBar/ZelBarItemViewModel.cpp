@@ -1,7 +1,7 @@
 #include "Vell/ZelBar/ZelBarItemViewModel.h"
 
 #include "Platform/Concurrency/MainActor.h"
-#include "Vell/UI/EaseInOut.h"
+#include "Vell/UI/Kit/EaseInOut.h"
 
 #include <algorithm>
 

@@ -9,15 +9,15 @@
 #include "Platform/Workspace/Workspace.h"
 #include "Vell/Foundation/BundleProperties.h"
 #include "Vell/Foundation/Constants.h"
-#include "Vell/UI/LocalizedText.h"
+#include "Vell/UI/Kit/LocalizedText.h"
+#include "Vell/UI/Kit/SettingsPaneRows.h"
+#include "Vell/UI/Kit/SharedFonts.h"
+#include "Vell/UI/Kit/ZelForm.h"
+#include "Vell/UI/Kit/ZelMenu.h"
+#include "Vell/UI/Kit/ZelMetrics.h"
+#include "Vell/UI/Kit/ZelSection.h"
 #include "Vell/UI/Settings/AboutIconTilt.h"
-#include "Vell/UI/Settings/SettingsPaneRows.h"
 #include "Vell/UI/Settings/UpdateSettingsSection.h"
-#include "Vell/UI/SharedFonts.h"
-#include "Vell/UI/ZelForm.h"
-#include "Vell/UI/ZelMenu.h"
-#include "Vell/UI/ZelMetrics.h"
-#include "Vell/UI/ZelSection.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>

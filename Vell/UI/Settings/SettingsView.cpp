@@ -2,7 +2,7 @@
 
 #include "Platform/AppKit/SystemSymbolImage.h"
 #include "Vell/Foundation/IconResource.h"
-#include "Vell/UI/LocalizedText.h"
+#include "Vell/UI/Kit/LocalizedText.h"
 #include "Vell/UI/Settings/SearchViews.h"
 #include "Vell/UI/Settings/SettingsPanes.h"
 

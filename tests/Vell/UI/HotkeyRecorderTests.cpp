@@ -1,6 +1,6 @@
 #include "Platform/PlatformBinding.h"
 #include "Vell/Settings/HotkeysSettings.h"
-#include "Vell/UI/HotkeyRecorder.h"
+#include "Vell/UI/Kit/HotkeyRecorder.h"
 #include "Vell/Windowing/WindowLayer.h"
 #include "tests/Simulator/SimulatedMacFixture.h"
 #include "tests/Support/OffscreenApplication.h"
