@@ -3,7 +3,7 @@
 #include "Platform/Concurrency/Task.h"
 #include "Vell/Items/MenuBarItem.h"
 #include "Vell/Vocabulary/MenuBarSectionName.h"
-#include "Vell/ZelBar/ZelBarItemViewModel.h"
+#include "Vell/ZelBar/Views/ZelBarItemViewModel.h"
 
 #include <memory>
 #include <optional>

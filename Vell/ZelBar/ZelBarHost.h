@@ -6,7 +6,7 @@
 #include "Vell/Items/MenuBarItem.h"
 #include "Vell/Vocabulary/DisplayZelBarConfiguration.h"
 #include "Vell/Vocabulary/MenuBarSectionName.h"
-#include "Vell/ZelBar/ZelBarContentView.h"
+#include "Vell/ZelBar/Views/ZelBarContentView.h"
 
 #include <cstdint>
 #include <optional>

@@ -8,9 +8,9 @@
 #include "Vell/Foundation/AppNavigationState.h"
 #include "Vell/Foundation/ScreenGeometry.h"
 #include "Vell/UI/Kit/CustomTooltipPanel.h"
-#include "Vell/ZelBar/ZelBarContentView.h"
+#include "Vell/ZelBar/Views/ZelBarContentView.h"
+#include "Vell/ZelBar/Views/ZelBarPanelWindow.h"
 #include "Vell/ZelBar/ZelBarHost.h"
-#include "Vell/ZelBar/ZelBarPanelWindow.h"
 
 namespace vell {
 

@@ -1,4 +1,4 @@
-#include "Vell/ZelBar/ZelBarLoadingTimers.h"
+#include "Vell/ZelBar/Views/ZelBarLoadingTimers.h"
 
 #include "Platform/Concurrency/CancellationError.h"
 #include "Platform/Concurrency/MainActor.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Vell/ZelBar/ZelBarItemClickView.h"
-#include "Vell/ZelBar/ZelBarItemViewModel.h"
+#include "Vell/ZelBar/Views/ZelBarItemClickView.h"
+#include "Vell/ZelBar/Views/ZelBarItemViewModel.h"
 
 #include <QImage>
 #include <QTimer>

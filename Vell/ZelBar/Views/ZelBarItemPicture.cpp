@@ -1,4 +1,4 @@
-#include "Vell/ZelBar/ZelBarItemPicture.h"
+#include "Vell/ZelBar/Views/ZelBarItemPicture.h"
 
 namespace vell {
 

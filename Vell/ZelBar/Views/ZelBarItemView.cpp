@@ -1,4 +1,4 @@
-#include "Vell/ZelBar/ZelBarItemView.h"
+#include "Vell/ZelBar/Views/ZelBarItemView.h"
 
 #include "Platform/AppKit/QtColor.h"
 #include "Platform/AppKit/QtImage.h"

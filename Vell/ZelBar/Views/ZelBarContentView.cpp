@@ -1,4 +1,4 @@
-#include "Vell/ZelBar/ZelBarContentView.h"
+#include "Vell/ZelBar/Views/ZelBarContentView.h"
 
 #include "Platform/AppKit/QtColor.h"
 #include "Platform/AppKit/SystemSymbolImage.h"
@@ -6,7 +6,7 @@
 #include "Vell/UI/Kit/MenuBarItemContainer.h"
 #include "Vell/UI/Kit/OnFrameChange.h"
 #include "Vell/UI/Kit/TransientScrollIndicator.h"
-#include "Vell/ZelBar/ZelBarItemView.h"
+#include "Vell/ZelBar/Views/ZelBarItemView.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

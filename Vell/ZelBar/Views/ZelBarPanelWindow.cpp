@@ -1,4 +1,4 @@
-#include "Vell/ZelBar/ZelBarPanelWindow.h"
+#include "Vell/ZelBar/Views/ZelBarPanelWindow.h"
 
 #include "Vell/Windowing/WidgetWindowTraits.h"
 

@@ -1,4 +1,4 @@
-#include "Vell/ZelBar/ZelBarItemArrangement.h"
+#include "Vell/ZelBar/Views/ZelBarItemArrangement.h"
 
 #include <algorithm>
 #include <cmath>

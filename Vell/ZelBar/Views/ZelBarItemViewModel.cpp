@@ -1,4 +1,4 @@
-#include "Vell/ZelBar/ZelBarItemViewModel.h"
+#include "Vell/ZelBar/Views/ZelBarItemViewModel.h"
 
 #include "Platform/Concurrency/MainActor.h"
 #include "Vell/UI/Kit/EaseInOut.h"

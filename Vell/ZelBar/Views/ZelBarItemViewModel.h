@@ -2,8 +2,8 @@
 
 #include "Platform/Concurrency/Clock.h"
 #include "Platform/Geometry/Geometry.h"
-#include "Vell/ZelBar/VellBarBorderShape.h"
-#include "Vell/ZelBar/ZelBarItemPicture.h"
+#include "Vell/ZelBar/Views/VellBarBorderShape.h"
+#include "Vell/ZelBar/Views/ZelBarItemPicture.h"
 
 #include <array>
 #include <functional>

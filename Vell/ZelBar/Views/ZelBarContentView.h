@@ -7,9 +7,9 @@
 #include "Vell/Foundation/SpaceInfo.h"
 #include "Vell/ImageCache/CapturedImage.h"
 #include "Vell/ItemManager/ItemCacheSource.h"
-#include "Vell/ZelBar/ZelBarContentModel.h"
-#include "Vell/ZelBar/ZelBarLoadingTimers.h"
-#include "Vell/ZelBar/ZelBarPermissionsCheck.h"
+#include "Vell/ZelBar/Views/ZelBarContentModel.h"
+#include "Vell/ZelBar/Views/ZelBarLoadingTimers.h"
+#include "Vell/ZelBar/Views/ZelBarPermissionsCheck.h"
 
 #include <QWidget>
 

@@ -1,4 +1,4 @@
-#include "Vell/ZelBar/ZelBarContentModel.h"
+#include "Vell/ZelBar/Views/ZelBarContentModel.h"
 
 #include "Platform/Concurrency/MainActor.h"
 #include "Shared/Diagnostics/DoubleDescription.h"

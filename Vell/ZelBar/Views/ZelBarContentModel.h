@@ -9,9 +9,9 @@
 #include "Vell/Vocabulary/MenuBarAverageColorInfo.h"
 #include "Vell/Vocabulary/MenuBarSectionName.h"
 #include "Vell/Vocabulary/SystemAppearance.h"
-#include "Vell/ZelBar/VellBarBorderShape.h"
-#include "Vell/ZelBar/ZelBarItemArrangement.h"
-#include "Vell/ZelBar/ZelBarItemViewModel.h"
+#include "Vell/ZelBar/Views/VellBarBorderShape.h"
+#include "Vell/ZelBar/Views/ZelBarItemArrangement.h"
+#include "Vell/ZelBar/Views/ZelBarItemViewModel.h"
 
 #include <optional>
 #include <string>

@@ -1,4 +1,4 @@
-#include "Vell/ZelBar/ZelBarItemClickView.h"
+#include "Vell/ZelBar/Views/ZelBarItemClickView.h"
 
 #include "Vell/Foundation/MenuBarHitTests.h"
 
