@@ -20,11 +20,11 @@ void showSymbol(QLabel& label, std::string symbol, int side, QColor role) {
     });
 }
 
-void showButtonSymbol(QAbstractButton& button, std::string symbol, QColor role) {
-    followWindowAppearance(button, kSymbolConcern, [&button, symbol = std::move(symbol), role](bool dark) {
+void showButtonSymbol(QAbstractButton& button, std::string symbol, QColor role, std::optional<int> side) {
+    followWindowAppearance(button, kSymbolConcern, [&button, symbol = std::move(symbol), role, side](bool dark) {
         const auto drawn = [&](QColor shade) {
-            return QPixmap::fromImage(
-                systemSymbolImage(symbol, button.fontMetrics().height(), labelColors::inAppearance(shade, dark)));
+            return QPixmap::fromImage(systemSymbolImage(symbol, side.value_or(button.fontMetrics().height()),
+                                                        labelColors::inAppearance(shade, dark)));
         };
         const QPixmap enabled = drawn(role);
         QIcon icon;

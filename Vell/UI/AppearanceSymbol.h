@@ -4,6 +4,7 @@
 
 #include <QColor>
 
+#include <optional>
 #include <string>
 
 class QAbstractButton;
@@ -16,9 +17,10 @@ namespace vell {
 
 // The label shows the symbol on a square of `side` pixels.
 void showSymbol(QLabel& label, std::string symbol, int side, QColor role = labelColors::secondary);
-// The button shows the symbol beside its title, at the height of its text, in the tertiary role while it is
-// disabled; where the platform cannot draw the symbol, the title alone. A later call shows another symbol in place
-// of the first.
-void showButtonSymbol(QAbstractButton& button, std::string symbol, QColor role = labelColors::primary);
+// The button shows the symbol beside its title, on a square of `side` pixels or at the height of its text, in the
+// tertiary role while it is disabled; where the platform cannot draw the symbol, the title alone. A later call shows
+// another symbol in place of the first.
+void showButtonSymbol(QAbstractButton& button, std::string symbol, QColor role = labelColors::primary,
+                      std::optional<int> side = std::nullopt);
 
 }  // namespace vell
