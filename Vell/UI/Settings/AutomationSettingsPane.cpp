@@ -7,18 +7,31 @@
 #include "Vell/Diagnostics/UnicodeText.h"
 #include "Vell/Profiles/ProfileManager.h"
 #include "Vell/UI/Kit/AnnotationView.h"
+#include "Vell/UI/Kit/AnnotationView.h"
+#include "Vell/UI/Kit/AppearanceSymbol.h"
+#include "Vell/UI/Kit/LabelColors.h"
 #include "Vell/UI/Kit/LabelColors.h"
 #include "Vell/UI/Kit/LabelColour.h"
 #include "Vell/UI/Kit/LocalizedText.h"
+#include "Vell/UI/Kit/LocalizedText.h"
+#include "Vell/UI/Kit/SettingsGlassButtonStyle.h"
 #include "Vell/UI/Kit/SettingsGlassButtonStyle.h"
 #include "Vell/UI/Kit/SettingsPaneRows.h"
+#include "Vell/UI/Kit/SettingsPaneRows.h"
+#include "Vell/UI/Kit/SettingsTexts.h"
 #include "Vell/UI/Kit/SettingsTexts.h"
 #include "Vell/UI/Kit/SettingsWarningPill.h"
+#include "Vell/UI/Kit/SettingsWarningPill.h"
+#include "Vell/UI/Kit/SharedFonts.h"
 #include "Vell/UI/Kit/SharedFonts.h"
 #include "Vell/UI/Kit/ZelControlRow.h"
+#include "Vell/UI/Kit/ZelControlRow.h"
+#include "Vell/UI/Kit/ZelForm.h"
 #include "Vell/UI/Kit/ZelForm.h"
 #include "Vell/UI/Kit/ZelMetrics.h"
 #include "Vell/UI/Kit/ZelPicker.h"
+#include "Vell/UI/Kit/ZelPicker.h"
+#include "Vell/UI/Kit/ZelSection.h"
 #include "Vell/UI/Kit/ZelSection.h"
 #include "Vell/URLScheme/SettingsURIConsent.h"
 #include "Vell/URLScheme/SettingsURIWhitelist.h"
@@ -77,7 +90,7 @@ QLabel* appIcon(const AutomationSettings::WhitelistedApp& app) {
                                                                       Qt::SmoothTransformation)));
     } else {
         const int side = QFontMetrics(sharedFonts::title3()).height();
-        icon->setPixmap(QPixmap::fromImage(systemSymbolImage("app.fill", side, labelColors::secondary)));
+        showSymbol(*icon, "app.fill", side);
     }
     return icon;
 }

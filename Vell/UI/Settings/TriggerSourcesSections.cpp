@@ -2,6 +2,7 @@
 
 #include "Platform/AppKit/SystemSymbolImage.h"
 #include "Vell/Automation/FeatureFlags/TriggerFeatureFlagsManager.h"
+#include "Vell/UI/Kit/AppearanceSymbol.h"
 #include "Vell/UI/Kit/LabelColors.h"
 #include "Vell/UI/Kit/LocalizedText.h"
 #include "Vell/UI/Kit/SettingsDivider.h"
@@ -88,9 +89,7 @@ TriggerSourcesHeaderSection::TriggerSourcesHeaderSection(TriggerFeatureFlagsMana
     titleRow->addStretch();
     auto* allOff = new QPushButton(localizedText("All Off"));
     allOff->setObjectName("triggerSourcesAllOff");
-    const QImage power = systemSymbolImage("power", allOff->fontMetrics().height(),
-                                           allOff->palette().color(QPalette::ButtonText));
-    if (!power.isNull()) allOff->setIcon(QIcon(QPixmap::fromImage(power)));
+    showButtonSymbol(*allOff, "power");
     connect(allOff, &QPushButton::clicked, allOff, [&flags] { flags.disableAll(); });
     allOff->setEnabled(!flags.enabledRawValues().empty());
     subscriptions_.add(flags.enabledRawValuesChanges().sink(

@@ -1,6 +1,7 @@
 #include "Vell/UI/Settings/UpdateSettingsSection.h"
 
 #include "Platform/AppKit/SystemSymbolImage.h"
+#include "Vell/UI/Kit/AppearanceSymbol.h"
 #include "Vell/UI/Kit/LocalizedText.h"
 #include "Vell/UI/Kit/SettingsGlassButtonStyle.h"
 #include "Vell/UI/Kit/SharedFonts.h"
@@ -93,9 +94,7 @@ QWidget* UpdateSettingsSection::makeChannelRow() {
     auto* check = new QPushButton(localizedText("Update"));
     check->setObjectName("checkForUpdatesButton");
     check->setAccessibleName(localizedText("Check for Updates"));
-    const QImage symbol = systemSymbolImage("arrow.clockwise", check->fontMetrics().height(),
-                                            check->palette().color(QPalette::ButtonText));
-    if (!symbol.isNull()) check->setIcon(QIcon(QPixmap::fromImage(symbol)));
+    showButtonSymbol(*check, "arrow.clockwise");
     SettingsGlassButtonStyle::apply(*check);
     QObject::connect(check, &QPushButton::clicked, check, [this] { updates_.checkForUpdates(); });
     subscriptions_.add(updates_.canCheckForUpdates().publisher().sink([check](bool can) { check->setEnabled(can); }));
