@@ -52,6 +52,8 @@ ZelBarContentView::Dependencies AppState::zelBarContentDependencies(
         .tooltipDelay = [&advanced] { return advanced.tooltipDelay.get(); },
         .prefersAppIcon = [&advanced] { return advanced.alwaysUseAppIconForMenuBarItems.get(); },
         .image = [this](const MenuBarItemTag& tag) { return imageCache_->image(tag); },
+        .observeImages =
+            [this](std::function<void()> changed) { return imageCache_->images.observe(std::move(changed)); },
         .fallbackIcon = [this](const MenuBarItem& item) { return fallbackIcon(item); },
         .itemActions =
             [weakHost, section, display](const MenuBarItem& item) {

@@ -296,9 +296,10 @@ Task<void> MoveEngine::unwindMoveAttempt(const MoveTransportPlan& plan, const Ev
         if (fallbackFailure) log_.error("Fallback failed with error: " + errorDescription(fallbackFailure));
     }
     // A press still unreleased is released now, not at the guard's deadline, which the next attempt's press
-    // could come before.
+    // could come before; one whose guard fired before the press itself went out is released again.
     const PressReleaseGuard::State state = plan.releaseGuard->state();
     plan.releaseGuard->releaseNow();
+    plan.releaseGuard->releaseAgainIfFired();
     updateMoveOperationTimeout(plan.operationTimeout + plan.operationTimeout / 2, source.tag);
     if (state == PressReleaseGuard::State::fired || budget.remaining() <= Duration::zero()) {
         throw EventError(EventError::Kind::moveTimedOut, plan.item);

@@ -39,6 +39,10 @@ void PressReleaseGuard::releaseNow() {
     if (transition(*status_, State::armed, State::releaseConfirmed)) (*postSafetyRelease_)();
 }
 
+void PressReleaseGuard::releaseAgainIfFired() {
+    if (state() == State::fired) (*postSafetyRelease_)();
+}
+
 PressReleaseGuard::State PressReleaseGuard::state() const {
     std::lock_guard lock(status_->mutex);
     return status_->state;

@@ -36,6 +36,11 @@ public:
     // deadline's WARNING, and makes the guard final as released, so the scheduled fire does nothing. Does
     // nothing unless armed.
     void releaseNow();
+    // For a press whose own posting may have come after the fire, as on a busy machine a press that waited past the
+    // deadline to go out does: posts the safety release once more when the guard has fired, so that the press is
+    // let go whichever of the two came first (a release with nothing held changes nothing). Once the press's round
+    // trip is over; does nothing unless fired.
+    void releaseAgainIfFired();
     State state() const;
 
     // The deadline in whole milliseconds, truncated toward zero and at least 1.

@@ -15,9 +15,11 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <utility>
 
 namespace vell {
 
@@ -109,6 +111,9 @@ ZelBarContentView::ZelBarContentView(Dependencies dependencies, Screen screen, M
     if (dependencies_.observeDisplayConfigurations) {
         observations_.push_back(dependencies_.observeDisplayConfigurations(redrawLater));
     }
+    if (dependencies_.observeImages) {
+        observations_.push_back(dependencies_.observeImages([this] { redrawOnceCapturesChange(); }));
+    }
     observations_.push_back(timers_.cacheGracePeriodActive.observe([this](bool active) {
         if (model_->itemArea() == ZelBarContentModel::ItemArea::emptySection) {
             log_.debug(model_->gracePeriodChangedMessage(active));
@@ -160,6 +165,7 @@ ZelBarContentModel::Inputs ZelBarContentView::readInputs() const {
 void ZelBarContentView::redraw() {
     const std::unique_ptr<ZelBarContentModel> previous = std::move(model_);
     model_ = std::make_unique<ZelBarContentModel>(readInputs());
+    drawnCaptures_ = sectionCaptures();
     if (!bar_ || previous->itemArea() != model_->itemArea()) logStatusShown();
     replaceBar();
 }
@@ -253,6 +259,22 @@ std::optional<ZelBarItemPicture> ZelBarContentView::pictureOf(const MenuBarItem&
          .prefersAppIcon = model_->inputs().prefersAppIcon,
          .hasSymbol = [](std::string_view name) { return !systemSymbolImage(name, 1, Qt::black).isNull(); }},
         item.displayName(dependencies_.workspace));
+}
+
+std::vector<std::optional<CapturedImage>> ZelBarContentView::sectionCaptures() const {
+    std::vector<std::optional<CapturedImage>> captures;
+    for (const MenuBarItem& item : model_->sectionItems()) captures.push_back(dependencies_.image(item.tag));
+    return captures;
+}
+
+// The pictures change in several steps of one update (the stale ones dropped, the new ones stored), and often for
+// items of other sections: the bar looks once the update is over, and draws anew only for a change of its own.
+void ZelBarContentView::redrawOnceCapturesChange() {
+    if (std::exchange(capturesCheckScheduled_, true)) return;
+    QTimer::singleShot(0, this, [this] {
+        capturesCheckScheduled_ = false;
+        if (sectionCaptures() != drawnCaptures_) redraw();
+    });
 }
 
 QWidget* ZelBarContentView::makeItemView(const MenuBarItem& item, const ZelBarItemArrangement& arrangement,

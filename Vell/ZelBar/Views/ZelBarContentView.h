@@ -30,8 +30,10 @@ class Workspace;
 // The Zel bar's content for one section on one screen: the menu bar's sampled colour under the bar's tint, clipped
 // to the bar's outline and bordered as the appearance asks, around the section's items or a status text while
 // there are none (ZelBarContentModel.h). It reads everything again and draws anew whenever the appearance, the
-// colour, the item cache or the display settings change; the loading timers start as it is made, once for the
-// showing, as does the log line of its appearance. What it is made with must outlive it. Main thread only.
+// colour, the item cache or the display settings change, and on the turn after the pictures change, when its items'
+// captures are not those it drew: a capture that comes after the bar showed takes the place of the icon drawn for
+// it. The loading timers start as it is made, once for the showing, as does the log line of its appearance. What it
+// is made with must outlive it. Main thread only.
 class ZelBarContentView : public QWidget {
 public:
     struct Dependencies {
@@ -51,6 +53,8 @@ public:
         std::function<double()> tooltipDelay;
         std::function<bool()> prefersAppIcon;
         std::function<std::optional<CapturedImage>(const MenuBarItemTag&)> image;
+        // A word after the pictures change; none where they never do.
+        std::function<Subscription(std::function<void()>)> observeImages;
         std::function<ImageRef(const MenuBarItem&)> fallbackIcon;
         // The clicks of one item, forwarded to the real item.
         std::function<ZelBarItemViewModel::Actions(const MenuBarItem&)> itemActions;
@@ -88,6 +92,9 @@ private:
     QWidget* makeItemView(const MenuBarItem& item, const ZelBarItemArrangement& arrangement,
                           const std::vector<double>& columnWidths, std::size_t index);
     std::optional<ZelBarItemPicture> pictureOf(const MenuBarItem& item) const;
+    // The captures of the section's items as they would be drawn now, in the items' order.
+    std::vector<std::optional<CapturedImage>> sectionCaptures() const;
+    void redrawOnceCapturesChange();
 
     const Dependencies dependencies_;
     const Screen screen_;
@@ -103,6 +110,8 @@ private:
     std::unique_ptr<TransientScrollIndicator> scrollIndicator_;
     QScrollArea* horizontalScrollArea_ = nullptr;
     bool scrollIndicatorsFlashed_ = false;
+    std::vector<std::optional<CapturedImage>> drawnCaptures_;
+    bool capturesCheckScheduled_ = false;
     std::vector<Subscription> observations_;
 };
 

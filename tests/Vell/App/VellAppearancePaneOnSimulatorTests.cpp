@@ -74,8 +74,12 @@ TEST_F(VellAppearancePaneOnSimulatorTest, ASwitchOfTheEditorClickedOnThePaneStor
     ASSERT_EQ(simulator.run({"open", kDomain}).status, 0);
     std::optional<test::ListedWindow> settings;
     ASSERT_TRUE(waitFor([&] { return (settings = settingsWindow()).has_value(); })) << simulator.run({"windows"}).out;
+    // Found once the pane holds still: its first drawing may come before the form's scroll bar takes its room beside
+    // the rows, which moves the switch by that width.
     std::optional<Point> dynamicSwitch;
-    ASSERT_TRUE(waitFor([&] { return (dynamicSwitch = test::findSwitch(look(), settings->frame)).has_value(); }));
+    ASSERT_TRUE(waitFor([&] {
+        return (dynamicSwitch = test::findSwitch(stillLook(settings->frame), settings->frame)).has_value();
+    }));
     ASSERT_EQ(simulator
                   .run({"click", std::to_string(static_cast<int>(dynamicSwitch->x)),
                         std::to_string(static_cast<int>(dynamicSwitch->y))})

@@ -88,6 +88,38 @@ TEST_F(PressReleaseGuardTest, OnlyAnArmedGuardIsConfirmedOrReleasedEarly) {
     EXPECT_EQ(safetyReleases, 1) << "a fired guard posts nothing more";
 }
 
+// A press may go out after its guard fired, its posting having waited past the deadline: once its round trip is
+// over, a fired guard releases it again. A guard released otherwise, or never armed, posts nothing more.
+TEST_F(PressReleaseGuardTest, OnlyAFiredGuardReleasesAgainForAPressThatCameAfterTheFire) {
+    const std::vector<std::pair<std::function<void(PressReleaseGuard&)>, int>> cases = {
+        {[](PressReleaseGuard&) {}, 0},
+        {[](PressReleaseGuard& guard) { guard.arm(); }, 0},
+        {[](PressReleaseGuard& guard) {
+             guard.arm();
+             guard.confirmRelease();
+         },
+         0},
+        {[](PressReleaseGuard& guard) {
+             guard.arm();
+             guard.releaseNow();
+         },
+         1},
+        {[this](PressReleaseGuard& guard) {
+             guard.arm();
+             runFires();
+         },
+         2},
+    };
+    for (const auto& [before, releases] : cases) {
+        fires.clear();
+        safetyReleases = 0;
+        auto guard = makeGuard();
+        before(*guard);
+        guard->releaseAgainIfFired();
+        EXPECT_EQ(safetyReleases, releases) << "in state " << static_cast<int>(guard->state());
+    }
+}
+
 TEST(PressReleaseGuardDeadlineTest, MillisecondsAreTruncatedAndAtLeastOne) {
     const std::vector<std::pair<Duration, std::int64_t>> cases = {
         {std::chrono::microseconds(400), 1},

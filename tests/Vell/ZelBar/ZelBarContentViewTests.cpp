@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace vell::test {
 namespace {
@@ -196,7 +197,11 @@ protected:
                 .menuBarHeightEstimate = [](const Screen&) { return 24.0; },
                 .tooltipDelay = [] { return 0.5; },
                 .prefersAppIcon = [] { return false; },
-                .image = [](const MenuBarItemTag&) { return std::optional(CapturedImage{clearViewBitmap(48, 48), 2}); },
+                .image = [this](const MenuBarItemTag& tag) { return capture(tag); },
+                .observeImages =
+                    [this](std::function<void()> changed) {
+                        return picturesChanged.observe([changed = std::move(changed)](int) { changed(); });
+                    },
                 .fallbackIcon = [](const MenuBarItem&) { return ImageRef(); },
                 .itemActions = [](const MenuBarItem&) { return ZelBarItemViewModel::Actions{}; },
                 .permissionsCheck = {[this] { steps.push_back("hide"); }, [this] { steps.push_back("advanced"); },
@@ -223,6 +228,11 @@ protected:
     Observable<SpaceInfo> activeSpace{SpaceInfo{}};
     Observable<std::optional<MenuBarAverageColorInfo>> colorInfo{
         MenuBarAverageColorInfo{CGColor{ColorSpace::sRGB, {0, 0, 0, 1}}}};
+    // Every item's capture, until a test says otherwise; a word after a change.
+    std::function<std::optional<CapturedImage>(const MenuBarItemTag&)> capture = [](const MenuBarItemTag&) {
+        return std::optional(CapturedImage{clearViewBitmap(48, 48), 2});
+    };
+    Observable<int> picturesChanged{0};
     ViewTestItemCache items;
     DisplayZelBarConfiguration display;
     std::vector<std::string> steps;
@@ -293,6 +303,41 @@ TEST_F(ZelBarContentViewTest, ARedrawWhileShownPutsTheNewBarInPlaceBeforeTheOldO
     EXPECT_TRUE(view->bar()->isVisible());
     EXPECT_EQ(view->bar()->geometry(), before);
     EXPECT_EQ(view->grab().toImage().pixelColor(before.center()).alpha(), 255) << "opaque in the middle";
+}
+
+// The bar shows before an item's capture comes, drawing an icon in its place: once the pictures change, the capture
+// takes the icon's place on the next turn, with nothing else changing. A change of the pictures that leaves the
+// bar's captures as they were (another section's) draws nothing anew.
+TEST_F(ZelBarContentViewTest, ACaptureThatComesAfterTheBarShowsTakesTheIconsPlace) {
+    std::map<WindowID, ImageRef> captured{{1, clearViewBitmap(48, 48)}};
+    capture = [&](const MenuBarItemTag& tag) -> std::optional<CapturedImage> {
+        const auto found = captured.find(tag.windowID.value_or(0));
+        if (found == captured.end()) return std::nullopt;
+        return CapturedImage{found->second, 2};
+    };
+    const auto capturesDrawn = [&](const ZelBarContentView& view) {
+        const QList<QWidget*> widgets = view.bar()->findChildren<QWidget*>();
+        return std::ranges::count_if(widgets, [](QWidget* widget) {
+            const auto* item = dynamic_cast<ZelBarItemView*>(widget);
+            return item && item->model().picture().kind == ZelBarItemPicture::Kind::capture;
+        });
+    };
+    auto view = makeView(MenuBarSectionName::hidden);
+    items.publish(ItemCache{{{MenuBarSectionName::hidden, {itemOfWindow(1), itemOfWindow(2)}}}, builtIn});
+    settleWidgets();
+    ASSERT_EQ(capturesDrawn(*view), 1);
+
+    captured.emplace(3, clearViewBitmap(48, 48));
+    picturesChanged.set(1);
+    const QWidget* drawn = view->bar();
+    settleWidgets();
+    EXPECT_EQ(view->bar(), drawn) << "another item's capture";
+
+    captured.emplace(2, clearViewBitmap(48, 48));
+    picturesChanged.set(2);
+    settleWidgets();
+    EXPECT_NE(view->bar(), drawn);
+    EXPECT_EQ(capturesDrawn(*view), 2);
 }
 
 TEST_F(ZelBarContentViewTest, AGridIsAsHighAsItsRowsAndARowStartsScrollingOnlyAtTheScreensWidth) {
