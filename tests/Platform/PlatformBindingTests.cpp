@@ -108,6 +108,7 @@ struct CountedMakes {
 };
 
 TEST_F(PlatformBindingTest, ThreadsAskingAtOnceShareOneScopedObject) {
+    CountedMakes::made = 0;  // the makes of this binding only, whatever ran before in the process
     const PlatformBinding binding(platform);
     std::vector<std::thread> threads;
     std::vector<CountedMakes*> seen(8);

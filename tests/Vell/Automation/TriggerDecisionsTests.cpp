@@ -1,6 +1,7 @@
 #include "Vell/Automation/MenuBarItemTriggersManager.h"
 #include "tests/Simulator/SimulatedMacFixture.h"
 #include "tests/Support/StandardDefaults.h"
+#include "tests/Vell/Automation/LetteredTrigger.h"
 #include "tests/Vell/Automation/TriggerMoveHostDouble.h"
 
 #include <gmock/gmock.h>
@@ -23,7 +24,7 @@ TriggerTargetItem decisionTarget(const std::string& name) {
 
 // A trigger named by its letter, active while the application "app.<letter>" runs.
 MenuBarItemTrigger decisionTrigger(char letter, const std::vector<std::string>& targets) {
-    MenuBarItemTrigger trigger{.id = *UUID::parse(std::string("00000000-0000-4000-8000-00000000000") + letter),
+    MenuBarItemTrigger trigger{.id = letteredTriggerID(letter),
                                .name = std::string(1, letter),
                                .condition = {cnd::AppRunning{std::string("app.") + letter}}};
     const TriggerTargetItem main = decisionTarget(targets.front());

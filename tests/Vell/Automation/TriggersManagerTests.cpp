@@ -5,6 +5,7 @@
 #include "tests/Support/CategoryLogLines.h"
 #include "tests/Support/PlistDataOfText.h"
 #include "tests/Support/StandardDefaults.h"
+#include "tests/Vell/Automation/LetteredTrigger.h"
 
 #include <gmock/gmock.h>
 
@@ -23,7 +24,7 @@ using Bookkeeping = MenuBarItemTriggersManager::Bookkeeping;
 
 // A trigger whose id is told by its one-letter name.
 MenuBarItemTrigger letterTrigger(char letter, TriggerCondition condition = {cnd::OnACPower{}}) {
-    return {.id = *UUID::parse(std::string("00000000-0000-4000-8000-0000000000") + "0" + letter),
+    return {.id = letteredTriggerID(letter),
             .name = std::string(1, letter),
             .itemIdentifier = std::string("com.example:") + letter,
             .itemBaseIdentifier = std::string("com.example:") + letter,
@@ -394,7 +395,8 @@ TEST_F(TriggersManagerTest, TheStatusShownFollowsItsRulesInOrder) {
         if (row.setup.stored) manager->setRuntimeStatus(*row.setup.stored, trigger.id);
         if (row.setup.lastApplied) book.lastAppliedReveal[trigger.id] = *row.setup.lastApplied;
         EXPECT_EQ(manager->runtimeStatus(trigger), row.shown);
-        manager->resetAppliedState(trigger.id);
+        // Every row's trigger has one id: the next row finds neither its bookkeeping nor its stored status.
+        manager->removeTrigger(trigger.id);
     }
 }
 

@@ -9,9 +9,13 @@
 namespace vell {
 namespace {
 
-// Every test runs in a process of its own, so the remembered icons start empty.
+// The remembered icons are the process's, and an earlier case's simulated Mac numbered its processes as this one
+// does: a case starts by forgetting those of every process its own Mac does not run. Control Center's icon, kept
+// once found, is found by no case before the first one here.
 class IconFallbackTest : public sim::test::SimulatedMacTest {
 protected:
+    IconFallbackTest() { MenuBarItemIconFallback::pruneToRunningApplications(workspace); }
+
     static MenuBarItem itemOf(const std::string& itemNamespace, std::optional<ProcessID> source) {
         return test::itemWithTag({MenuBarItemTag::Namespace::string(itemNamespace), "Item", 3, 0}, source);
     }

@@ -27,6 +27,8 @@ using ::testing::Not;
 class CacheTriggerTest : public ItemManagerAppTest {
 protected:
     CacheTriggerTest() {
+        // The remembered icons are the process's; an earlier case's simulated Mac numbered its processes alike.
+        MenuBarItemIconFallback::pruneToRunningApplications(platform.workspace());
         showOwnIconOnly();
         manager.layoutStore().knownItemIdentifiers().set({"com.example.known:Item", "com.example.knownother:Item"});
         installObservers();

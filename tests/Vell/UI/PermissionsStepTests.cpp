@@ -46,9 +46,7 @@ public:
 
 class PermissionsStepModelTest : public test::PermissionsTest {
 protected:
-    PermissionsStepModelTest() { makePermissions(); }
-
-    PermissionsStepModel model{*permissions, "Zed"};
+    PermissionsStepModel model{makePermissions(), "Zed"};
 };
 
 TEST_F(PermissionsStepModelTest, TheContinueButtonWaitsForAccessibilityAndNamesLimitedMode) {
