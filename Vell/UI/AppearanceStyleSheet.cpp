@@ -12,24 +12,24 @@ namespace vell {
 
 namespace {
 
-// Gives a widget the style sheet of its window's appearance again whenever the appearance switches. A widget with a
-// style sheet keeps the palette it was polished with, so the switch is read from its parent's.
-class AppearanceStyleSheetFollower final : public QObject {
+// Runs its widget's appearance work again whenever the appearance of the widget's window switches.
+class WindowAppearanceFollower final : public QObject {
 public:
-    AppearanceStyleSheetFollower(QWidget& widget, QString (*sheet)(bool dark))
-        : QObject(&widget), widget_(widget), sheet_(sheet) {
+    WindowAppearanceFollower(QWidget& widget, const char* concern, std::function<void(bool dark)> apply)
+        : QObject(&widget), widget_(widget), apply_(std::move(apply)) {
+        setObjectName(concern);
         widget.installEventFilter(this);
         watchParent();
-        apply();
+        follow();
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched == &widget_ && event->type() == QEvent::ParentChange) {
             watchParent();
-            apply();
+            follow();
         } else if (watched == parent_ && event->type() == QEvent::PaletteChange) {
-            apply();
+            follow();
         }
         return false;
     }
@@ -40,23 +40,29 @@ private:
         parent_ = widget_.parentWidget();
         if (parent_) parent_->installEventFilter(this);
     }
-    void apply() {
+    void follow() {
         const bool dark = isDarkPalette(parent_ ? parent_->palette() : widget_.palette());
         if (applied_ == dark) return;
         applied_ = dark;
-        widget_.setStyleSheet(sheet_(dark));
+        apply_(dark);
     }
 
     QWidget& widget_;
-    QString (*sheet_)(bool dark);
+    std::function<void(bool dark)> apply_;
     QPointer<QWidget> parent_;
     std::optional<bool> applied_;
 };
 
 }  // namespace
 
+void followWindowAppearance(QWidget& widget, const char* concern, std::function<void(bool dark)> apply) {
+    delete widget.findChild<WindowAppearanceFollower*>(concern, Qt::FindDirectChildrenOnly);
+    new WindowAppearanceFollower(widget, concern, std::move(apply));
+}
+
 void followAppearanceInStyleSheet(QWidget& widget, QString (*sheet)(bool dark)) {
-    new AppearanceStyleSheetFollower(widget, sheet);
+    followWindowAppearance(widget, "appearanceStyleSheet",
+                           [&widget, sheet](bool dark) { widget.setStyleSheet(sheet(dark)); });
 }
 
 }  // namespace vell

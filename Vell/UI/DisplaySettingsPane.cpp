@@ -1,10 +1,10 @@
 #include "Vell/UI/DisplaySettingsPane.h"
 
 #include "Platform/AppKit/Alert.h"
-#include "Platform/AppKit/SystemSymbolImage.h"
 #include "Platform/Bundle/LocalizedFormat.h"
 #include "Platform/Bundle/StringCatalog.h"
 #include "Vell/UI/AnnotationView.h"
+#include "Vell/UI/AppearanceSymbol.h"
 #include "Vell/UI/DisplayPaneTexts.h"
 #include "Vell/UI/LabelColors.h"
 #include "Vell/UI/LocalizedText.h"
@@ -296,8 +296,8 @@ QWidget* DisplaySettingsPane::makeDisplaySpacingRow(const DisplayInfo& display) 
     displayRow_.reset = new QPushButton;
     displayRow_.reset->setObjectName("resetSpacingButton");
     displayRow_.reset->setFlat(true);
-    displayRow_.reset->setIcon(QIcon(QPixmap::fromImage(
-        systemSymbolImage("arrow.counterclockwise.circle.fill", kResetSymbolSide, labelColors::secondary))));
+    showButtonSymbol(*displayRow_.reset, "arrow.counterclockwise.circle.fill", labelColors::secondary,
+                     kResetSymbolSide);
     displayRow_.reset->setToolTip(localizedText("Reset to the default spacing"));
     connect(displayRow_.reset, &QPushButton::clicked, this,
             [this, display] { model_.requestSpacingApply(display, 0); });

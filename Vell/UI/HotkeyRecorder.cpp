@@ -2,6 +2,7 @@
 
 #include "Platform/AppKit/Alert.h"
 #include "Platform/AppKit/SystemSymbolImage.h"
+#include "Vell/UI/LabelColour.h"
 #include "Vell/UI/LabelColors.h"
 #include "Vell/UI/LocalizedText.h"
 
@@ -15,9 +16,6 @@
 namespace vell {
 
 namespace {
-
-// The hierarchical fills of the segments: the stronger (tertiary) and the weaker (quaternary).
-constexpr QColor kRecorderGlass{255, 255, 255, 110};
 
 // A rectangle rounded on one side only: the left corners for the leading segment, the right ones for the trailing.
 QPainterPath segmentShape(const QRectF& bounds, HotkeyRecorderSegment::Segment segment) {
@@ -51,18 +49,22 @@ void HotkeyRecorderSegment::setSymbol(const char* name, double padding) {
 }
 
 void HotkeyRecorderSegment::paintEvent(QPaintEvent*) {
+    const bool dark = isDarkPalette(palette());
+    const auto inAppearance = [dark](QColor role) { return labelColors::inAppearance(role, dark); };
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QPainterPath shape = segmentShape(QRectF(rect()), segment_);
-    painter.fillPath(shape, kRecorderGlass);
-    painter.fillPath(shape, isStronglyFilled() ? labelColors::tertiary : labelColors::quaternary);
+    // The glass, then the hierarchical fill: the stronger (tertiary) or the weaker (quaternary).
+    painter.fillPath(shape, inAppearance(labelColors::controlGlass));
+    painter.fillPath(shape, inAppearance(isStronglyFilled() ? labelColors::tertiary : labelColors::quaternary));
+    const QColor ink = inAppearance(labelColors::primary);
     if (symbol_) {
         const int side = static_cast<int>(std::lround(std::min(width(), height()) - 2 * padding_));
-        const QImage image = systemSymbolImage(symbol_, side, labelColors::primary);
+        const QImage image = systemSymbolImage(symbol_, side, ink);
         painter.drawImage(QPointF((width() - side) / 2.0, (height() - side) / 2.0), image);
         return;
     }
-    painter.setPen(labelColors::primary);
+    painter.setPen(ink);
     const QString title = fontMetrics().elidedText(text(), Qt::ElideRight, width());
     painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, title);
 }

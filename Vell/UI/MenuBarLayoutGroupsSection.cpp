@@ -1,9 +1,9 @@
 #include "Vell/UI/MenuBarLayoutGroupsSection.h"
 
-#include "Platform/AppKit/SystemSymbolImage.h"
 #include "Vell/ItemGroups/MenuBarItemGroupManager.h"
 #include "Vell/ItemManager/ItemCacheSource.h"
 #include "Vell/UI/AnnotationView.h"
+#include "Vell/UI/AppearanceSymbol.h"
 #include "Vell/UI/LabelColors.h"
 #include "Vell/UI/LabelColour.h"
 #include "Vell/UI/LocalizedText.h"
@@ -188,7 +188,7 @@ QWidget* MenuBarLayoutGroupsSection::makeMemberLine(const std::string& identifie
         auto* remove = new QToolButton;
         remove->setObjectName("removeGroupMemberButton");
         remove->setAutoRaise(true);
-        remove->setIcon(QPixmap::fromImage(systemSymbolImage("minus.circle", kRemoveSymbolSide, labelColors::secondary)));
+        showButtonSymbol(*remove, "minus.circle", labelColors::secondary, kRemoveSymbolSide);
         remove->setToolTip(localizedText("Remove from group"));
         remove->setAccessibleName(localizedText("Remove from group"));
         connect(remove, &QToolButton::clicked, this,

@@ -1,8 +1,8 @@
 #include "Vell/UI/MenuBarLayoutSpacerRow.h"
 
 #include "Platform/AppKit/ColorWell.h"
-#include "Platform/AppKit/SystemSymbolImage.h"
 #include "Vell/MenuBar/MenuBarSpacerManager.h"
+#include "Vell/UI/AppearanceSymbol.h"
 #include "Vell/UI/LabelColors.h"
 #include "Vell/UI/LocalizedText.h"
 #include "Vell/UI/ZelControlRow.h"
@@ -65,7 +65,7 @@ MenuBarLayoutSpacerRow::MenuBarLayoutSpacerRow(MenuBarSpacerManager& spacers, UU
     remove_ = new QToolButton;
     remove_->setObjectName("removeSpacerButton");
     remove_->setAutoRaise(true);
-    remove_->setIcon(QPixmap::fromImage(systemSymbolImage("trash", kTrashSymbolSide, labelColors::secondary)));
+    showButtonSymbol(*remove_, "trash", labelColors::secondary, kTrashSymbolSide);
     remove_->setToolTip(localizedText("Remove this spacer"));
     remove_->setAccessibleName(localizedText("Remove this spacer"));
     connect(remove_, &QToolButton::clicked, this, [this] { spacers_.removeSpacer(id_); });

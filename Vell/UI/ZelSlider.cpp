@@ -1,6 +1,7 @@
 #include "Vell/UI/ZelSlider.h"
 
 #include "Platform/Host/Host.h"
+#include "Vell/UI/LabelColour.h"
 #include "Vell/UI/LabelColors.h"
 
 #include <QGraphicsOpacityEffect>
@@ -108,7 +109,7 @@ void ZelSlider::followLabelFade() {
 }
 
 // The glass bar, the fill from its leading edge (the trailing one when reversed), the scale while focused, and the
-// border, all inside the rounded shape.
+// border, all inside the rounded shape, in the window's appearance.
 void ZelSlider::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -121,9 +122,8 @@ void ZelSlider::paintEvent(QPaintEvent*) {
     const double fillWidth = model_.fillFraction() * width();
     const QRectF fill = model_.isReversed() ? QRectF(width() - fillWidth, 0, fillWidth, height())
                                             : QRectF(0, 0, fillWidth, height());
-    QColor accent = labelColors::accent;
-    accent.setAlphaF(static_cast<float>(model_.fillOpacity()));
-    painter.fillRect(fill, accent);
+    const QColor accent = labelColors::inAppearance(labelColors::accent, isDarkPalette(palette()));
+    painter.fillRect(fill, labelColors::withOpacity(accent, model_.fillOpacity()));
     if (model_.showsScale()) {
         for (int tick = 0; tick < kTickCount; ++tick) {
             QColor colour = palette().color(QPalette::WindowText);

@@ -2,13 +2,13 @@
 
 #include "Platform/AppKit/Pasteboard.h"
 #include "Platform/AppKit/QtImage.h"
-#include "Platform/AppKit/SystemSymbolImage.h"
 #include "Platform/Bundle/Bundle.h"
 #include "Platform/Bundle/LocalizedFormat.h"
 #include "Platform/Host/Host.h"
 #include "Platform/Workspace/Workspace.h"
 #include "Vell/Foundation/BundleProperties.h"
 #include "Vell/Foundation/Constants.h"
+#include "Vell/UI/AppearanceSymbol.h"
 #include "Vell/UI/LocalizedText.h"
 #include "Vell/UI/Settings/AboutIconTilt.h"
 #include "Vell/UI/Settings/SettingsPaneRows.h"
@@ -34,16 +34,11 @@ namespace {
 constexpr int kIconSide = 180;
 constexpr int kAppNameSize = 60;
 
-QIcon symbolIcon(const std::string& name, const QWidget& on) {
-    const QImage image = systemSymbolImage(name, on.fontMetrics().height(), on.palette().color(QPalette::ButtonText));
-    return image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image));
-}
-
 QPushButton* makeLinkButton(const char* name, const QString& title, const std::string& symbol) {
     auto* button = new QPushButton(title);
     button->setObjectName(name);
     button->setFlat(true);
-    button->setIcon(symbolIcon(symbol, *button));
+    showButtonSymbol(*button, symbol);
     return button;
 }
 
@@ -190,7 +185,7 @@ QWidget* AboutSettingsPane::makeLinks() {
          {.title = localizedText("Report a Bug").toStdString(),
           .action = [this, issues = address(constants.issuesURL())] { openLink(issues); }}});
     more->setObjectName("moreLinks");
-    more->button()->setIcon(symbolIcon("ellipsis.circle", *more->button()));
+    showButtonSymbol(*more->button(), "ellipsis.circle");
     more->button()->setToolTip(localizedText("More project links"));
     more->button()->setAccessibleName(localizedText("More"));
     line->addWidget(more);
@@ -221,7 +216,7 @@ void AboutSettingsPane::copyVersionInfo() {
 
 void AboutSettingsPane::showCopyFeedback(bool copied) {
     const QString text = localizedText(copied ? "Copied" : "Copy version info");
-    copyButton_->setIcon(symbolIcon(copied ? "checkmark" : "doc.on.doc", *copyButton_));
+    showButtonSymbol(*copyButton_, copied ? "checkmark" : "doc.on.doc");
     copyButton_->setToolTip(text);
     copyButton_->setAccessibleName(text);
 }

@@ -11,6 +11,7 @@
 #include "Vell/URLScheme/SettingsURIConsent.h"
 #include "Vell/URLScheme/SettingsURIWhitelist.h"
 #include "Vell/UI/AnnotationView.h"
+#include "Vell/UI/AppearanceSymbol.h"
 #include "Vell/UI/LabelColors.h"
 #include "Vell/UI/LocalizedText.h"
 #include "Vell/UI/Settings/SettingsGlassButtonStyle.h"
@@ -77,7 +78,7 @@ QLabel* appIcon(const AutomationSettings::WhitelistedApp& app) {
                                                                       Qt::SmoothTransformation)));
     } else {
         const int side = QFontMetrics(sharedFonts::title3()).height();
-        icon->setPixmap(QPixmap::fromImage(systemSymbolImage("app.fill", side, labelColors::secondary)));
+        showSymbol(*icon, "app.fill", side);
     }
     return icon;
 }

@@ -1,8 +1,8 @@
 #include "Vell/UI/Settings/ProfilePreviewView.h"
 
 #include "Platform/AppKit/QtImage.h"
-#include "Platform/AppKit/SystemSymbolImage.h"
 #include "Platform/Workspace/Workspace.h"
+#include "Vell/UI/AppearanceSymbol.h"
 #include "Vell/UI/LabelColors.h"
 #include "Vell/UI/LabelColour.h"
 #include "Vell/UI/LocalizedText.h"
@@ -41,7 +41,7 @@ QLabel* makeItemIcon(const ProfilePreviewModel::Item& item, Workspace& workspace
     } else {
         icon->setProperty("placeholder", true);
         const int side = (kIconSide - 2 * kPlaceholderInset) * icon->devicePixelRatio();
-        icon->setPixmap(QPixmap::fromImage(systemSymbolImage("app.dashed", side, labelColors::secondary)));
+        showSymbol(*icon, "app.dashed", side);
         icon->setAlignment(Qt::AlignCenter);
     }
     return icon;

@@ -3,9 +3,11 @@
 #include "Platform/AppKit/SystemSymbolImage.h"
 #include "Vell/Settings/AdvancedSettings.h"
 #include "Vell/UI/AnnotationView.h"
+#include "Vell/UI/AppearanceSymbol.h"
 #include "Vell/UI/Settings/SettingsTexts.h"
 #include "Vell/UI/LocalizedText.h"
 #include "Vell/UI/Settings/SearchSectionOrder.h"
+#include "Vell/UI/SettingsDivider.h"
 #include "Vell/UI/ZelMetrics.h"
 
 #include <QCheckBox>
@@ -33,12 +35,10 @@ QToolButton* makeMoveButton(const char* name, const char* symbol, const char* la
     button->setObjectName(name);
     button->setAutoRaise(true);
     button->setAccessibleName(localizedText(label));
-    const QImage image = systemSymbolImage(symbol, button->fontMetrics().height(),
-                                           button->palette().color(QPalette::ButtonText));
-    if (image.isNull()) {
+    if (systemSymbolImage(symbol, 1, Qt::black).isNull()) {
         button->setText(localizedText(label));
     } else {
-        button->setIcon(QIcon(QPixmap::fromImage(image)));
+        showButtonSymbol(*button, symbol);
     }
     button->setEnabled(enabled);
     return button;
@@ -114,10 +114,8 @@ void SearchSectionOrderEditor::rebuild() {
     const std::vector<MenuBarSectionName> listed = visibleSearchSections(settings_);
     for (std::size_t index = 0; index < listed.size(); ++index) {
         if (index > 0) {
-            auto* divider = new QFrame;
+            QFrame* divider = makeSettingsDivider();
             divider->setObjectName("searchSectionDivider");
-            divider->setFrameShape(QFrame::HLine);
-            divider->setFrameShadow(QFrame::Plain);
             listLayout_->addWidget(divider);
         }
         listLayout_->addWidget(makeRow(listed[index], index == 0, index + 1 == listed.size()));

@@ -1,7 +1,7 @@
 #include "Vell/UI/Settings/SettingsView.h"
 
-#include "Platform/AppKit/SystemSymbolImage.h"
 #include "Vell/Foundation/IconResource.h"
+#include "Vell/UI/AppearanceSymbol.h"
 #include "Vell/UI/LocalizedText.h"
 #include "Vell/UI/Settings/SearchViews.h"
 #include "Vell/UI/Settings/SettingsPanes.h"
@@ -54,9 +54,7 @@ QWidget* makeSidebarRow(SettingsNavigationIdentifier pane) {
 QPushButton* makeSymbolButton(const char* name, std::string_view label, const std::string& symbol) {
     auto* button = new QPushButton(localizedText(label));
     button->setObjectName(name);
-    const QImage image = systemSymbolImage(symbol, button->fontMetrics().height(),
-                                           button->palette().color(QPalette::ButtonText));
-    if (!image.isNull()) button->setIcon(QIcon(QPixmap::fromImage(image)));
+    showButtonSymbol(*button, symbol);
     return button;
 }
 

@@ -1,8 +1,8 @@
 #include "Vell/UI/Settings/TriggerSourcesSections.h"
 
-#include "Platform/AppKit/SystemSymbolImage.h"
 #include "Vell/UI/SettingsDivider.h"
 #include "Vell/Automation/TriggerFeatureFlagsManager.h"
+#include "Vell/UI/AppearanceSymbol.h"
 #include "Vell/UI/LabelColors.h"
 #include "Vell/UI/LocalizedText.h"
 #include "Vell/UI/Settings/SettingsTexts.h"
@@ -88,9 +88,7 @@ TriggerSourcesHeaderSection::TriggerSourcesHeaderSection(TriggerFeatureFlagsMana
     titleRow->addStretch();
     auto* allOff = new QPushButton(localizedText("All Off"));
     allOff->setObjectName("triggerSourcesAllOff");
-    const QImage power = systemSymbolImage("power", allOff->fontMetrics().height(),
-                                           allOff->palette().color(QPalette::ButtonText));
-    if (!power.isNull()) allOff->setIcon(QIcon(QPixmap::fromImage(power)));
+    showButtonSymbol(*allOff, "power");
     connect(allOff, &QPushButton::clicked, allOff, [&flags] { flags.disableAll(); });
     allOff->setEnabled(!flags.enabledRawValues().empty());
     subscriptions_.add(flags.enabledRawValuesChanges().sink(

@@ -1,6 +1,6 @@
 #include "Vell/UI/Settings/UpdateSettingsSection.h"
 
-#include "Platform/AppKit/SystemSymbolImage.h"
+#include "Vell/UI/AppearanceSymbol.h"
 #include "Vell/UI/LocalizedText.h"
 #include "Vell/UI/Settings/SettingsGlassButtonStyle.h"
 #include "Vell/UI/Settings/UpdateSettingsSource.h"
@@ -93,9 +93,7 @@ QWidget* UpdateSettingsSection::makeChannelRow() {
     auto* check = new QPushButton(localizedText("Update"));
     check->setObjectName("checkForUpdatesButton");
     check->setAccessibleName(localizedText("Check for Updates"));
-    const QImage symbol = systemSymbolImage("arrow.clockwise", check->fontMetrics().height(),
-                                            check->palette().color(QPalette::ButtonText));
-    if (!symbol.isNull()) check->setIcon(QIcon(QPixmap::fromImage(symbol)));
+    showButtonSymbol(*check, "arrow.clockwise");
     SettingsGlassButtonStyle::apply(*check);
     QObject::connect(check, &QPushButton::clicked, check, [this] { updates_.checkForUpdates(); });
     subscriptions_.add(updates_.canCheckForUpdates().publisher().sink([check](bool can) { check->setEnabled(can); }));

@@ -1,6 +1,7 @@
 #include "Vell/UI/Triggers/TriggerRow.h"
 
 #include "Platform/AppKit/SystemSymbolImage.h"
+#include "Vell/UI/AppearanceSymbol.h"
 #include "Vell/UI/LabelColors.h"
 #include "Vell/UI/LabelColour.h"
 #include "Vell/UI/LocalizedText.h"
@@ -122,8 +123,7 @@ QWidget* TriggerRow::makeHeader(const UUID& id, TriggerFieldFocus& focus, QWidge
     QHBoxLayout* leading = makeLine(leadingBlock, 4);
 
     auto* handle = new QLabel;
-    handle->setPixmap(QPixmap::fromImage(
-        systemSymbolImage("line.3.horizontal", handle->fontMetrics().height(), labelColors::secondary)));
+    showSymbol(*handle, "line.3.horizontal", handle->fontMetrics().height());
     handle->setToolTip(localizedText("Drag to change trigger priority"));
     priority_ = new QLabel;
     priority_->setObjectName("triggerPriority");

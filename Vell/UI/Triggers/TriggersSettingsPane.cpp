@@ -2,6 +2,7 @@
 
 #include "Platform/Concurrency/Executor.h"
 #include "Vell/Automation/MenuBarItemTriggersManager.h"
+#include "Vell/UI/AppearanceSymbol.h"
 #include "Vell/UI/LabelColors.h"
 #include "Vell/UI/LocalizedText.h"
 #include "Vell/UI/Settings/SettingsTexts.h"
@@ -12,7 +13,6 @@
 #include "Vell/UI/ZelMetrics.h"
 #include "Vell/UI/ZelSection.h"
 
-#include "Platform/AppKit/SystemSymbolImage.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
@@ -43,8 +43,7 @@ TriggersSettingsPane::TriggersSettingsPane(TriggersPaneDependencies dependencies
     form_->addSection(makeList());
     addTrigger_ = new QPushButton(localizedText("Add Trigger"));
     addTrigger_->setObjectName("addTriggerButton");
-    addTrigger_->setIcon(QIcon(QPixmap::fromImage(
-        systemSymbolImage("plus", addTrigger_->fontMetrics().height(), addTrigger_->palette().color(QPalette::ButtonText)))));
+    showButtonSymbol(*addTrigger_, "plus");
     connect(addTrigger_, &QPushButton::clicked, this, [this] { model_.addTrigger(); });
     auto* addLine = new QWidget;
     auto* addLayout = new QHBoxLayout(addLine);
@@ -86,8 +85,7 @@ QWidget* TriggersSettingsPane::makeEmptyState() {
     QVBoxLayout* stack = makeStack(empty, 6, 8, 12);
     auto* symbol = new QLabel;
     symbol->setAlignment(Qt::AlignCenter);
-    symbol->setPixmap(QPixmap::fromImage(
-        systemSymbolImage("bolt.badge.automatic", sharedFonts::title().pointSize() * 2, labelColors::secondary)));
+    showSymbol(*symbol, "bolt.badge.automatic", sharedFonts::title().pointSize() * 2);
     stack->addWidget(symbol);
     auto* title = new QLabel(localizedText("No triggers yet"));
     title->setFont(sharedFonts::semiboldHeadline());

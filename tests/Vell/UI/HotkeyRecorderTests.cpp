@@ -1,6 +1,7 @@
 #include "Platform/PlatformBinding.h"
 #include "Vell/Settings/HotkeysSettings.h"
 #include "Vell/UI/HotkeyRecorder.h"
+#include "Vell/UI/WindowPalette.h"
 #include "Vell/Windowing/WindowLayer.h"
 #include "tests/Simulator/SimulatedMacFixture.h"
 #include "tests/Support/OffscreenApplication.h"
@@ -135,6 +136,43 @@ TEST_F(HotkeyRecorderTest, ASegmentIsFilledStronglyWhenExactlyOneOfPressedAndHig
         segment.setDown(pressed);
         segment.setHighlighted(highlighted);
         EXPECT_EQ(segment.isStronglyFilled(), strong) << pressed << highlighted;
+    }
+}
+
+// Both segments draw their glass and their text or symbol in the window's appearance at each switch of it: dark ink
+// on the light window and light ink on the dark one, where the light ink stood on the dark window too.
+TEST_F(HotkeyRecorderTest, TheSegmentsInkAndGlassTakeTheWindowsAppearanceAtEachSwitch) {
+    show();
+    // How far the segment's ink stands from its fill: lighter (above 0) or darker (below 0).
+    const auto inkAgainstFill = [](QAbstractButton& segment) {
+        const QImage drawn = segment.grab().toImage();
+        const int fill = drawn.pixelColor(2, drawn.height() / 2).lightness();
+        int lightest = fill;
+        int darkest = fill;
+        for (int y = 0; y < drawn.height(); ++y) {
+            for (int x = 0; x < drawn.width(); ++x) {
+                if (drawn.pixelColor(x, y).alpha() < 255) continue;
+                lightest = std::max(lightest, drawn.pixelColor(x, y).lightness());
+                darkest = std::min(darkest, drawn.pixelColor(x, y).lightness());
+            }
+        }
+        return lightest - fill > fill - darkest ? lightest - fill : darkest - fill;
+    };
+    for (const SystemAppearance shown : {SystemAppearance::light, SystemAppearance::dark, SystemAppearance::light}) {
+        const bool dark = shown == SystemAppearance::dark;
+        SCOPED_TRACE(dark ? "dark" : "light");
+        window.setPalette(windowPalette(shown));
+        settleWindows();
+        const int ground = window.palette().color(QPalette::Window).lightness();
+        for (QAbstractButton* segment : {static_cast<QAbstractButton*>(recorder->leadingSegment()),
+                                         static_cast<QAbstractButton*>(recorder->trailingSegment())}) {
+            SCOPED_TRACE(segment->objectName().toStdString());
+            const int ink = inkAgainstFill(*segment);
+            EXPECT_GT(dark ? ink : -ink, 96) << "the ink stands out of the fill";
+            const QImage drawn = segment->grab().toImage();
+            EXPECT_LT(std::abs(drawn.pixelColor(2, drawn.height() / 2).lightness() - ground), 64)
+                << "the glass keeps near its window";
+        }
     }
 }
 

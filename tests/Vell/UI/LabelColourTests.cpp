@@ -1,3 +1,4 @@
+#include "Vell/UI/AppearanceSymbol.h"
 #include "Vell/UI/LabelColour.h"
 #include "Vell/UI/LabelColors.h"
 #include "Vell/UI/Settings/SettingsTexts.h"
@@ -8,8 +9,10 @@
 
 #include <gmock/gmock.h>
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QToolButton>
 #include <QWidget>
 
 #include <string>
@@ -96,6 +99,47 @@ TEST_F(LabelColourTest, AGlassButtonTakesTheGlassOfItsWindowsAppearanceAtEachSwi
     EXPECT_TRUE(showsFill(labelColors::controlGlassDark)) << button->styleSheet().toStdString();
     window.setPalette(windowPalette(SystemAppearance::light));
     EXPECT_TRUE(showsFill(labelColors::controlGlass)) << button->styleSheet().toStdString();
+}
+
+// The lightness of the strongest ink of an image: its most opaque pixel's.
+int inkLightness(const QImage& image) {
+    QColor ink(0, 0, 0, 0);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixelColor(x, y).alpha() > ink.alpha()) ink = image.pixelColor(x, y);
+        }
+    }
+    return ink.lightness();
+}
+
+// A symbol made before its view joins a window takes its role's value for the window it joins, and the other one at
+// each switch: made in the light palette a view has on its own, it stayed near black on the dark window. A symbol
+// shown again in place of another follows the switches alone.
+TEST_F(LabelColourTest, ASymbolTakesItsRolesValueForTheWindowItJoinsAndAtEachSwitch) {
+    switchToDark();
+    auto* row = new QWidget;
+    auto* line = new QHBoxLayout(row);
+    auto* symbol = new QLabel;
+    showSymbol(*symbol, "globe", 32);
+    auto* button = new QToolButton;
+    showButtonSymbol(*button, "doc.on.doc");
+    showButtonSymbol(*button, "checkmark");
+    line->addWidget(symbol);
+    line->addWidget(button);
+    row->setParent(&window);
+    const auto inks = [&] {
+        return std::pair{inkLightness(symbol->pixmap().toImage()),
+                         inkLightness(button->icon().pixmap(button->iconSize()).toImage())};
+    };
+    for (const SystemAppearance shown : {SystemAppearance::dark, SystemAppearance::light, SystemAppearance::dark}) {
+        const bool dark = shown == SystemAppearance::dark;
+        SCOPED_TRACE(dark ? "dark" : "light");
+        window.setPalette(windowPalette(shown));
+        const auto [label, onButton] = inks();
+        EXPECT_EQ(label > 160, dark) << label;
+        EXPECT_EQ(onButton > 160, dark) << onButton;
+    }
+    EXPECT_EQ(button->children().size(), symbol->children().size()) << "one follower each";
 }
 
 }  // namespace

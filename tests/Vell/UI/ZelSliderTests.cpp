@@ -1,9 +1,12 @@
 #include "Simulator/Protocol/CallNames.h"
 #include "Vell/UI/AnnotationView.h"
+#include "Vell/UI/LabelColors.h"
+#include "Vell/UI/WindowPalette.h"
 #include "Vell/UI/ZelControlRow.h"
 #include "Vell/UI/ZelSlider.h"
 #include "Vell/UI/ZelSliderModel.h"
 #include "tests/Simulator/SimulatedMacFixture.h"
+#include "tests/Support/DrawnColour.h"
 #include "tests/Support/OffscreenApplication.h"
 #include "tests/Support/VirtualTimeFixture.h"
 
@@ -217,6 +220,63 @@ TEST_F(ZelSliderTest, TheValueLabelLeadsAndTheValueThenItsUnitTrailAndReversedMi
     ZelSlider bare(model, {"Opacity", false, "%"}, platform.host());
     EXPECT_EQ(bare.valueText(), nullptr);
     EXPECT_EQ(bare.unitText(), nullptr);
+}
+
+// `top` laid over `under` at its own alpha, as the painter blends them.
+QColor blended(QColor top, QColor under) {
+    const auto channel = [&](int over, int below) {
+        return static_cast<int>(std::lround(below + top.alphaF() * (over - below)));
+    };
+    return QColor(channel(top.red(), under.red()), channel(top.green(), under.green()),
+                  channel(top.blue(), under.blue()));
+}
+
+// The bar's glass, its fill and its label take their window's appearance at each switch of it: the glass a wash of
+// the window's light shade, the fill the accent's dark value on the dark window, where the light one stood, and the
+// label's ink light on the dark window and dark on the light one.
+TEST_F(ZelSliderTest, TheGlassTheFillAndTheLabelTakeTheirWindowsAppearanceAtEachSwitch) {
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* slider = new ZelSlider(model, {"default", false, std::nullopt}, platform.host());
+    column->addWidget(slider);
+    window.resize(200, ZelSlider::kHeight);
+    window.show();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(model.fillFraction(), 0.5);
+    const auto near = [](QColor drawn, QColor expected) {
+        return std::abs(drawn.red() - expected.red()) <= 2 && std::abs(drawn.green() - expected.green()) <= 2 &&
+               std::abs(drawn.blue() - expected.blue()) <= 2;
+    };
+    for (const SystemAppearance shown : {SystemAppearance::light, SystemAppearance::dark, SystemAppearance::light}) {
+        const bool dark = shown == SystemAppearance::dark;
+        SCOPED_TRACE(dark ? "dark" : "light");
+        window.setPalette(windowPalette(shown));
+        QCoreApplication::processEvents();
+        const QColor ground = window.palette().color(QPalette::Window);
+        const QColor glass = test::drawnAt(window, *slider, {150, 12});
+        const QColor fill = test::drawnAt(window, *slider, {90, 12});
+        const QColor expectedGlass =
+            blended(labelColors::withOpacity(window.palette().color(QPalette::Light), 150 / 255.0), ground);
+        EXPECT_TRUE(near(glass, expectedGlass)) << glass.name().toStdString() << " for "
+                                                << expectedGlass.name().toStdString();
+        // At rest or under the offscreen pointer, whichever the slider is.
+        const QColor expectedFill = blended(
+            labelColors::withOpacity(labelColors::inAppearance(labelColors::accent, dark), model.fillOpacity()), glass);
+        EXPECT_TRUE(near(fill, expectedFill)) << fill.name().toStdString() << " for "
+                                              << expectedFill.name().toStdString();
+        const QImage drawn = window.grab().toImage();
+        const QRect label(slider->valueLabel()->mapTo(&window, QPoint(0, 0)) * drawn.devicePixelRatio(),
+                          slider->valueLabel()->size() * drawn.devicePixelRatio());
+        int inkLightness = fill.lightness();
+        for (int y = label.top(); y <= label.bottom(); ++y) {
+            for (int x = label.left(); x <= label.right(); ++x) {
+                const int lightness = drawn.pixelColor(x, y).lightness();
+                inkLightness = dark ? std::max(inkLightness, lightness) : std::min(inkLightness, lightness);
+            }
+        }
+        EXPECT_GT(std::abs(inkLightness - fill.lightness()), 32) << "the label's ink stands apart from the fill";
+    }
 }
 
 // The value text must not jitter as the value changes: every digit the locale writes takes the same advance.
