@@ -48,8 +48,8 @@ using RunLoopObserverId = std::uint64_t;
 // the kernel timer is armed only when the loop is about to block, and only if the earliest deadline moved
 // earlier than the one armed. A loop with nothing to wait for in the kernel but other threads' work (no watched
 // descriptor, no kernel timer armed) blocks on a futex instead of epoll, which is cheaper to wake; a loop whose
-// descriptor no driver was given blocks only in its run functions, so nothing need wake it outside them. The timers the owning thread posts, the debounces and time-outs of its own work, are
-// kept apart from the others' and take no lock.
+// descriptor no driver was given blocks only in its run functions, so nothing need wake it outside them. The
+// owning thread's timers, its work's debounces and time-outs, are kept apart from the others' and take no lock.
 class RunLoop final : public Executor, private detail::TimeParticipant {
 public:
     RunLoop();
