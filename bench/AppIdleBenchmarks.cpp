@@ -3,8 +3,8 @@
 // due at one instant share a wake-up, so the gap between the two counts is what coalescing saves. Once with the
 // trigger features as a first launch has them (all off), once with all of them on.
 #include "Platform/Concurrency/RunLoop.h"
-#include "Vell/Automation/TriggerFeature.h"
-#include "Vell/Automation/TriggerFeatureFlagsManager.h"
+#include "Vell/Automation/FeatureFlags/TriggerFeature.h"
+#include "Vell/Automation/FeatureFlags/TriggerFeatureFlagsManager.h"
 #include "bench/SetUpVell.h"
 
 #include <benchmark/benchmark.h>

@@ -2,7 +2,7 @@
 // container takes on each draw, and the colour at one location, for gradients of 2, 64 and 4096 stops in shuffled
 // order. The average's samples grow with the stops, so its time per stop shows whether it stays within n log n.
 #include "Platform/Concurrency/RunLoop.h"
-#include "Vell/UI/ZelGradient.h"
+#include "Vell/Vocabulary/ZelGradient.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,8 +2,8 @@
 // shape kind with round caps, a solid tint, the shape's shadow and border, beside a plain Qt fill of the same
 // image in the same run, the floor any drawing of that area stands on.
 #include "Platform/Graphics/PainterContext.h"
-#include "Vell/MenuBar/MenuBarOverlayDrawing.h"
-#include "Vell/MenuBar/MenuBarOverlayShapes.h"
+#include "Vell/MenuBar/Appearance/MenuBarOverlayDrawing.h"
+#include "Vell/MenuBar/Appearance/MenuBarOverlayShapes.h"
 
 #include <benchmark/benchmark.h>
 

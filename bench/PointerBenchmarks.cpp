@@ -4,9 +4,9 @@
 // back and forth between the empty stretch of the menu bar and an item, a thirtieth of a second apart in virtual
 // time, so that every move is looked at.
 #include "Platform/Events/Event.h"
-#include "Vell/Input/HIDEventManager.h"
+#include "Vell/Input/HIDEvents/HIDEventManager.h"
 #include "Vell/Settings/AdvancedSettings.h"
-#include "Vell/Settings/AppSettings.h"
+#include "Vell/Settings/AppSettings/AppSettings.h"
 #include "Vell/Settings/GeneralSettings.h"
 #include "bench/SetUpVell.h"
 

@@ -16,12 +16,12 @@
 #include "Simulator/Service/Scenario.h"
 #include "Simulator/Service/WorldService.h"
 #include "Vell/App/AppState.h"
+#include "Vell/App/ServiceConnections.h"
 #include "Vell/Foundation/Constants.h"
 #include "Vell/Foundation/ScreenCapture.h"
 #include "Vell/Foundation/WindowCapture.h"
-#include "Vell/App/ServiceConnections.h"
 #include "Vell/Settings/AppPermissions.h"
-#include "Vell/Settings/AppSettings.h"
+#include "Vell/Settings/AppSettings/AppSettings.h"
 #include "bench/Items/CountingLink.h"
 #include "tests/Support/OffscreenApplication.h"
 #include "tests/Support/RunLoopWait.h"
@@ -29,9 +29,9 @@
 #include "tests/Support/TemporaryFolder.h"
 #include "tests/Support/TestDiagnosticEnvironment.h"
 #include "tests/Vell/App/Support/ItemManagerAppState.h"
+#include "tests/Vell/ItemManager/ItemManagerDependencies.h"
 #include "tests/Vell/MenuBar/SpacingManagerDependencies.h"
 #include "tests/Vell/Settings/TestAppSettings.h"
-#include "tests/Vell/ItemManager/ItemManagerDependencies.h"
 
 #include <memory>
 #include <stdexcept>

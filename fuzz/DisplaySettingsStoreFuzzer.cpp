@@ -1,7 +1,7 @@
 // The stored per-display settings as bytes: "DisplayZelBarConfigurations", "KnownDisplays" and
 // "GlobalDisplayConfiguration" read entry by entry or fail as a whole, and whatever reads is stored and read again
 // as the same values, within the clamps.
-#include "Vell/Settings/DisplaySettingsCoding.h"
+#include "Vell/Vocabulary/DisplaySettingsCoding.h"
 #include "fuzz/Support/FuzzInput.h"
 
 using namespace vell;

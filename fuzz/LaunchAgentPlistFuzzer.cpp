@@ -1,7 +1,7 @@
 // A launch agent's property list as bytes: whatever they are, a job comes only from a text "Label" with a text
 // program path.
 #include "Platform/Defaults/PlistCoding.h"
-#include "Vell/MenuBar/LaunchdLabelMap.h"
+#include "Vell/MenuBar/Spacing/LaunchdLabelMap.h"
 #include "fuzz/Support/FuzzInput.h"
 
 using namespace vell;

@@ -7,7 +7,7 @@
 #include "Platform/Screens/Screens.h"
 #include "Vell/App/MigrationManager.h"
 #include "Vell/Foundation/Defaults.h"
-#include "Vell/Settings/DisplaySettingsCoding.h"
+#include "Vell/Vocabulary/DisplaySettingsCoding.h"
 #include "fuzz/Support/FuzzHome.h"
 #include "fuzz/Support/FuzzInput.h"
 #include "fuzz/Support/FuzzMac.h"

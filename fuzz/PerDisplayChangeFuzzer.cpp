@@ -1,7 +1,7 @@
 // The user information of a per-display change, as any property list: it reads as one change or as none, and a
 // change holds only values the fields can take.
 #include "Platform/Defaults/PlistCoding.h"
-#include "Vell/Settings/PerDisplayChange.h"
+#include "Vell/Vocabulary/PerDisplayChange.h"
 #include "fuzz/Support/FuzzInput.h"
 
 using namespace vell;

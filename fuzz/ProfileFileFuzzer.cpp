@@ -2,9 +2,9 @@
 // decoder's own error, never another; what reads is written again without error and reads back the same. The
 // Focus filter's strict reading of the manifest finds records only where the manager reads every entry, and the
 // same ones.
+#include "Vell/Profiles/FocusFilter/VellFocusModeStore.h"
 #include "Vell/Profiles/ProfileDecoder.h"
 #include "Vell/Profiles/ProfileEncoder.h"
-#include "Vell/Profiles/VellFocusModeStore.h"
 
 #include <cstdlib>
 #include <string_view>

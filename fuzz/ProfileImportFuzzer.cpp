@@ -3,9 +3,9 @@
 // thread: every input ends in profiles within the bounds, each new, with its hooks off and a name of one clean line
 // that is read back from its file as written, or in the import's own errors, never another.
 #include "Platform/Coding/Utf8.h"
-#include "Vell/Profiles/ProfileDecodingError.h"
 #include "Vell/Profiles/ProfileManager.h"
 #include "Vell/Profiles/ProfileName.h"
+#include "Vell/Profiles/Records/ProfileDecodingError.h"
 #include "fuzz/Support/FuzzHome.h"
 #include "fuzz/Support/FuzzInput.h"
 

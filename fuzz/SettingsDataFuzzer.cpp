@@ -12,17 +12,17 @@
 // appearance.
 #include "Platform/Coding/Base64.h"
 #include "Platform/Graphics/NSImage.h"
-#include "Vell/Foundation/SettingsCodingError.h"
 #include "Vell/Diagnostics/UnicodeText.h"
+#include "Vell/Foundation/SettingsCodingError.h"
 #include "Vell/Input/KeyCombination.h"
 #include "Vell/ItemGroups/MenuBarItemGroupCoding.h"
-#include "Vell/ItemManager/ControlItems/ControlItemImageCoding.h"
 #include "Vell/Items/MenuBarItemTag.h"
-#include "Vell/MenuBar/MenuBarAppearanceCoding.h"
+#include "Vell/MenuBar/Appearance/MenuBarAppearanceCoding.h"
+#include "Vell/MenuBar/Appearance/ResolvedVellBarAppearance.h"
 #include "Vell/MenuBar/MenuBarSpacerCoding.h"
-#include "Vell/MenuBar/ResolvedVellBarAppearance.h"
-#include "Vell/UI/ZelColorCoding.h"
-#include "Vell/UI/ZelGradientCoding.h"
+#include "Vell/Vocabulary/ControlItemImageCoding.h"
+#include "Vell/Vocabulary/ZelColorCoding.h"
+#include "Vell/Vocabulary/ZelGradientCoding.h"
 #include "fuzz/Support/FuzzInput.h"
 
 #include <set>

@@ -18,7 +18,7 @@
 #include "Vell/Foundation/SplitViewCollapsePatch.h"
 #include "Vell/Foundation/TestHarness.h"
 #include "Vell/Settings/AppPermissions.h"
-#include "Vell/Settings/AppSettings.h"
+#include "Vell/Settings/AppSettings/AppSettings.h"
 
 #include <unistd.h>
 

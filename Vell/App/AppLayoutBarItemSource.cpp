@@ -4,11 +4,11 @@
 #include "Platform/Concurrency/RunLoop.h"
 #include "Platform/Screens/Screens.h"
 #include "Platform/WindowServer/WindowServer.h"
+#include "Shared/WindowServer/Bridging.h"
 #include "Vell/App/AppState.h"
 #include "Vell/Foundation/ScreenGeometry.h"
-#include "Shared/WindowServer/Bridging.h"
 #include "Vell/Items/MenuBarItemReader.h"
-#include "Vell/Settings/AppSettings.h"
+#include "Vell/Settings/AppSettings/AppSettings.h"
 
 #include <utility>
 

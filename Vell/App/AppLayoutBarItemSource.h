@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Vell/UI/LayoutBarItemSource.h"
+#include "Vell/UI/Layout/LayoutBarItemSource.h"
 
 namespace vell {
 

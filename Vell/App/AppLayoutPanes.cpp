@@ -19,12 +19,12 @@
 #include "Vell/MenuBar/MenuBarManager.h"
 #include "Vell/MenuBar/MenuBarSection.h"
 #include "Vell/MenuBar/MenuBarSpacerManager.h"
-#include "Vell/Settings/AppSettings.h"
-#include "Vell/UI/LayoutBar.h"
-#include "Vell/UI/LayoutBarViewMover.h"
-#include "Vell/UI/LayoutResetControls.h"
-#include "Vell/UI/MenuBarLayoutEditorContentView.h"
-#include "Vell/UI/MenuBarLayoutSettingsPane.h"
+#include "Vell/Settings/AppSettings/AppSettings.h"
+#include "Vell/UI/Layout/LayoutBar.h"
+#include "Vell/UI/Layout/LayoutBarViewMover.h"
+#include "Vell/UI/Layout/LayoutResetControls.h"
+#include "Vell/UI/Layout/MenuBarLayoutEditorContentView.h"
+#include "Vell/UI/Settings/MenuBarLayoutSettingsPane.h"
 
 namespace vell {
 
@@ -58,10 +58,11 @@ QWidget* AppLayoutPanes::makeLayoutPane(MenuBarManager& menuBar, MenuBarSpacerMa
              [this] { return new LayoutResetControls(layoutResetDependencies(), layoutResetInputs()); }});
 }
 
-void AppLayoutPanes::setUpLayoutEditor(std::shared_ptr<AppLayoutPanes> panes, MenuBarManager& menuBar,
-                                       MenuBarSpacerManager& spacers, MenuBarEditorPopover::Presentation presentation) {
+void AppLayoutPanes::setUpLayoutEditor(std::shared_ptr<AppLayoutPanes> panes, MenuBarLayoutEditorPanel& panel,
+                                       MenuBarManager& menuBar, MenuBarSpacerManager& spacers,
+                                       MenuBarEditorPopover::Presentation presentation) {
     const QSize size = MenuBarLayoutEditorContentView::kPreferredSize;
-    menuBar.layoutEditorPanel().performSetup(
+    panel.performSetup(
         {.presentation = std::move(presentation),
          .makeEditor = [panes = std::move(panes), &menuBar, &spacers](std::function<void()> onDone) -> QWidget* {
              return new MenuBarLayoutEditorContentView(panes->makeLayoutPane(menuBar, spacers), std::move(onDone));

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "Platform/Concurrency/TaskSet.h"
-#include "Vell/MenuBar/MenuBarEditorPopover.h"
-#include "Vell/UI/LayoutBarsSection.h"
-#include "Vell/UI/LayoutResetControls.h"
+#include "Vell/UI/Kit/MenuBarEditorPopover.h"
+#include "Vell/UI/Layout/LayoutBarsSection.h"
+#include "Vell/UI/Layout/LayoutResetControls.h"
 
 #include <memory>
 
@@ -15,6 +15,7 @@ class AppLayoutBarItemSource;
 class AppState;
 class Host;
 class LayoutBarViewMover;
+class MenuBarLayoutEditorPanel;
 class MenuBarManager;
 class MenuBarSpacerManager;
 class Screens;
@@ -38,10 +39,11 @@ public:
     LayoutResetControlsDependencies layoutResetDependencies();
     LayoutResetControlsInputs layoutResetInputs();
 
-    // Gives the menu-bar manager's layout editor the pane to show below its title; the editor keeps `panes` for as
-    // long as it can show one.
-    static void setUpLayoutEditor(std::shared_ptr<AppLayoutPanes> panes, MenuBarManager& menuBar,
-                                  MenuBarSpacerManager& spacers, MenuBarEditorPopover::Presentation presentation);
+    // Gives the layout editor's popover the pane to show below its title; the popover keeps `panes` for as long as
+    // it can show one.
+    static void setUpLayoutEditor(std::shared_ptr<AppLayoutPanes> panes, MenuBarLayoutEditorPanel& panel,
+                                  MenuBarManager& menuBar, MenuBarSpacerManager& spacers,
+                                  MenuBarEditorPopover::Presentation presentation);
 
 private:
     AppState& appState_;

@@ -3,7 +3,7 @@
 #include "Platform/Platform.h"
 #include "Vell/Input/EventMonitor.h"
 #include "Vell/Items/MenuBarItemReader.h"
-#include "Vell/MenuBar/MenuBarOverlayHost.h"
+#include "Vell/MenuBar/Appearance/MenuBarOverlayHost.h"
 #include "Vell/MenuBar/MenuBarSection.h"
 
 namespace vell {

@@ -4,12 +4,12 @@
 #include "Platform/Host/Host.h"
 #include "Platform/Platform.h"
 #include "Shared/WindowServer/Bridging.h"
-#include "Vell/Foundation/Constants.h"
-#include "Vell/Items/MenuBarItemReader.h"
 #include "Vell/App/ServiceConnections.h"
 #include "Vell/Automation/TriggerScriptRunner.h"
+#include "Vell/Foundation/Constants.h"
+#include "Vell/Items/MenuBarItemReader.h"
 #include "Vell/Settings/AppPermissions.h"
-#include "Vell/Settings/AppSettings.h"
+#include "Vell/Settings/AppSettings/AppSettings.h"
 
 namespace vell {
 

@@ -3,7 +3,8 @@
 #include "Platform/AppKit/ColorPanel.h"
 #include "Platform/Platform.h"
 #include "Vell/App/AppearanceEditorSources.h"
-#include "Vell/MenuBar/MenuBarAppearanceEditorPanelContent.h"
+#include "Vell/UI/Appearance/MenuBarAppearanceEditorPanelContent.h"
+#include "Vell/UI/MenuBarEditorPanels.h"
 
 namespace vell {
 
@@ -11,9 +12,12 @@ void AppState::setUpEditorPanels(Platform& platform) {
     if (!menuBarManager_) return;
     const MenuBarEditorPopover::Presentation presentation{platform.events(), platform.host(),
                                                           [this] { activate(std::nullopt); }};
-    menuBarManager_->appearanceEditorPanel().performSetup(menuBarAppearanceEditorPanelContent(
+    auto editors = std::make_unique<MenuBarEditorPanels>();
+    editors->appearance().performSetup(menuBarAppearanceEditorPanelContent(
         appearanceEditorSources(*this, *menuBarManager_, platform.host(), platform.workspace()), presentation,
         []() -> ColorPanel& { return ColorPanel::shared(); }));
+    editorPanels_ = editors.get();
+    menuBarManager_->setEditors(std::move(editors));
 }
 
 }  // namespace vell

@@ -6,7 +6,7 @@
 #include "Platform/Notifications/UserNotificationCenter.h"
 #include "Vell/Foundation/MenuText.h"
 #include "Vell/Input/Hotkey.h"
-#include "Vell/Settings/AppSettings.h"
+#include "Vell/Settings/AppSettings/AppSettings.h"
 
 namespace vell {
 

@@ -1,9 +1,9 @@
 #include "Vell/App/AppState.h"
 
 #include "Platform/Platform.h"
-#include "Vell/ImageCache/MenuBarItemIconFallback.h"
+#include "Vell/Items/MenuBarItemIconFallback.h"
 #include "Vell/MenuBar/MenuBarSection.h"
-#include "Vell/Settings/AppSettings.h"
+#include "Vell/Settings/AppSettings/AppSettings.h"
 
 namespace vell {
 

@@ -2,9 +2,9 @@
 
 #include "Vell/ItemManager/MenuBarItemManager.h"
 #include "Vell/Items/MenuBarItemFailureLedger.h"
-#include "Vell/MenuBar/MenuBarAppearanceConfigurationV2.h"
-#include "Vell/MenuBar/MenuBarAppearanceManager.h"
-#include "Vell/Settings/AppSettings.h"
+#include "Vell/MenuBar/Appearance/MenuBarAppearanceConfigurationV2.h"
+#include "Vell/MenuBar/Appearance/MenuBarAppearanceManager.h"
+#include "Vell/Settings/AppSettings/AppSettings.h"
 
 namespace vell {
 

@@ -12,7 +12,7 @@
 #include "Vell/Items/PellisConnection.h"
 #include "Vell/Settings/AdvancedSettings.h"
 #include "Vell/Settings/AppPermissions.h"
-#include "Vell/Settings/AppSettings.h"
+#include "Vell/Settings/AppSettings/AppSettings.h"
 
 
 namespace vell {

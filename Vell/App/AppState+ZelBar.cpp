@@ -5,7 +5,7 @@
 #include "Vell/Foundation/WindowInvisibility.h"
 #include "Vell/Items/MenuBarItemReader.h"
 #include "Vell/Settings/AdvancedSettings.h"
-#include "Vell/Settings/AppSettings.h"
+#include "Vell/Settings/AppSettings/AppSettings.h"
 #include "Vell/Settings/GeneralSettings.h"
 #include "Vell/ZelBar/ZelBarClickForwarding.h"
 

@@ -9,7 +9,7 @@
 #include "Vell/Foundation/Defaults.h"
 #include "Vell/Items/MenuBarItemReader.h"
 #include "Vell/Settings/AppPermissions.h"
-#include "Vell/Settings/AppSettings.h"
+#include "Vell/Settings/AppSettings/AppSettings.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -3,38 +3,38 @@
 #include "Platform/Concurrency/Observable.h"
 #include "Platform/Concurrency/PassthroughSubject.h"
 #include "Platform/Concurrency/Subscription.h"
-#include "Vell/Foundation/AppNavigationState.h"
-#include "Vell/Foundation/ApplicationActions.h"
-#include "Vell/Foundation/OnboardingFlow.h"
+#include "Platform/Concurrency/Task.h"
+#include "Platform/Concurrency/TaskHandle.h"
+#include "Platform/Concurrency/TaskSet.h"
+#include "Platform/Workspace/ActivationPolicy.h"
+#include "Shared/Diagnostics/DiagLog.h"
 #include "Vell/App/AppTriggerHost.h"
 #include "Vell/App/ServiceConnections.h"
 #include "Vell/App/UpdatesManager.h"
 #include "Vell/App/UserNotificationManager.h"
+#include "Vell/Foundation/AppNavigationState.h"
+#include "Vell/Foundation/ApplicationActions.h"
+#include "Vell/Foundation/OnboardingFlow.h"
 #include "Vell/Foundation/SpaceInfo.h"
-#include "Vell/Input/HIDEventManager.h"
+#include "Vell/ImageCache/MenuBarItemImageCache.h"
+#include "Vell/ImageCache/MenuBarPictureContext.h"
+#include "Vell/Input/HIDEvents/HIDEventManager.h"
 #include "Vell/Input/HotkeyAction.h"
 #include "Vell/Input/HotkeyResponder.h"
 #include "Vell/ItemGroups/MenuBarItemGroupManager.h"
-#include "Vell/ImageCache/MenuBarItemImageCache.h"
-#include "Platform/Concurrency/Task.h"
-#include "Platform/Concurrency/TaskHandle.h"
-#include "Platform/Concurrency/TaskSet.h"
-#include "Shared/Diagnostics/DiagLog.h"
+#include "Vell/ItemManager/ControlItems/SectionControlItems.h"
 #include "Vell/ItemManager/MenuBarItemManager.h"
-#include "Vell/MenuBar/MenuBarAppearanceManager.h"
-#include "Vell/MenuBar/MenuBarItemSpacingManager.h"
+#include "Vell/MenuBar/Appearance/MenuBarAppearanceManager.h"
 #include "Vell/MenuBar/MenuBarManager.h"
-#include "Vell/MenuBar/MenuBarPictureContext.h"
 #include "Vell/MenuBar/MenuBarSpacerManager.h"
-#include "Vell/MenuBar/SectionControlItems.h"
+#include "Vell/MenuBar/Spacing/MenuBarItemSpacingManager.h"
 #include "Vell/Profiles/ProfileManager.h"
-#include "Vell/Settings/PermissionsManaging.h"
-#include "Vell/UI/LayoutEditorMoveHost.h"
-#include "Vell/UI/ZelWindowIdentifier.h"
 #include "Vell/Search/SearchPanelHost.h"
+#include "Vell/Settings/PermissionsManaging.h"
+#include "Vell/UI/Layout/LayoutEditorMoveHost.h"
 #include "Vell/URLScheme/SettingsURIConsent.h"
+#include "Vell/Vocabulary/ZelWindowIdentifier.h"
 #include "Vell/ZelBar/ZelBarHost.h"
-#include "Platform/Workspace/ActivationPolicy.h"
 
 #include <functional>
 #include <memory>
@@ -47,6 +47,7 @@ namespace vell {
 class AppPermissions;
 class Constants;
 class DiagnosticLogger;
+class MenuBarEditorPanels;
 class MenuBarItemReader;
 struct MenuBarOverlayHost;
 class NotificationCenter;
@@ -180,9 +181,13 @@ public:
 
     // The sections and their control items; none until the application hands them over at launch.
     MenuBarManager* menuBarManager() const { return menuBarManager_.get(); }
-    // The overlay panels' host lends the manager's state, so it goes with the manager it was made of.
+    // The editors' popovers the manager keeps; none until the set-up hands it them (AppState+EditorPanels.cpp).
+    MenuBarEditorPanels* editorPanels() const { return editorPanels_; }
+    // The overlay panels' host lends the manager's state, and the editors' popovers are the manager's, so both go
+    // with the manager they were made for.
     void setMenuBarManager(std::unique_ptr<MenuBarManager> manager) {
         overlayHost_.reset();
+        editorPanels_ = nullptr;
         menuBarManager_ = std::move(manager);
     }
     // What a menu-bar manager is made from: the platform, the constants and the display name given, and the
@@ -399,6 +404,7 @@ private:
     UpdatesManager updatesManager_;
     // Before the HID event manager, which reads it.
     std::unique_ptr<MenuBarManager> menuBarManager_;
+    MenuBarEditorPanels* editorPanels_ = nullptr;
     // After the menu-bar manager, whose state it lends the overlay panels, so that it goes first.
     std::shared_ptr<const MenuBarOverlayHost> overlayHost_;
     HIDEventManager hidEventManager_;

@@ -4,7 +4,7 @@
 #include "Vell/App/AppState.h"
 #include "Vell/ItemManager/ControlItems/ControlItem.h"
 #include "Vell/MenuBar/MenuBarManager.h"
-#include "Vell/Settings/AppSettings.h"
+#include "Vell/Settings/AppSettings/AppSettings.h"
 
 namespace vell {
 

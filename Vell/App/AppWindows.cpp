@@ -6,9 +6,10 @@
 #include "Vell/App/AppLayoutPanes.h"
 #include "Vell/App/AppState.h"
 #include "Vell/Automation/MenuBarItemTriggersManager.h"
-#include "Vell/Settings/AppPermissions.h"
-#include "Vell/Settings/AppSettings.h"
 #include "Vell/MenuBar/MenuBarManager.h"
+#include "Vell/Settings/AppPermissions.h"
+#include "Vell/Settings/AppSettings/AppSettings.h"
+#include "Vell/UI/MenuBarEditorPanels.h"
 #include "Vell/UI/PermissionsWindow.h"
 #include "Vell/UI/SettingsWindow.h"
 
@@ -38,8 +39,9 @@ AppWindows::AppWindows(AppState& appState, WindowServer& windowServer, Workspace
           appState.windowDismissals().sink([this](ZelWindowIdentifier identifier) { dismiss(identifier); })),
       layoutPanes_(std::make_shared<AppLayoutPanes>(appState, windowServer, workspace, host, screens)) {
     MenuBarManager* menuBar = appState.menuBarManager();
-    if (MenuBarSpacerManager* spacers = appState.spacerManager(); menuBar && spacers) {
-        AppLayoutPanes::setUpLayoutEditor(layoutPanes_, *menuBar, *spacers,
+    MenuBarEditorPanels* editors = appState.editorPanels();
+    if (MenuBarSpacerManager* spacers = appState.spacerManager(); menuBar && spacers && editors) {
+        AppLayoutPanes::setUpLayoutEditor(layoutPanes_, editors->layout(), *menuBar, *spacers,
                                           {events, host, [&appState] { appState.activate(std::nullopt); }});
     }
     for (const ZelWindowIdentifier identifier : {ZelWindowIdentifier::settings, ZelWindowIdentifier::permissions}) {

@@ -2,7 +2,7 @@
 
 #include "Vell/App/AppState.h"
 #include "Vell/Settings/AdvancedSettings.h"
-#include "Vell/Settings/AppSettings.h"
+#include "Vell/Settings/AppSettings/AppSettings.h"
 
 namespace vell {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Vell/MenuBar/MenuBarAppearanceEditorModel.h"
+#include "Vell/UI/Appearance/MenuBarAppearanceEditorModel.h"
 
 namespace vell {
 

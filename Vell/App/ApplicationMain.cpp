@@ -18,9 +18,9 @@
 #include "Platform/Workspace/Workspace.h"
 #include "Shared/WindowServer/Bridging.h"
 #include "Vell/App/AppDelegate.h"
-#include "Vell/App/ApplicationMainMenu.h"
 #include "Vell/App/AppState.h"
 #include "Vell/App/AppWindows.h"
+#include "Vell/App/ApplicationMainMenu.h"
 #include "Vell/App/LaunchEnvironment.h"
 #include "Vell/App/Relaunch.h"
 #include "Vell/Foundation/BundleProperties.h"
@@ -28,8 +28,8 @@
 #include "Vell/Foundation/Defaults.h"
 #include "Vell/Foundation/ScreenCapture.h"
 #include "Vell/Foundation/WindowCapture.h"
+#include "Vell/UI/Kit/WindowPalette.h"
 #include "Vell/UI/Settings/AppLanguageOverride.h"
-#include "Vell/UI/WindowPalette.h"
 #include "Vell/Windowing/WindowLayer.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "Vell/App/MigrationManager.h"
 
 #include "Vell/Foundation/Defaults.h"
-#include "Vell/Settings/DisplaySettingsCoding.h"
+#include "Vell/Vocabulary/DisplaySettingsCoding.h"
 
 #include <exception>
 

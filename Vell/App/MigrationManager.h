@@ -4,7 +4,7 @@
 #include "Platform/Defaults/UserDefaults.h"
 #include "Shared/Diagnostics/DiagLog.h"
 #include "Shared/WindowServer/Bridging.h"
-#include "Vell/Settings/DisplayZelBarConfiguration.h"
+#include "Vell/Vocabulary/DisplayZelBarConfiguration.h"
 
 #include <functional>
 #include <optional>

@@ -1,6 +1,6 @@
 #include "Vell/Automation/EnergyModeMatch.h"
 
-#include "Vell/Automation/RawValueCase.h"
+#include "Vell/Foundation/RawValueCase.h"
 
 namespace vell {
 

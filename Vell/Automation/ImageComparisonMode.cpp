@@ -1,6 +1,6 @@
 #include "Vell/Automation/ImageComparisonMode.h"
 
-#include "Vell/Automation/RawValueCase.h"
+#include "Vell/Foundation/RawValueCase.h"
 
 #include "Platform/Bundle/StringCatalog.h"
 

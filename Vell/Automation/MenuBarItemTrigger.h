@@ -4,7 +4,7 @@
 #include "Vell/Automation/TriggerCombinator.h"
 #include "Vell/Automation/TriggerCondition.h"
 #include "Vell/Automation/TriggerTargetItem.h"
-#include "Vell/MenuBar/MenuBarSectionName.h"
+#include "Vell/Vocabulary/MenuBarSectionName.h"
 
 #include <cstddef>
 #include <functional>

@@ -1,6 +1,6 @@
 #include "Vell/Automation/SystemStateMonitor.h"
 
-#include "Vell/Profiles/VellFocusModeStore.h"
+#include "Vell/Profiles/FocusFilter/VellFocusModeStore.h"
 
 namespace vell {
 

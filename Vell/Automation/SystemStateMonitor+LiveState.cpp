@@ -1,7 +1,7 @@
 #include "Vell/Automation/SystemStateMonitor.h"
 
+#include "Vell/Automation/FeatureFlags/TriggerFeatureFlagsManager.h"
 #include "Vell/Automation/SystemProbeTask.h"
-#include "Vell/Automation/TriggerFeatureFlagsManager.h"
 
 #include <algorithm>
 

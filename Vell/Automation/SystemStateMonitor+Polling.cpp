@@ -3,8 +3,8 @@
 #include "Platform/Concurrency/MainActor.h"
 #include "Platform/Concurrency/RunLoop.h"
 #include "Platform/Concurrency/TaskContext.h"
+#include "Vell/Automation/FeatureFlags/TriggerFeatureFlagsManager.h"
 #include "Vell/Automation/SystemProbeTask.h"
-#include "Vell/Automation/TriggerFeatureFlagsManager.h"
 
 namespace vell {
 

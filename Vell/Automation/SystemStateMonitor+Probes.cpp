@@ -2,7 +2,7 @@
 
 #include "Platform/Files/UserFolders.h"
 #include "Vell/Automation/FocusAssertions.h"
-#include "Vell/ItemManager/DisplayNameOrder.h"
+#include "Vell/ItemManager/Common/DisplayNameOrder.h"
 
 #include <algorithm>
 #include <array>

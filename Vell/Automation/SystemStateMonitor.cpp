@@ -1,9 +1,9 @@
 #include "Vell/Automation/SystemStateMonitor.h"
 
 #include "Platform/Concurrency/MainActor.h"
-#include "Platform/Platform.h"
 #include "Platform/Concurrency/RemoveDuplicates.h"
-#include "Vell/Automation/TriggerFeatureFlagsManager.h"
+#include "Platform/Platform.h"
+#include "Vell/Automation/FeatureFlags/TriggerFeatureFlagsManager.h"
 
 #include <algorithm>
 #include <chrono>

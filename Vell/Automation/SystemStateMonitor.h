@@ -23,10 +23,10 @@
 #include "Platform/Workspace/Workspace.h"
 #include "Shared/Diagnostics/DiagLog.h"
 #include "Vell/Automation/EnergyModeMonitor.h"
+#include "Vell/Automation/FeatureFlags/TriggerFeature.h"
 #include "Vell/Automation/LocationProvider.h"
 #include "Vell/Automation/PowerSourceMonitor.h"
 #include "Vell/Automation/SystemState.h"
-#include "Vell/Automation/TriggerFeature.h"
 
 #include <cstdint>
 #include <initializer_list>

@@ -2,11 +2,11 @@
 
 #include "Platform/Concurrency/Clock.h"
 #include "Vell/Automation/EnergyModeMatch.h"
+#include "Vell/Automation/FeatureFlags/TriggerFeature.h"
 #include "Vell/Automation/ImageComparisonMode.h"
 #include "Vell/Automation/ScheduleWeekday.h"
 #include "Vell/Automation/ThermalLevel.h"
 #include "Vell/Automation/TriggerConditionKind.h"
-#include "Vell/Automation/TriggerFeature.h"
 
 #include <nlohmann/json_fwd.hpp>
 

@@ -1,6 +1,6 @@
 #include "Vell/Automation/TriggerConditionKind.h"
 
-#include "Vell/Automation/RawValueCase.h"
+#include "Vell/Foundation/RawValueCase.h"
 
 #include <utility>
 

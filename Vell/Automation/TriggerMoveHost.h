@@ -4,9 +4,9 @@
 #include "Platform/Concurrency/Task.h"
 #include "Platform/Graphics/CGImage.h"
 #include "Platform/Notifications/UserNotificationCenter.h"
-#include "Vell/ItemManager/MenuBarItemManager.h"
+#include "Vell/ItemManager/Common/TriggerMoveResult.h"
 #include "Vell/ItemManager/Moves/MoveOptions.h"
-#include "Vell/MenuBar/MenuBarSectionName.h"
+#include "Vell/Vocabulary/MenuBarSectionName.h"
 
 #include <functional>
 #include <set>
@@ -23,7 +23,7 @@ namespace vell {
 // nothing is moved or posted. Main thread only.
 class TriggerMoveHost {
 public:
-    using TriggerMoveResult = MenuBarItemManager::TriggerMoveResult;
+    using TriggerMoveResult = vell::TriggerMoveResult;
 
     struct PresentItem {
         std::string identifier;

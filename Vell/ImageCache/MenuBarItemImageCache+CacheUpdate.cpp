@@ -5,10 +5,10 @@
 #include "Platform/Concurrency/TaskContext.h"
 #include "Shared/Diagnostics/DoubleDescription.h"
 #include "Vell/Foundation/AppNavigationState.h"
-#include "Vell/ItemManager/ItemCacheSource.h"
-#include "Vell/ItemManager/ItemMoveActivity.h"
 #include "Vell/Foundation/ScreenGeometry.h"
-#include "Vell/MenuBar/MenuBarPictureContext.h"
+#include "Vell/ImageCache/MenuBarPictureContext.h"
+#include "Vell/ItemManager/Common/ItemMoveActivity.h"
+#include "Vell/ItemManager/ItemCacheSource.h"
 #include "Vell/Settings/Permission.h"
 
 #include <fmt/format.h>

@@ -1,15 +1,15 @@
 #include "Vell/ImageCache/MenuBarItemImageCache.h"
 
 #include "Platform/Concurrency/TaskContext.h"
-#include "Platform/Screens/Screens.h"
 #include "Platform/Screens/ScreenCoordinates.h"
+#include "Platform/Screens/Screens.h"
 #include "Shared/Diagnostics/DoubleDescription.h"
 #include "Shared/WindowServer/Bridging.h"
-#include "Vell/ItemManager/ItemCacheSource.h"
-#include "Vell/ItemManager/ItemMoveActivity.h"
 #include "Vell/Foundation/ImageTransparency.h"
 #include "Vell/Foundation/ScreenCapture.h"
 #include "Vell/ImageCache/CompositeLayout.h"
+#include "Vell/ItemManager/Common/ItemMoveActivity.h"
+#include "Vell/ItemManager/ItemCacheSource.h"
 
 #include <fmt/format.h>
 

@@ -5,10 +5,10 @@
 #include "Platform/Concurrency/Sleep.h"
 #include "Platform/Concurrency/TaskContext.h"
 #include "Vell/Foundation/AppNavigationState.h"
+#include "Vell/ImageCache/MenuBarPictureContext.h"
+#include "Vell/ItemManager/Common/ItemMoveActivity.h"
 #include "Vell/ItemManager/ItemCacheSource.h"
-#include "Vell/ItemManager/ItemMoveActivity.h"
 #include "Vell/Items/CorvinConnection.h"
-#include "Vell/MenuBar/MenuBarPictureContext.h"
 #include "Vell/Settings/AdvancedSettings.h"
 
 #include <fmt/format.h>

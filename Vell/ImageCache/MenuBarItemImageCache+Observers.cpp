@@ -7,11 +7,11 @@
 #include "Platform/Concurrency/RunLoop.h"
 #include "Platform/Concurrency/SubscriptionSet.h"
 #include "Platform/Host/Host.h"
-#include "Platform/Workspace/Workspace.h"
 #include "Platform/Screens/Screens.h"
+#include "Platform/Workspace/Workspace.h"
 #include "Vell/Foundation/AppNavigationState.h"
+#include "Vell/ImageCache/MenuBarPictureContext.h"
 #include "Vell/ItemManager/ItemCacheSource.h"
-#include "Vell/MenuBar/MenuBarPictureContext.h"
 #include "Vell/Settings/AdvancedSettings.h"
 
 #include <cmath>

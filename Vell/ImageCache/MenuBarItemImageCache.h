@@ -11,17 +11,17 @@
 #include "Platform/WindowServer/WindowServerTypes.h"
 #include "Shared/Diagnostics/DiagLog.h"
 #include "Shared/WindowServer/Bridging.h"
+#include "Vell/Foundation/ObservedProperty.h"
 #include "Vell/Foundation/SimpleSemaphore.h"
 #include "Vell/Foundation/WindowImageOption.h"
 #include "Vell/ImageCache/CapturedImage.h"
 #include "Vell/ImageCache/ImageDemand.h"
 #include "Vell/ImageCache/ItemAttentionMarks.h"
-#include "Vell/ImageCache/ItemImageUpdates.h"
 #include "Vell/ImageCache/MenuBarItemAttentionDetector.h"
 #include "Vell/ImageCache/TagAccessOrder.h"
-#include "Vell/ItemManager/ObservedProperty.h"
+#include "Vell/ItemManager/Common/ItemImageUpdates.h"
 #include "Vell/Items/MenuBarItem.h"
-#include "Vell/MenuBar/MenuBarSectionName.h"
+#include "Vell/Vocabulary/MenuBarSectionName.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -3,7 +3,7 @@
 #include "Vell/ItemGroups/MenuBarItemGroup.h"
 #include "Vell/ItemGroups/ResolvedGroup.h"
 #include "Vell/Items/MenuBarItemTag.h"
-#include "Vell/MenuBar/MenuBarSectionName.h"
+#include "Vell/Vocabulary/MenuBarSectionName.h"
 
 #include <cstddef>
 #include <map>

@@ -2,7 +2,7 @@
 
 #include "Platform/Concurrency/MainActor.h"
 #include "Shared/WindowServer/Bridging.h"
-#include "Vell/ItemManager/EventError.h"
+#include "Vell/ItemManager/Common/EventError.h"
 #include "Vell/Items/MenuBarItem+EnumerationSnapshot.h"
 #include "Vell/Items/MenuBarItemReader.h"
 

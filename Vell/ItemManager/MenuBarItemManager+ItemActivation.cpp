@@ -3,7 +3,7 @@
 #include "Platform/Concurrency/MainActor.h"
 #include "Platform/Platform.h"
 #include "Vell/ItemManager/Clicks/ItemClicker.h"
-#include "Vell/ItemManager/EventError.h"
+#include "Vell/ItemManager/Common/EventError.h"
 #include "Vell/Items/MenuBarItemReader.h"
 
 namespace vell {

@@ -8,7 +8,7 @@
 #include "Platform/Workspace/Workspace.h"
 #include "Shared/Diagnostics/BoolDescription.h"
 #include "Shared/WindowServer/Bridging.h"
-#include "Vell/ItemManager/LayoutSolver+Geometry.h"
+#include "Vell/ItemManager/Common/LayoutSolver+Geometry.h"
 #include "Vell/Items/MenuBarItemReader.h"
 #include "Vell/Items/PellisConnection.h"
 

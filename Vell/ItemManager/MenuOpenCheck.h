@@ -6,9 +6,9 @@
 #include "Platform/Concurrency/Task.h"
 #include "Platform/Concurrency/TaskHandle.h"
 #include "Shared/Diagnostics/DiagLog.h"
+#include "Vell/Foundation/ObservedProperty.h"
+#include "Vell/ItemManager/Common/MenuWindowCandidate.h"
 #include "Vell/ItemManager/ItemCache/ItemCache.h"
-#include "Vell/ItemManager/MenuWindowCandidate.h"
-#include "Vell/ItemManager/ObservedProperty.h"
 
 #include <functional>
 #include <map>

@@ -14,7 +14,7 @@
 #include "Vell/Foundation/BundleProperties.h"
 #include "Vell/Foundation/Constants.h"
 #include "Vell/Foundation/Defaults.h"
-#include "Vell/ItemManager/EventError.h"
+#include "Vell/ItemManager/Common/EventError.h"
 #include "Vell/Items/MenuBarItem+EnumerationSnapshot.h"
 #include "Vell/Items/MenuBarItemFailureLedger.h"
 #include "Vell/Items/MenuBarItemReader.h"

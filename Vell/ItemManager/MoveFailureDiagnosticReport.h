@@ -4,11 +4,11 @@
 #include "Platform/Concurrency/Clock.h"
 #include "Platform/Concurrency/Task.h"
 #include "Shared/Diagnostics/LogTailSnapshot.h"
+#include "Vell/ItemManager/Common/MoveDestination.h"
 #include "Vell/ItemManager/ItemCache/ItemCache.h"
 #include "Vell/ItemManager/Layout/SectionOrder.h"
-#include "Vell/ItemManager/MoveDestination.h"
 #include "Vell/Items/MenuBarItem.h"
-#include "Vell/MenuBar/MenuBarSectionName.h"
+#include "Vell/Vocabulary/MenuBarSectionName.h"
 
 #include <cstdint>
 #include <exception>

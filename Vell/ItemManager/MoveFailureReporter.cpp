@@ -6,15 +6,15 @@
 #include "Platform/Concurrency/CancellationError.h"
 #include "Platform/Concurrency/MainActor.h"
 #include "Platform/Concurrency/RunLoop.h"
-#include "Platform/Concurrency/TaskHandle.h"
 #include "Platform/Concurrency/TaskContext.h"
+#include "Platform/Concurrency/TaskHandle.h"
 #include "Platform/Host/Host.h"
 #include "Platform/Notifications/UserNotificationCenter.h"
 #include "Platform/Platform.h"
 #include "Shared/Diagnostics/DiagnosticLogger.h"
 #include "Vell/Foundation/ApplicationWindows.h"
 #include "Vell/Foundation/UserNotifications.h"
-#include "Vell/ItemManager/EventError.h"
+#include "Vell/ItemManager/Common/EventError.h"
 #include "Vell/Items/MenuBarItemReader.h"
 
 #include <QWidget>

@@ -4,10 +4,10 @@
 #include "Platform/Concurrency/Task.h"
 #include "Platform/Concurrency/TaskSet.h"
 #include "Shared/Diagnostics/DiagLog.h"
-#include "Vell/ItemManager/MoveDestination.h"
+#include "Vell/ItemManager/Common/MoveDestination.h"
 #include "Vell/ItemManager/MoveFailureDiagnosticReport.h"
 #include "Vell/Items/MenuBarItem.h"
-#include "Vell/MenuBar/MenuBarSectionName.h"
+#include "Vell/Vocabulary/MenuBarSectionName.h"
 
 #include <exception>
 #include <filesystem>

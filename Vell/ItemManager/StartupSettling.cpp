@@ -7,7 +7,7 @@
 #include "Platform/Concurrency/TaskContext.h"
 #include "Shared/Diagnostics/DoubleDescription.h"
 #include "Shared/Diagnostics/DurationDescription.h"
-#include "Vell/Profiles/ActiveProfileLayout.h"
+#include "Vell/ItemManager/Layout/ActiveProfileLayout.h"
 
 #include <algorithm>
 #include <chrono>

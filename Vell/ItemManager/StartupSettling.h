@@ -4,9 +4,9 @@
 #include "Platform/Concurrency/Task.h"
 #include "Platform/Concurrency/TaskHandle.h"
 #include "Shared/Diagnostics/DiagLog.h"
-#include "Vell/ItemManager/CacheOptions.h"
+#include "Vell/Foundation/ObservedProperty.h"
+#include "Vell/ItemManager/Common/CacheOptions.h"
 #include "Vell/ItemManager/ItemCache/ItemCache.h"
-#include "Vell/ItemManager/ObservedProperty.h"
 
 #include <cstdint>
 #include <functional>

@@ -3,9 +3,9 @@
 #include "Platform/Concurrency/Task.h"
 #include "Platform/Concurrency/TaskHandle.h"
 #include "Shared/Diagnostics/DiagLog.h"
+#include "Vell/Foundation/ObservedProperty.h"
 #include "Vell/ItemManager/ItemCache/ItemCache.h"
 #include "Vell/ItemManager/Layout/SectionOrder.h"
-#include "Vell/ItemManager/ObservedProperty.h"
 
 #include <functional>
 #include <set>

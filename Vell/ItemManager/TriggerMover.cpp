@@ -1,8 +1,8 @@
 #include "Vell/ItemManager/TriggerMover.h"
 
 #include "Platform/Concurrency/MainActor.h"
+#include "Vell/ItemManager/Common/EventError.h"
 #include "Vell/ItemManager/ControlItems/ControlItemPair.h"
-#include "Vell/ItemManager/EventError.h"
 #include "Vell/ItemManager/ItemCache/CacheContext.h"
 #include "Vell/Items/MenuBarItemReader.h"
 #include "Vell/Settings/AdvancedSettings.h"

@@ -3,11 +3,11 @@
 #include "Platform/Concurrency/Task.h"
 #include "Platform/WindowServer/WindowServerTypes.h"
 #include "Shared/Diagnostics/DiagLog.h"
-#include "Vell/ItemManager/MoveDestination.h"
+#include "Vell/ItemManager/Common/MoveDestination.h"
+#include "Vell/ItemManager/Common/TriggerMoveResult.h"
 #include "Vell/ItemManager/Moves/MoveOptions.h"
-#include "Vell/ItemManager/TriggerMoveResult.h"
 #include "Vell/Items/MenuBarItem.h"
-#include "Vell/MenuBar/MenuBarSectionName.h"
+#include "Vell/Vocabulary/MenuBarSectionName.h"
 
 #include <functional>
 #include <optional>

@@ -4,9 +4,9 @@
 #include "Platform/Graphics/CGColor.h"
 #include "Platform/WindowServer/WindowServerTypes.h"
 #include "Shared/WindowServer/WindowInfo.h"
-#include "Vell/Automation/SystemAppearance.h"
 #include "Vell/Foundation/WallpaperPalette.h"
-#include "Vell/MenuBar/MenuBarAppearanceConfigurationV2.h"
+#include "Vell/MenuBar/Appearance/MenuBarAppearanceConfigurationV2.h"
+#include "Vell/Vocabulary/SystemAppearance.h"
 
 #include <optional>
 #include <vector>

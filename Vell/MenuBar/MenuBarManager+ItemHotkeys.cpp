@@ -5,7 +5,7 @@
 #include "Vell/Foundation/Defaults.h"
 #include "Vell/Foundation/ScreenGeometry.h"
 #include "Vell/Input/Hotkey.h"
-#include "Vell/ItemManager/ItemActivation.h"
+#include "Vell/ItemManager/Common/ItemActivation.h"
 #include "Vell/ItemManager/ItemCacheSource.h"
 #include "Vell/Settings/HotkeysSettings.h"
 

@@ -9,7 +9,7 @@
 #include "Platform/Host/Host.h"
 #include "Platform/Platform.h"
 #include "Vell/Foundation/ScreenGeometry.h"
-#include "Vell/MenuBar/MenuBarAppearanceManager.h"
+#include "Vell/MenuBar/Appearance/MenuBarAppearanceManager.h"
 
 #include <algorithm>
 #include <chrono>

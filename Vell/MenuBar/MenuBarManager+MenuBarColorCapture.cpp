@@ -15,7 +15,7 @@
 #include "Vell/Foundation/ScreenCapture.h"
 #include "Vell/Foundation/ScreenGeometry.h"
 #include "Vell/Settings/DisplaySettingsManager.h"
-#include "Vell/UI/ZelWindowIdentifier.h"
+#include "Vell/Vocabulary/ZelWindowIdentifier.h"
 
 #include <chrono>
 

@@ -21,7 +21,7 @@
 #include "Vell/MenuBar/MenuBarScreens.h"
 #include "Vell/Settings/DisplaySettingsManager.h"
 #include "Vell/Settings/GeneralSettings.h"
-#include "Vell/UI/ZelWindowIdentifier.h"
+#include "Vell/Vocabulary/ZelWindowIdentifier.h"
 
 #include <unistd.h>
 

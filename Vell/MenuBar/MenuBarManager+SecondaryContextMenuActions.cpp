@@ -29,14 +29,12 @@ bool MenuBarManager::tryToPerform(std::string_view action, const MenuItem& sende
 
 void MenuBarManager::showAppearanceEditorPanel(const MenuItem& /*sender*/) {
     const auto screen = MenuBarScreens::activeMenuBarScreenElseMain();
-    if (!screen) return;
-    appearanceEditorPanel_.show(*screen, [this] { appearanceEditorPanel_.close(); });
+    if (screen && editors_) editors_->showAppearanceEditor(*screen);
 }
 
 void MenuBarManager::showLayoutEditorPanel(const MenuItem& /*sender*/) {
     const auto screen = MenuBarScreens::activeMenuBarScreenElseMain();
-    if (!screen) return;
-    layoutEditorPanel_.show(*screen, [this] { layoutEditorPanel_.close(); });
+    if (screen && editors_) editors_->showLayoutEditor(*screen);
 }
 
 // A file that cannot be applied is logged, while the manager is there to log it.

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "Platform/AppKit/AppWindow.h"
 #include "Platform/AppKit/Responder.h"
 #include "Platform/Concurrency/Clock.h"
 #include "Platform/Concurrency/Lifetime.h"
 #include "Platform/Concurrency/Observable.h"
 #include "Platform/Concurrency/Publisher.h"
-#include "Platform/AppKit/AppWindow.h"
 #include "Platform/Concurrency/Subscription.h"
 #include "Platform/Concurrency/SubscriptionSet.h"
 #include "Platform/Concurrency/Task.h"
@@ -13,22 +13,21 @@
 #include "Platform/Concurrency/TaskSet.h"
 #include "Platform/Workspace/ActivationPolicy.h"
 #include "Platform/Workspace/WorkspaceNotification.h"
+#include "Shared/Diagnostics/DiagLog.h"
+#include "Shared/WindowServer/WindowInfo.h"
 #include "Vell/Foundation/SpaceInfo.h"
 #include "Vell/Input/HotkeyAction.h"
-#include "Vell/Items/MenuBarItemTag.h"
-#include "Vell/Settings/RehideStrategy.h"
-#include "Shared/Diagnostics/DiagLog.h"
 #include "Vell/Input/KeyCombination.h"
-#include "Vell/MenuBar/MenuBarAppearanceEditorPanel.h"
-#include "Shared/WindowServer/WindowInfo.h"
-#include "Vell/MenuBar/MenuBarAverageColorInfo.h"
+#include "Vell/ItemManager/ControlItems/SectionControl.h"
+#include "Vell/Items/MenuBarItemTag.h"
 #include "Vell/MenuBar/MenuBarColorCapture.h"
+#include "Vell/MenuBar/MenuBarEditors.h"
 #include "Vell/MenuBar/MenuBarSection.h"
 #include "Vell/MenuBar/PresentationMonitor.h"
-#include "Vell/MenuBar/SectionControl.h"
 #include "Vell/MenuBar/WallpaperChangeMonitor.h"
 #include "Vell/Search/MenuBarSearchPanel.h"
-#include "Vell/UI/MenuBarLayoutEditorPanel.h"
+#include "Vell/Vocabulary/MenuBarAverageColorInfo.h"
+#include "Vell/Vocabulary/RehideStrategy.h"
 #include "Vell/ZelBar/ZelBarPanel.h"
 
 #include <array>
@@ -158,8 +157,8 @@ public:
     ZelBarPanel& zelBarPanel() { return zelBarPanel_; }
     const ZelBarPanel& zelBarPanel() const { return zelBarPanel_; }
     MenuBarSearchPanel& searchPanel() { return searchPanel_; }
-    MenuBarAppearanceEditorPanel& appearanceEditorPanel() { return appearanceEditorPanel_; }
-    MenuBarLayoutEditorPanel& layoutEditorPanel() { return layoutEditorPanel_; }
+    // The editors the context menu opens, kept from here on; none until the application hands them over.
+    void setEditors(std::unique_ptr<MenuBarEditors> editors) { editors_ = std::move(editors); }
     WallpaperChangeMonitor& wallpaperChangeMonitor() { return wallpaperChangeMonitor_; }
     const WallpaperChangeMonitor& wallpaperChangeMonitor() const { return wallpaperChangeMonitor_; }
     // Started on its own, by a later step of the application's set-up.
@@ -357,8 +356,7 @@ private:
     std::unique_ptr<WindowCapture> ownWindowCapture_;
     MenuBarSearchPanel searchPanel_;
     ZelBarPanel zelBarPanel_;
-    MenuBarAppearanceEditorPanel appearanceEditorPanel_;
-    MenuBarLayoutEditorPanel layoutEditorPanel_;
+    std::unique_ptr<MenuBarEditors> editors_;
     const Sections sections_;
     SubscriptionSet cancellables_;
     // The pending overflow checks, each on its own; those left when the manager goes are cancelled.

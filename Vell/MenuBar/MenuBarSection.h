@@ -6,7 +6,7 @@
 #include "Shared/Diagnostics/DiagLog.h"
 #include "Vell/ItemManager/ControlItems/ControlItem.h"
 #include "Vell/MenuBar/InlineSpace.h"
-#include "Vell/MenuBar/MenuBarSectionName.h"
+#include "Vell/Vocabulary/MenuBarSectionName.h"
 
 #include <memory>
 #include <optional>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Shared/WindowServer/UUID.h"
-#include "Vell/UI/ZelColor.h"
+#include "Vell/Vocabulary/ZelColor.h"
 
 #include <algorithm>
 #include <optional>

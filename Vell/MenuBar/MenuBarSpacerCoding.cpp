@@ -2,7 +2,7 @@
 
 #include "Platform/Coding/Json.h"
 #include "Vell/Foundation/SettingsCodingError.h"
-#include "Vell/UI/ZelColorCoding.h"
+#include "Vell/Vocabulary/ZelColorCoding.h"
 
 #include <cmath>
 #include <string>

@@ -5,8 +5,8 @@
 #include "Platform/Concurrency/TaskSet.h"
 #include "Platform/WindowServer/WindowServerTypes.h"
 #include "Shared/Diagnostics/DiagLog.h"
+#include "Vell/ItemManager/ControlItems/SpacerWindows.h"
 #include "Vell/MenuBar/MenuBarSpacer.h"
-#include "Vell/MenuBar/SpacerWindows.h"
 
 #include <map>
 #include <memory>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Vell/ItemManager/ControlItems/ControlItemImageSet.h"
+#include "Vell/Vocabulary/ControlItemImageSet.h"
 
 #include <cstdint>
 #include <optional>

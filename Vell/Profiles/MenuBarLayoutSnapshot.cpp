@@ -1,7 +1,7 @@
 #include "Vell/Profiles/MenuBarLayoutSnapshot.h"
 
 #include "Vell/ItemManager/Layout/LayoutSolver+Identifiers.h"
-#include "Vell/MenuBar/MenuBarSectionName.h"
+#include "Vell/Vocabulary/MenuBarSectionName.h"
 
 #include <algorithm>
 

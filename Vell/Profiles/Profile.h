@@ -2,14 +2,14 @@
 
 #include "Platform/Concurrency/Clock.h"
 #include "Shared/WindowServer/UUID.h"
-#include "Vell/MenuBar/MenuBarAppearanceConfigurationV2.h"
+#include "Vell/MenuBar/Appearance/MenuBarAppearanceConfigurationV2.h"
 #include "Vell/Profiles/AdvancedSettingsSnapshot.h"
 #include "Vell/Profiles/GeneralSettingsSnapshot.h"
 #include "Vell/Profiles/MenuBarLayoutSnapshot.h"
-#include "Vell/Profiles/ProfileMetadata.h"
-#include "Vell/Settings/DisplayZelBarConfiguration.h"
+#include "Vell/Profiles/Records/ProfileMetadata.h"
 #include "Vell/Settings/ProfileAutomation.h"
 #include "Vell/Settings/SpacingProfileSaveScope.h"
+#include "Vell/Vocabulary/DisplayZelBarConfiguration.h"
 
 #include <cstdint>
 #include <map>

@@ -1,7 +1,7 @@
 #include "Vell/Profiles/ProfileDecoder.h"
 
-#include "Vell/Profiles/ProfileJSONValues.h"
 #include "Vell/Profiles/ProfileRecordCoding.h"
+#include "Vell/Profiles/Records/ProfileJSONValues.h"
 
 namespace vell {
 

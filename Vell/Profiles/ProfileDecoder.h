@@ -2,7 +2,7 @@
 
 #include "Vell/Profiles/Profile.h"
 #include "Vell/Profiles/ProfileExportBundle.h"
-#include "Vell/Profiles/ProfileDecodingError.h"
+#include "Vell/Profiles/Records/ProfileDecodingError.h"
 
 #include <cstddef>
 #include <string>

@@ -1,9 +1,9 @@
 #include "Vell/Profiles/ProfileEncoder.h"
 
 #include "Vell/Foundation/SettingsCodingError.h"
-#include "Vell/MenuBar/MenuBarAppearanceCoding.h"
-#include "Vell/Profiles/ProfileJSONValues.h"
+#include "Vell/MenuBar/Appearance/MenuBarAppearanceCoding.h"
 #include "Vell/Profiles/ProfileRecordCoding.h"
+#include "Vell/Profiles/Records/ProfileJSONValues.h"
 #include "Vell/Profiles/SettingsSnapshotCoding.h"
 
 namespace vell {

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "Platform/Concurrency/Clock.h"
+#include "Vell/Profiles/FocusFilter/ProfileFileSizes.h"
 #include "Vell/Profiles/ProfileDecoder.h"
 #include "Vell/Profiles/ProfileExportBundle.h"
-#include "Vell/Profiles/ProfileFileSizes.h"
 
 #include <cstddef>
 #include <filesystem>

@@ -3,8 +3,8 @@
 #include "Vell/Foundation/Defaults.h"
 #include "Vell/ItemManager/Layout/LayoutStoreValues.h"
 #include "Vell/ItemManager/MenuBarItemManager.h"
-#include "Vell/MenuBar/MenuBarAppearanceManager.h"
-#include "Vell/Settings/AppSettings.h"
+#include "Vell/MenuBar/Appearance/MenuBarAppearanceManager.h"
+#include "Vell/Settings/AppSettings/AppSettings.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 
 #include "Vell/Foundation/Defaults.h"
 #include "Vell/Input/Hotkey.h"
-#include "Vell/Settings/AppSettings.h"
+#include "Vell/Settings/AppSettings/AppSettings.h"
 #include "Vell/Settings/HotkeysSettings.h"
 
 #include <algorithm>

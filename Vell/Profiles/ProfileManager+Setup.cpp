@@ -5,7 +5,7 @@
 #include "Platform/Notifications/DistributedNotificationCenter.h"
 #include "Platform/Platform.h"
 #include "Vell/Profiles/ActiveDesktop.h"
-#include "Vell/Profiles/VellFocusFilter.h"
+#include "Vell/Profiles/FocusFilter/VellFocusFilter.h"
 
 namespace vell {
 

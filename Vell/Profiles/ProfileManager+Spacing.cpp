@@ -3,8 +3,8 @@
 #include "Platform/Concurrency/CancellationError.h"
 #include "Platform/Concurrency/TaskContext.h"
 #include "Vell/ItemManager/MenuBarItemManager.h"
-#include "Vell/MenuBar/MenuBarItemSpacingManager.h"
-#include "Vell/Settings/AppSettings.h"
+#include "Vell/MenuBar/Spacing/MenuBarItemSpacingManager.h"
+#include "Vell/Settings/AppSettings/AppSettings.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,7 +1,7 @@
 #include "Vell/Profiles/ProfileManager.h"
 
-#include "Platform/Concurrency/Map.h"
 #include "Platform/Concurrency/Filter.h"
+#include "Platform/Concurrency/Map.h"
 #include "Platform/Concurrency/TaskContext.h"
 #include "Platform/Notifications/DistributedNotificationCenter.h"
 #include "Platform/Platform.h"
@@ -10,7 +10,7 @@
 #include "Vell/Foundation/Defaults.h"
 #include "Vell/Foundation/NotificationTask.h"
 #include "Vell/Profiles/ActiveDesktop.h"
-#include "Vell/Profiles/VellFocusFilter.h"
+#include "Vell/Profiles/FocusFilter/VellFocusFilter.h"
 
 #include <algorithm>
 #include <chrono>

@@ -4,7 +4,7 @@
 #include "Platform/Files/RegularFileRead.h"
 #include "Platform/Files/UserFolders.h"
 #include "Vell/Foundation/Defaults.h"
-#include "Vell/Profiles/ProfileJSONValues.h"
+#include "Vell/Profiles/Records/ProfileJSONValues.h"
 
 #include <algorithm>
 #include <system_error>

@@ -2,7 +2,7 @@
 
 #include "Vell/Foundation/SettingsCodingError.h"
 #include "Vell/ItemManager/Layout/NewItemsPlacementCoding.h"
-#include "Vell/Profiles/ProfileJSONValues.h"
+#include "Vell/Profiles/Records/ProfileJSONValues.h"
 
 namespace vell {
 

@@ -2,8 +2,8 @@
 
 #include "Platform/Coding/Json.h"
 #include "Vell/Profiles/MenuBarLayoutSnapshot.h"
-#include "Vell/Profiles/ProfileJSONValues.h"
-#include "Vell/Profiles/ProfileMetadataCoding.h"
+#include "Vell/Profiles/Records/ProfileJSONValues.h"
+#include "Vell/Profiles/Records/ProfileMetadataCoding.h"
 
 #include <string>
 

@@ -1,9 +1,9 @@
 #include "Vell/Profiles/SettingsSnapshotCoding.h"
 
 #include "Vell/Foundation/SettingsCodingError.h"
-#include "Vell/ItemManager/ControlItems/ControlItemImageCoding.h"
-#include "Vell/Profiles/ProfileJSONValues.h"
-#include "Vell/ZelBar/ZelBarLocation.h"
+#include "Vell/Profiles/Records/ProfileJSONValues.h"
+#include "Vell/Vocabulary/ControlItemImageCoding.h"
+#include "Vell/Vocabulary/ZelBarLocation.h"
 
 namespace vell {
 

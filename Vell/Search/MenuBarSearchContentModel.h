@@ -8,8 +8,8 @@
 #include "Platform/WindowServer/WindowServerTypes.h"
 #include "Vell/ImageCache/CapturedImage.h"
 #include "Vell/Items/MenuBarItem.h"
-#include "Vell/MenuBar/MenuBarSectionName.h"
 #include "Vell/Search/MenuBarSearchModel.h"
+#include "Vell/Vocabulary/MenuBarSectionName.h"
 
 #include <chrono>
 #include <cstdint>

@@ -5,12 +5,12 @@
 #include "Vell/Search/MenuBarSearchItemView.h"
 #include "Vell/Search/MenuBarSearchPanel.h"
 #include "Vell/Search/SearchBottomBarButton.h"
-#include "Vell/UI/LabelColors.h"
-#include "Vell/UI/LabelColour.h"
-#include "Vell/UI/LocalizedText.h"
-#include "Vell/UI/SectionedList.h"
-#include "Vell/UI/SharedFonts.h"
-#include "Vell/UI/ZelMetrics.h"
+#include "Vell/UI/Kit/LabelColors.h"
+#include "Vell/UI/Kit/LabelColour.h"
+#include "Vell/UI/Kit/LocalizedText.h"
+#include "Vell/UI/Kit/SectionedList.h"
+#include "Vell/UI/Kit/SharedFonts.h"
+#include "Vell/UI/Kit/ZelMetrics.h"
 
 #include <QCheckBox>
 #include <QFrame>

@@ -2,7 +2,7 @@
 
 #include "Platform/Concurrency/SubscriptionSet.h"
 #include "Vell/Search/MenuBarSearchContentModel.h"
-#include "Vell/UI/SectionedListModel.h"
+#include "Vell/UI/Kit/SectionedListModel.h"
 
 #include <QWidget>
 

@@ -2,7 +2,7 @@
 
 #include "Platform/WindowServer/WindowServerTypes.h"
 #include "Vell/Items/MenuBarItemTag.h"
-#include "Vell/MenuBar/MenuBarSectionName.h"
+#include "Vell/Vocabulary/MenuBarSectionName.h"
 
 #include <cstddef>
 #include <functional>

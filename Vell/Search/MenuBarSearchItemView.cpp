@@ -4,9 +4,9 @@
 #include "Vell/Search/DisplayNameCache.h"
 #include "Vell/Search/MenuBarSearchContentModel.h"
 #include "Vell/Search/SearchPanelHost.h"
-#include "Vell/UI/LabelColors.h"
-#include "Vell/UI/MenuBarItemContainer.h"
-#include "Vell/UI/ZelMetrics.h"
+#include "Vell/UI/Kit/LabelColors.h"
+#include "Vell/UI/Kit/MenuBarItemContainer.h"
+#include "Vell/UI/Kit/ZelMetrics.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

@@ -7,9 +7,9 @@
 #include "Platform/WindowServer/WindowServerTypes.h"
 #include "Vell/Foundation/FuzzyMatcher.h"
 #include "Vell/Items/MenuBarItemTag.h"
-#include "Vell/MenuBar/MenuBarAverageColorInfo.h"
 #include "Vell/Search/MenuBarSearchItemID.h"
-#include "Vell/UI/SectionedListItem.h"
+#include "Vell/UI/Kit/SectionedListItem.h"
+#include "Vell/Vocabulary/MenuBarAverageColorInfo.h"
 
 #include <chrono>
 #include <cstdint>

@@ -7,9 +7,9 @@
 #include "Platform/Events/Event.h"
 #include "Platform/Screens/Screen.h"
 #include "Shared/Diagnostics/DiagLog.h"
-#include "Vell/Automation/SystemAppearance.h"
 #include "Vell/Input/EventMonitor.h"
 #include "Vell/Search/MenuBarSearchModel.h"
+#include "Vell/Vocabulary/SystemAppearance.h"
 
 #include <memory>
 #include <optional>

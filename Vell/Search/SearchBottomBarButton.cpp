@@ -1,8 +1,8 @@
 #include "Vell/Search/SearchBottomBarButton.h"
 
 #include "Platform/AppKit/ImageResource.h"
-#include "Vell/UI/LocalizedText.h"
-#include "Vell/UI/SharedFonts.h"
+#include "Vell/UI/Kit/LocalizedText.h"
+#include "Vell/UI/Kit/SharedFonts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

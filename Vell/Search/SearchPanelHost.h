@@ -7,7 +7,7 @@
 #include "Vell/ImageCache/CapturedImage.h"
 #include "Vell/ItemManager/ItemCache/ItemCache.h"
 #include "Vell/Items/MenuBarItem.h"
-#include "Vell/UI/MenuBarItemContainer.h"
+#include "Vell/UI/Kit/MenuBarItemContainer.h"
 
 #include <functional>
 

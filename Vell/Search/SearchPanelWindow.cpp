@@ -1,7 +1,7 @@
 #include "Vell/Search/SearchPanelWindow.h"
 
 #include "Platform/WindowServer/OwnWindowTraits.h"
-#include "Vell/UI/LabelColors.h"
+#include "Vell/UI/Kit/LabelColors.h"
 #include "Vell/Windowing/WidgetWindowTraits.h"
 
 #include <QKeyEvent>

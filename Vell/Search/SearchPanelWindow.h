@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Vell/Automation/SystemAppearance.h"
+#include "Vell/Vocabulary/SystemAppearance.h"
 
 #include <QWidget>
 

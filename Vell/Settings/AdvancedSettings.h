@@ -5,11 +5,11 @@
 #include "Platform/Notifications/NotificationCenter.h"
 #include "Shared/Diagnostics/DiagnosticLogger.h"
 #include "Shared/Diagnostics/RotationPolicy.h"
-#include "Vell/MenuBar/MenuBarSectionName.h"
 #include "Vell/Settings/LogRotationInterval.h"
 #include "Vell/Settings/SectionDividerStyle.h"
 #include "Vell/Settings/StoredSetting.h"
-#include "Vell/URLScheme/ExternalSettingsChange.h"
+#include "Vell/Vocabulary/ExternalSettingsChange.h"
+#include "Vell/Vocabulary/MenuBarSectionName.h"
 
 #include <cstdint>
 #include <functional>

@@ -4,9 +4,9 @@
 #include "Platform/Concurrency/RunLoop.h"
 #include "Vell/Foundation/NotificationNames.h"
 #include "Vell/Foundation/NotificationTask.h"
-#include "Vell/ItemManager/ItemSettling.h"
-#include "Vell/MenuBar/MenuBarItemSpacingManager.h"
-#include "Vell/Profiles/ActiveProfileReapplication.h"
+#include "Vell/ItemManager/Common/ItemSettling.h"
+#include "Vell/MenuBar/Spacing/MenuBarItemSpacingManager.h"
+#include "Vell/Settings/ActiveProfileReapplication.h"
 #include "Vell/Settings/DisplaySettingsManager.h"
 
 #include <chrono>

@@ -1,5 +1,5 @@
 #include "Vell/Settings/DisplaySettingsManager.h"
-#include "Vell/Settings/PerDisplayChange.h"
+#include "Vell/Vocabulary/PerDisplayChange.h"
 
 #include <algorithm>
 

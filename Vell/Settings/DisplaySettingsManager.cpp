@@ -1,7 +1,7 @@
 #include "Vell/Settings/DisplaySettingsManager.h"
 
-#include "Vell/MenuBar/MenuBarItemSpacingManager.h"
-#include "Vell/Settings/DisplaySettingsCoding.h"
+#include "Vell/MenuBar/Spacing/MenuBarItemSpacingManager.h"
+#include "Vell/Vocabulary/DisplaySettingsCoding.h"
 
 #include <algorithm>
 

@@ -12,11 +12,11 @@
 #include "Shared/Diagnostics/DiagLog.h"
 #include "Shared/WindowServer/Bridging.h"
 #include "Vell/Foundation/Defaults.h"
-#include "Vell/MenuBar/SpacingApplyMode.h"
-#include "Vell/Settings/DisplayZelBarConfiguration.h"
-#include "Vell/Settings/KnownDisplay.h"
 #include "Vell/Settings/SpacingProfileSaveScope.h"
-#include "Vell/URLScheme/PerDisplayScope.h"
+#include "Vell/Vocabulary/DisplayZelBarConfiguration.h"
+#include "Vell/Vocabulary/KnownDisplay.h"
+#include "Vell/Vocabulary/PerDisplayScope.h"
+#include "Vell/Vocabulary/SpacingApplyMode.h"
 
 #include <cstdint>
 #include <functional>

@@ -4,8 +4,8 @@
 #include "Shared/Diagnostics/DoubleDescription.h"
 #include "Vell/Foundation/BundleProperties.h"
 #include "Vell/Foundation/SettingsCodingError.h"
-#include "Vell/ItemManager/ControlItems/ControlItemImageCoding.h"
 #include "Vell/URLScheme/SettingsURIHandler.h"
+#include "Vell/Vocabulary/ControlItemImageCoding.h"
 
 #include <map>
 

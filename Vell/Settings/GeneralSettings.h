@@ -3,11 +3,11 @@
 #include "Platform/Concurrency/SubscriptionSet.h"
 #include "Platform/Notifications/NotificationCenter.h"
 #include "Shared/Diagnostics/DiagLog.h"
-#include "Vell/ItemManager/ControlItems/ControlItemImageSet.h"
-#include "Vell/Settings/RehideStrategy.h"
 #include "Vell/Settings/StoredSetting.h"
-#include "Vell/URLScheme/ExternalSettingsChange.h"
-#include "Vell/ZelBar/ZelBarLocation.h"
+#include "Vell/Vocabulary/ControlItemImageSet.h"
+#include "Vell/Vocabulary/ExternalSettingsChange.h"
+#include "Vell/Vocabulary/RehideStrategy.h"
+#include "Vell/Vocabulary/ZelBarLocation.h"
 
 #include <optional>
 

@@ -1,10 +1,10 @@
 #include "Vell/UI/PermissionsWindow.h"
 
 #include "Vell/Settings/AppPermissions.h"
+#include "Vell/UI/Kit/WindowPalette.h"
 #include "Vell/UI/PermissionsWindowModel.h"
 #include "Vell/UI/VellOnboardingView.h"
 #include "Vell/UI/VellPermissionsView.h"
-#include "Vell/UI/WindowPalette.h"
 
 #include <QLayout>
 

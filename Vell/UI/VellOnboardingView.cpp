@@ -1,7 +1,7 @@
 #include "Vell/UI/VellOnboardingView.h"
 
-#include "Vell/UI/AfterControlHandling.h"
-#include "Vell/UI/AppearTransition.h"
+#include "Vell/UI/Kit/AfterControlHandling.h"
+#include "Vell/UI/Kit/AppearTransition.h"
 #include "Vell/UI/Tour/VellOnboardingTour.h"
 #include "Vell/UI/VellPermissionsView.h"
 

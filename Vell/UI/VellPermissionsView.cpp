@@ -6,14 +6,14 @@
 #include "Vell/Foundation/BundleProperties.h"
 #include "Vell/Settings/AppPermissions.h"
 #include "Vell/Settings/Permission.h"
-#include "Vell/UI/AfterControlHandling.h"
-#include "Vell/UI/AppearTransition.h"
-#include "Vell/UI/LabelColors.h"
-#include "Vell/UI/LabelColour.h"
-#include "Vell/UI/LocalizedText.h"
-#include "Vell/UI/SharedFonts.h"
-#include "Vell/UI/VisualEffectBackground.h"
-#include "Vell/UI/ZelMetrics.h"
+#include "Vell/UI/Kit/AfterControlHandling.h"
+#include "Vell/UI/Kit/AppearTransition.h"
+#include "Vell/UI/Kit/LabelColors.h"
+#include "Vell/UI/Kit/LabelColour.h"
+#include "Vell/UI/Kit/LocalizedText.h"
+#include "Vell/UI/Kit/SharedFonts.h"
+#include "Vell/UI/Kit/VisualEffectBackground.h"
+#include "Vell/UI/Kit/ZelMetrics.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

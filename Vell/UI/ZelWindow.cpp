@@ -1,7 +1,7 @@
 #include "Vell/UI/ZelWindow.h"
 
 #include "Vell/Foundation/BundleProperties.h"
-#include "Vell/UI/LocalizedText.h"
+#include "Vell/UI/Kit/LocalizedText.h"
 #include "Vell/Windowing/TitleBar.h"
 #include "Vell/Windowing/WidgetWindowTraits.h"
 #include "Vell/Windowing/WindowButtons.h"

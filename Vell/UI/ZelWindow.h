@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Platform/Bundle/Bundle.h"
-#include "Vell/UI/ZelWindowIdentifier.h"
+#include "Vell/Vocabulary/ZelWindowIdentifier.h"
 
 #include <QString>
 #include <QWidget>

@@ -4,8 +4,8 @@
 #include "Platform/Screens/Screens.h"
 #include "Shared/WindowServer/Bridging.h"
 #include "Vell/Foundation/Defaults.h"
-#include "Vell/Settings/DisplaySettingsCoding.h"
 #include "Vell/URLScheme/SettingsURIHandlerLog.h"
+#include "Vell/Vocabulary/DisplaySettingsCoding.h"
 
 #include <algorithm>
 

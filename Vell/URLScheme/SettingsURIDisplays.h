@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Vell/Settings/DisplayZelBarConfiguration.h"
 #include "Vell/URLScheme/SettingsURIRouteContext.h"
+#include "Vell/Vocabulary/DisplayZelBarConfiguration.h"
 
 #include "Platform/Screens/Screen.h"
 

@@ -2,7 +2,7 @@
 
 #include "Platform/Concurrency/Subscription.h"
 #include "Platform/Notifications/NotificationCenter.h"
-#include "Vell/URLScheme/ExternalSettingsChange.h"
+#include "Vell/Vocabulary/ExternalSettingsChange.h"
 
 #include <functional>
 

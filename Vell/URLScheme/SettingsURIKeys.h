@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Vell/Foundation/DefaultsKey.h"
-#include "Vell/URLScheme/PerDisplayScope.h"
+#include "Vell/Vocabulary/PerDisplayScope.h"
 
 #include <optional>
 #include <span>

@@ -5,8 +5,8 @@
 #include "Vell/URLScheme/SettingsURIDisplays.h"
 #include "Vell/URLScheme/SettingsURIHandlerLog.h"
 #include "Vell/URLScheme/SettingsURIValues.h"
-#include "Vell/ZelBar/ZelBarLayout.h"
-#include "Vell/ZelBar/ZelBarLocation.h"
+#include "Vell/Vocabulary/ZelBarLayout.h"
+#include "Vell/Vocabulary/ZelBarLocation.h"
 
 namespace vell::SettingsURIHandler {
 

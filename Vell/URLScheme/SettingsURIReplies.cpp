@@ -6,9 +6,9 @@
 #include "Shared/WindowServer/Bridging.h"
 #include "Vell/Foundation/Defaults.h"
 #include "Vell/Foundation/SettingInitialValues.h"
-#include "Vell/Settings/RehideStrategy.h"
 #include "Vell/URLScheme/SettingsURIDisplays.h"
 #include "Vell/URLScheme/SettingsURIKeys.h"
+#include "Vell/Vocabulary/RehideStrategy.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,11 +6,11 @@
 #include "Vell/Foundation/Defaults.h"
 #include "Vell/Foundation/NotificationNames.h"
 #include "Vell/Foundation/SettingInitialValues.h"
-#include "Vell/Settings/RehideStrategy.h"
 #include "Vell/URLScheme/SettingsURIHandlerLog.h"
 #include "Vell/URLScheme/SettingsURIKeys.h"
 #include "Vell/URLScheme/SettingsURIPerDisplayRoutes.h"
 #include "Vell/URLScheme/SettingsURIValues.h"
+#include "Vell/Vocabulary/RehideStrategy.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 #include "Platform/Concurrency/RunLoop.h"
 #include "Platform/Concurrency/TaskHandle.h"
 #include "Shared/Diagnostics/DiagLog.h"
-#include "Vell/ItemManager/EventError.h"
+#include "Vell/ItemManager/Common/EventError.h"
 #include "Vell/ZelBar/ZelBarHost.h"
 
 #include <chrono>

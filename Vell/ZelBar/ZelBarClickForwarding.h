@@ -2,8 +2,8 @@
 
 #include "Platform/Concurrency/Task.h"
 #include "Vell/Items/MenuBarItem.h"
-#include "Vell/MenuBar/MenuBarSectionName.h"
-#include "Vell/ZelBar/ZelBarItemViewModel.h"
+#include "Vell/Vocabulary/MenuBarSectionName.h"
+#include "Vell/ZelBar/Views/ZelBarItemViewModel.h"
 
 #include <memory>
 #include <optional>

@@ -11,7 +11,7 @@
 #include "Platform/Graphics/CGImage.h"
 #include "Platform/Screens/Screen.h"
 #include "Platform/WindowServer/WindowServerTypes.h"
-#include "Vell/MenuBar/MenuBarAverageColorInfo.h"
+#include "Vell/Vocabulary/MenuBarAverageColorInfo.h"
 #include "Vell/ZelBar/ZelBarColorAnimation.h"
 #include "Vell/ZelBar/ZelBarPanelWindowState.h"
 

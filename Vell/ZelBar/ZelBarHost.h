@@ -4,9 +4,9 @@
 #include "Platform/Screens/Screen.h"
 #include "Vell/ItemManager/TemporaryShow/TemporaryShowResult.h"
 #include "Vell/Items/MenuBarItem.h"
-#include "Vell/MenuBar/MenuBarSectionName.h"
-#include "Vell/Settings/DisplayZelBarConfiguration.h"
-#include "Vell/ZelBar/ZelBarContentView.h"
+#include "Vell/Vocabulary/DisplayZelBarConfiguration.h"
+#include "Vell/Vocabulary/MenuBarSectionName.h"
+#include "Vell/ZelBar/Views/ZelBarContentView.h"
 
 #include <cstdint>
 #include <optional>

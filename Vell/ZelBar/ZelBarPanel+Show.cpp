@@ -7,10 +7,10 @@
 #include "Shared/Diagnostics/DoubleDescription.h"
 #include "Vell/Foundation/AppNavigationState.h"
 #include "Vell/Foundation/ScreenGeometry.h"
-#include "Vell/UI/CustomTooltipPanel.h"
-#include "Vell/ZelBar/ZelBarContentView.h"
+#include "Vell/UI/Kit/CustomTooltipPanel.h"
+#include "Vell/ZelBar/Views/ZelBarContentView.h"
+#include "Vell/ZelBar/Views/ZelBarPanelWindow.h"
 #include "Vell/ZelBar/ZelBarHost.h"
-#include "Vell/ZelBar/ZelBarPanelWindow.h"
 
 namespace vell {
 

@@ -13,8 +13,8 @@
 #include "Vell/Foundation/MenuText.h"
 #include "Vell/Foundation/ScreenGeometry.h"
 #include "Vell/Items/MenuBarItemTag.h"
+#include "Vell/ZelBar/Views/ZelBarPanelWindow.h"
 #include "Vell/ZelBar/ZelBarHost.h"
-#include "Vell/ZelBar/ZelBarPanelWindow.h"
 #include "Vell/ZelBar/ZelBarPlacement.h"
 
 #include <cmath>

@@ -7,9 +7,9 @@
 #include "Platform/Geometry/Geometry.h"
 #include "Platform/Screens/Screen.h"
 #include "Shared/Diagnostics/DiagLog.h"
-#include "Vell/MenuBar/MenuBarSectionName.h"
+#include "Vell/Vocabulary/MenuBarSectionName.h"
+#include "Vell/Vocabulary/ZelBarLocation.h"
 #include "Vell/ZelBar/ZelBarColorManager.h"
-#include "Vell/ZelBar/ZelBarLocation.h"
 #include "Vell/ZelBar/ZelBarPanelWindowState.h"
 
 #include <memory>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Platform/Geometry/Geometry.h"
-#include "Vell/ZelBar/ZelBarLocation.h"
+#include "Vell/Vocabulary/ZelBarLocation.h"
 
 #include <optional>
 

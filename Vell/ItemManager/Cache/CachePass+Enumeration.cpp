@@ -3,11 +3,11 @@
 #include "Platform/Concurrency/MainActor.h"
 #include "Platform/Concurrency/Sleep.h"
 #include "Vell/ItemManager/Cache/CachePassState.h"
-#include "Vell/ItemManager/Cache/ItemIdentityMemory.h"
 #include "Vell/ItemManager/Cache/CachePipeline.h"
+#include "Vell/ItemManager/Cache/ItemIdentityMemory.h"
+#include "Vell/ItemManager/Common/ListText.h"
 #include "Vell/ItemManager/ControlItems/ControlItemDiscovery.h"
 #include "Vell/ItemManager/Layout/LayoutSolver+OrderHelpers.h"
-#include "Vell/ItemManager/ListText.h"
 #include "Vell/ItemManager/Moves/MoveEngine.h"
 #include "Vell/Items/MenuBarItemReader.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Platform/Concurrency/Task.h"
-#include "Vell/ItemManager/Cache/MoveResult.h"
+#include "Vell/ItemManager/Common/MoveResult.h"
 #include "Vell/ItemManager/ControlItems/ControlItemPair.h"
 #include "Vell/Items/MenuBarItem.h"
 

@@ -4,7 +4,7 @@
 #include "Platform/Concurrency/Lifetime.h"
 #include "Platform/WindowServer/WindowServerTypes.h"
 #include "Vell/ItemManager/Cache/CacheAttempt.h"
-#include "Vell/ItemManager/CacheOptions.h"
+#include "Vell/ItemManager/Common/CacheOptions.h"
 #include "Vell/ItemManager/ControlItems/ControlItemPair.h"
 #include "Vell/Items/MenuBarItem+EnumerationSnapshot.h"
 

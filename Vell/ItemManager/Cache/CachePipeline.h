@@ -5,10 +5,10 @@
 #include "Platform/Concurrency/Task.h"
 #include "Platform/Concurrency/TaskSet.h"
 #include "Shared/Diagnostics/DiagLog.h"
+#include "Vell/Foundation/ObservedProperty.h"
 #include "Vell/ItemManager/Cache/ControlItemLookupHealth.h"
 #include "Vell/ItemManager/Moves/MoveTimestamps.h"
-#include "Vell/ItemManager/ObservedProperty.h"
-#include "Vell/MenuBar/MenuBarSectionName.h"
+#include "Vell/Vocabulary/MenuBarSectionName.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -12,11 +12,11 @@
 #include "Platform/Platform.h"
 #include "Platform/Workspace/Workspace.h"
 #include "Vell/Foundation/AppNavigationState.h"
-#include "Vell/ImageCache/ItemImageUpdates.h"
-#include "Vell/ImageCache/MenuBarItemIconFallback.h"
 #include "Vell/ItemGroups/MenuBarItemGroup.h"
 #include "Vell/ItemManager/Cache/KnownItemNamespace.h"
-#include "Vell/ItemManager/ItemSettling.h"
+#include "Vell/ItemManager/Common/ItemImageUpdates.h"
+#include "Vell/ItemManager/Common/ItemSettling.h"
+#include "Vell/Items/MenuBarItemIconFallback.h"
 
 #include <chrono>
 

@@ -2,7 +2,7 @@
 
 #include "Shared/Diagnostics/DiagLog.h"
 #include "Vell/Items/MenuBarItem.h"
-#include "Vell/MenuBar/MenuBarSectionName.h"
+#include "Vell/Vocabulary/MenuBarSectionName.h"
 
 #include <functional>
 #include <span>

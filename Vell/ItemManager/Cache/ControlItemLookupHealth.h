@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Platform/Concurrency/Clock.h"
-#include "Vell/ItemManager/ObservedProperty.h"
+#include "Vell/Foundation/ObservedProperty.h"
 #include "Vell/Items/ProcessGeneration.h"
 
 #include <cstdint>

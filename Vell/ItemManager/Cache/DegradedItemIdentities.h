@@ -3,8 +3,8 @@
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/WindowServer/WindowServerTypes.h"
 #include "Shared/Diagnostics/DiagLog.h"
-#include "Vell/ItemManager/AXIdentityCatalog.h"
-#include "Vell/ItemManager/ObservedProperty.h"
+#include "Vell/Foundation/ObservedProperty.h"
+#include "Vell/ItemManager/Clicks/AXIdentityCatalog.h"
 #include "Vell/Items/MenuBarItem.h"
 
 #include <map>

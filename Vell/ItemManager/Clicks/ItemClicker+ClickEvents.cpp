@@ -9,7 +9,7 @@
 #include "Vell/Foundation/MouseHelpers.h"
 #include "Vell/Foundation/SimpleSemaphore.h"
 #include "Vell/ItemManager/Clicks/ClickButton.h"
-#include "Vell/ItemManager/EventError.h"
+#include "Vell/ItemManager/Common/EventError.h"
 #include "Vell/ItemManager/Moves/MoveEngine.h"
 
 #include <chrono>

@@ -7,7 +7,7 @@
 #include "Platform/Concurrency/TaskHandle.h"
 #include "Platform/Screens/Screens.h"
 #include "Platform/StatusBar/StatusItem.h"
-#include "Vell/MenuBar/SectionControl.h"
+#include "Vell/ItemManager/ControlItems/SectionControl.h"
 #include "Vell/Settings/AdvancedSettings.h"
 
 namespace vell {

@@ -2,12 +2,12 @@
 
 #include "Platform/AppKit/Menu.h"
 #include "Platform/Concurrency/MainActor.h"
-#include "Vell/Automation/TriggerFeatureFlagsManager.h"
-#include "Vell/Foundation/ApplicationMenuItems.h"
+#include "Vell/Automation/FeatureFlags/TriggerFeatureFlagsManager.h"
 #include "Vell/Foundation/ApplicationActions.h"
+#include "Vell/Foundation/ApplicationMenuItems.h"
 #include "Vell/Foundation/MenuText.h"
 #include "Vell/Input/Hotkey.h"
-#include "Vell/MenuBar/SectionControl.h"
+#include "Vell/ItemManager/ControlItems/SectionControl.h"
 #include "Vell/Settings/HotkeysSettings.h"
 
 #include <array>

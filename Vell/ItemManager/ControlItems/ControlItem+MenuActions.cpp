@@ -3,10 +3,10 @@
 #include "Platform/AppKit/MenuItem.h"
 #include "Platform/Concurrency/MainActor.h"
 #include "Platform/Workspace/Workspace.h"
-#include "Vell/Automation/TriggerFeatureFlagsManager.h"
+#include "Vell/Automation/FeatureFlags/TriggerFeatureFlagsManager.h"
 #include "Vell/Foundation/ApplicationActions.h"
 #include "Vell/Foundation/Constants.h"
-#include "Vell/MenuBar/SectionControl.h"
+#include "Vell/ItemManager/ControlItems/SectionControl.h"
 
 #include <map>
 

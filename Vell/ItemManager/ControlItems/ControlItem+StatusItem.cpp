@@ -6,10 +6,10 @@
 #include "Vell/Foundation/ApplicationActions.h"
 #include "Vell/Foundation/StatusItemButtonImage.h"
 #include "Vell/Input/Hotkey.h"
-#include "Vell/ItemManager/ControlItems/ControlItemImageSet.h"
-#include "Vell/MenuBar/SectionControl.h"
+#include "Vell/ItemManager/ControlItems/SectionControl.h"
 #include "Vell/Settings/AdvancedSettings.h"
 #include "Vell/Settings/GeneralSettings.h"
+#include "Vell/Vocabulary/ControlItemImageSet.h"
 
 #include <algorithm>
 

@@ -5,17 +5,17 @@
 #include "Platform/Concurrency/Observable.h"
 #include "Platform/Concurrency/SubscriptionSet.h"
 #include "Platform/Concurrency/TaskSet.h"
+#include "Platform/Events/Event.h"
 #include "Platform/Geometry/Geometry.h"
 #include "Platform/Screens/Screen.h"
 #include "Platform/WindowServer/WindowServerTypes.h"
-#include "Platform/Events/Event.h"
 #include "Shared/Diagnostics/DiagLog.h"
 #include "Shared/WindowServer/Bridging.h"
 #include "Vell/ItemManager/ControlItems/ControlItemIdentifier.h"
-#include "Vell/ItemManager/ControlItems/ControlItemImage.h"
 #include "Vell/ItemManager/ControlItems/ControlItemOcclusion.h"
 #include "Vell/ItemManager/ControlItems/StatusItemWrites.h"
-#include "Vell/MenuBar/MenuBarSectionName.h"
+#include "Vell/Vocabulary/ControlItemImage.h"
+#include "Vell/Vocabulary/MenuBarSectionName.h"
 
 #include <cstddef>
 #include <memory>

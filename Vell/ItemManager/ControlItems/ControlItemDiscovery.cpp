@@ -1,11 +1,11 @@
 #include "Vell/ItemManager/ControlItems/ControlItemDiscovery.h"
 
 #include "Platform/Concurrency/MainActor.h"
+#include "Vell/ItemManager/Common/ListText.h"
 #include "Vell/ItemManager/ControlItems/ControlItem.h"
 #include "Vell/ItemManager/ControlItems/ControlItemIdentifier.h"
-#include "Vell/ItemManager/ListText.h"
-#include "Vell/MenuBar/SectionControlItems.h"
-#include "Vell/MenuBar/SpacerWindows.h"
+#include "Vell/ItemManager/ControlItems/SectionControlItems.h"
+#include "Vell/ItemManager/ControlItems/SpacerWindows.h"
 
 #include <algorithm>
 #include <limits>

@@ -3,7 +3,7 @@
 #include "Shared/Diagnostics/DiagLog.h"
 #include "Vell/ItemManager/ControlItems/ControlItemPair.h"
 #include "Vell/Items/MenuBarItem.h"
-#include "Vell/MenuBar/MenuBarSectionName.h"
+#include "Vell/Vocabulary/MenuBarSectionName.h"
 
 #include <functional>
 #include <map>

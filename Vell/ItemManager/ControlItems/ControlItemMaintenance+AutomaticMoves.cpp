@@ -1,8 +1,8 @@
 #include "Vell/ItemManager/ControlItems/ControlItemMaintenance.h"
 
 #include "Platform/Concurrency/MainActor.h"
-#include "Vell/ItemManager/EventError.h"
-#include "Vell/ItemManager/MoveAttemptAcceptanceRecorder.h"
+#include "Vell/ItemManager/Common/EventError.h"
+#include "Vell/ItemManager/Common/MoveAttemptAcceptanceRecorder.h"
 
 #include <memory>
 

@@ -4,10 +4,10 @@
 #include "Platform/Concurrency/RunLoop.h"
 #include "Platform/Concurrency/Sleep.h"
 #include "Platform/Concurrency/TaskContext.h"
+#include "Vell/ItemManager/Common/LayoutSolver+Geometry.h"
 #include "Vell/ItemManager/ControlItems/ControlItem.h"
 #include "Vell/ItemManager/ControlItems/ControlItemDiscovery.h"
 #include "Vell/ItemManager/ControlItems/HiddenControlItemRepair.h"
-#include "Vell/ItemManager/LayoutSolver+Geometry.h"
 
 #include <chrono>
 

@@ -2,8 +2,8 @@
 
 #include "Platform/Concurrency/MainActor.h"
 #include "Shared/Diagnostics/DoubleDescription.h"
-#include "Vell/ItemManager/LayoutSolver+Geometry.h"
-#include "Vell/ItemManager/LayoutSolver+LeftOfHiddenDivider.h"
+#include "Vell/ItemManager/Common/LayoutSolver+Geometry.h"
+#include "Vell/ItemManager/Common/LayoutSolver+LeftOfHiddenDivider.h"
 #include "Vell/Items/MenuBarItemReader.h"
 
 namespace vell {

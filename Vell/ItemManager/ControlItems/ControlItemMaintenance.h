@@ -5,10 +5,10 @@
 #include "Platform/Concurrency/TaskSet.h"
 #include "Platform/Geometry/Geometry.h"
 #include "Shared/Diagnostics/DiagLog.h"
-#include "Vell/ItemManager/AutomaticMove.h"
-#include "Vell/ItemManager/CacheOptions.h"
+#include "Vell/ItemManager/Common/AutomaticMove.h"
+#include "Vell/ItemManager/Common/CacheOptions.h"
+#include "Vell/ItemManager/Common/MoveDestination.h"
 #include "Vell/ItemManager/ControlItems/ControlItemPair.h"
-#include "Vell/ItemManager/MoveDestination.h"
 #include "Vell/ItemManager/Moves/MoveOptions.h"
 #include "Vell/Items/MenuBarItem.h"
 

@@ -2,9 +2,9 @@
 
 #include "Shared/Diagnostics/DiagLog.h"
 #include "Shared/Lorvick/UIElement.h"
-#include "Vell/ItemManager/AXIdentityCatalog.h"
+#include "Vell/ItemManager/Clicks/AXIdentityCatalog.h"
+#include "Vell/ItemManager/Common/ListText.h"
 #include "Vell/ItemManager/ControlItems/ControlItemIdentifier.h"
-#include "Vell/ItemManager/ListText.h"
 #include "Vell/Items/MenuBarItemReader.h"
 
 #include <unistd.h>

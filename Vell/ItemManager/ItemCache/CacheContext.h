@@ -2,9 +2,9 @@
 
 #include "Platform/Geometry/Geometry.h"
 #include "Shared/WindowServer/Bridging.h"
+#include "Vell/ItemManager/Common/MoveDestination.h"
 #include "Vell/ItemManager/ControlItems/ControlItemPair.h"
 #include "Vell/ItemManager/ItemCache/ItemCache.h"
-#include "Vell/ItemManager/MoveDestination.h"
 
 #include <cstdint>
 #include <optional>

@@ -3,7 +3,7 @@
 #include "Platform/Concurrency/Clock.h"
 #include "Platform/Concurrency/Task.h"
 #include "Shared/Diagnostics/DiagLog.h"
-#include "Vell/ItemManager/MoveDestination.h"
+#include "Vell/ItemManager/Common/MoveDestination.h"
 #include "Vell/ItemManager/Moves/MoveOptions.h"
 #include "Vell/Items/MenuBarItem.h"
 

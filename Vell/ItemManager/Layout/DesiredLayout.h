@@ -2,7 +2,7 @@
 
 #include "Vell/ItemManager/Layout/NewItemsPlacement.h"
 #include "Vell/ItemManager/Layout/SectionOrder.h"
-#include "Vell/MenuBar/MenuBarSectionName.h"
+#include "Vell/Vocabulary/MenuBarSectionName.h"
 
 #include <map>
 #include <set>

@@ -4,17 +4,17 @@
 #include "Platform/Concurrency/RunLoop.h"
 #include "Platform/Concurrency/Sleep.h"
 #include "Vell/Foundation/ScreenGeometry.h"
-#include "Vell/ImageCache/ItemImageUpdates.h"
+#include "Vell/Input/InputSuspension.h"
+#include "Vell/ItemManager/Common/EventError.h"
+#include "Vell/ItemManager/Common/ItemImageUpdates.h"
+#include "Vell/ItemManager/Common/MoveDestination.h"
+#include "Vell/ItemManager/ControlItems/ControlItemDiscovery.h"
 #include "Vell/ItemManager/ControlItems/ControlItemPair.h"
-#include "Vell/ItemManager/EventError.h"
+#include "Vell/ItemManager/ControlItems/SectionControlItems.h"
 #include "Vell/ItemManager/Layout/LayoutResetDividers.h"
 #include "Vell/ItemManager/Layout/LayoutResetError.h"
 #include "Vell/ItemManager/Layout/NewLeftmostItemRelocator.h"
-#include "Vell/Input/InputSuspension.h"
-#include "Vell/ItemManager/ControlItems/ControlItemDiscovery.h"
-#include "Vell/ItemManager/MoveDestination.h"
 #include "Vell/Items/MenuBarItemReader.h"
-#include "Vell/MenuBar/SectionControlItems.h"
 
 #include <algorithm>
 #include <chrono>

@@ -3,12 +3,12 @@
 #include "Platform/Concurrency/Continuation.h"
 #include "Platform/Concurrency/Task.h"
 #include "Shared/Diagnostics/DiagLog.h"
+#include "Vell/Foundation/ObservedProperty.h"
+#include "Vell/ItemManager/Common/MoveDestination.h"
 #include "Vell/ItemManager/ControlItems/ControlItemPair.h"
 #include "Vell/ItemManager/ItemCache/ItemCache.h"
 #include "Vell/ItemManager/Layout/LayoutResetTarget.h"
-#include "Vell/ItemManager/MoveDestination.h"
 #include "Vell/ItemManager/Moves/MoveOptions.h"
-#include "Vell/ItemManager/ObservedProperty.h"
 #include "Vell/Items/MenuBarItem.h"
 
 #include <functional>

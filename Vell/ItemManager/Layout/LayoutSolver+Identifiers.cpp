@@ -3,7 +3,7 @@
 #include "Vell/Items/InstanceSuffix.h"
 #include "Vell/Items/MenuBarItemTag.h"
 #include "Vell/Items/SystemNamespaceNames.h"
-#include "Vell/MenuBar/MenuBarSectionName.h"
+#include "Vell/Vocabulary/MenuBarSectionName.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
 #include "Vell/ItemManager/Layout/LayoutSolver+Leftmost.h"
 
-#include "Vell/ItemManager/LayoutSolver+LeftOfHiddenDivider.h"
+#include "Vell/ItemManager/Common/LayoutSolver+LeftOfHiddenDivider.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 #include "Platform/Geometry/Geometry.h"
 #include "Vell/ItemManager/Layout/SectionOrder.h"
 #include "Vell/Items/MenuBarItem.h"
-#include "Vell/MenuBar/MenuBarSectionName.h"
+#include "Vell/Vocabulary/MenuBarSectionName.h"
 
 #include <map>
 #include <optional>

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "Vell/ItemManager/Common/MoveDestination.h"
 #include "Vell/ItemManager/ControlItems/ControlItemPair.h"
 #include "Vell/ItemManager/Layout/LayoutSolver+LCS.h"
-#include "Vell/ItemManager/MoveDestination.h"
 #include "Vell/Items/MenuBarItem.h"
 
 #include <vector>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Vell/ItemManager/Layout/NewItemsPlacement.h"
-#include "Vell/MenuBar/MenuBarSectionName.h"
+#include "Vell/Vocabulary/MenuBarSectionName.h"
 
 #include <optional>
 #include <string>

@@ -6,7 +6,7 @@
 #include "Vell/ItemManager/Layout/LayoutSolver+OrderHelpers.h"
 #include "Vell/ItemManager/Layout/LayoutStoreValues.h"
 #include "Vell/ItemManager/Layout/NewItemsPlacementCoding.h"
-#include "Vell/MenuBar/MenuBarSectionName.h"
+#include "Vell/Vocabulary/MenuBarSectionName.h"
 
 namespace vell {
 

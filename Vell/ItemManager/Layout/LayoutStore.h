@@ -2,10 +2,10 @@
 
 #include "Platform/Defaults/UserDefaults.h"
 #include "Shared/Diagnostics/DiagLog.h"
+#include "Vell/Foundation/ObservedProperty.h"
 #include "Vell/ItemManager/Layout/NewItemsPlacement.h"
 #include "Vell/ItemManager/Layout/PendingReturnDestinations.h"
 #include "Vell/ItemManager/Layout/SectionOrder.h"
-#include "Vell/ItemManager/ObservedProperty.h"
 
 #include <functional>
 #include <map>

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "Shared/Diagnostics/DiagLog.h"
+#include "Vell/Foundation/ObservedProperty.h"
+#include "Vell/ItemManager/Common/MoveDestination.h"
 #include "Vell/ItemManager/ItemCache/ItemCache.h"
 #include "Vell/ItemManager/Layout/LayoutBarArrangedView.h"
 #include "Vell/ItemManager/Layout/NewItemsPlacement.h"
 #include "Vell/ItemManager/Layout/ProfileLayoutSpec.h"
-#include "Vell/ItemManager/MoveDestination.h"
-#include "Vell/ItemManager/ObservedProperty.h"
-#include "Vell/MenuBar/MenuBarSectionName.h"
+#include "Vell/Vocabulary/MenuBarSectionName.h"
 
 #include <cstddef>
 #include <functional>

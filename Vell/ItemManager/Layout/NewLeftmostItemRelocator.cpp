@@ -2,13 +2,13 @@
 
 #include "Platform/Concurrency/MainActor.h"
 #include "Shared/WindowServer/Bridging.h"
-#include "Vell/ItemManager/AutomaticMove.h"
+#include "Vell/ItemManager/Common/AutomaticMove.h"
+#include "Vell/ItemManager/Common/LayoutSolver+LeftOfHiddenDivider.h"
 #include "Vell/ItemManager/ControlItems/ControlItemDiscovery.h"
 #include "Vell/ItemManager/ControlItems/ControlItemMaintenance.h"
 #include "Vell/ItemManager/ItemCache/CacheContext.h"
 #include "Vell/ItemManager/Layout/LayoutStore.h"
 #include "Vell/ItemManager/Layout/NewItemsPlacer.h"
-#include "Vell/ItemManager/LayoutSolver+LeftOfHiddenDivider.h"
 
 namespace vell {
 

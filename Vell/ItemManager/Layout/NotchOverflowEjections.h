@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Vell/ItemManager/ObservedProperty.h"
+#include "Vell/Foundation/ObservedProperty.h"
 
 #include <set>
 #include <string>

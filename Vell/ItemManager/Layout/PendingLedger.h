@@ -2,11 +2,11 @@
 
 #include "Platform/Concurrency/Clock.h"
 #include "Platform/Geometry/Geometry.h"
+#include "Vell/ItemManager/Common/MoveDestination.h"
 #include "Vell/ItemManager/ControlItems/ControlItemPair.h"
 #include "Vell/ItemManager/Layout/PendingReturnDestinations.h"
-#include "Vell/ItemManager/MoveDestination.h"
 #include "Vell/Items/MenuBarItem.h"
-#include "Vell/MenuBar/MenuBarSectionName.h"
+#include "Vell/Vocabulary/MenuBarSectionName.h"
 
 #include <map>
 #include <optional>

@@ -3,7 +3,7 @@
 #include "Platform/Concurrency/Clock.h"
 #include "Platform/WindowServer/WindowServerTypes.h"
 #include "Vell/ItemManager/Layout/PendingLedger.h"
-#include "Vell/MenuBar/MenuBarSectionName.h"
+#include "Vell/Vocabulary/MenuBarSectionName.h"
 
 #include <chrono>
 #include <optional>

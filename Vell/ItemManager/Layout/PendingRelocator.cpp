@@ -2,10 +2,10 @@
 
 #include "Platform/Concurrency/MainActor.h"
 #include "Shared/WindowServer/Bridging.h"
-#include "Vell/ItemManager/EventError.h"
+#include "Vell/ItemManager/Common/EventError.h"
+#include "Vell/ItemManager/Common/MoveAttemptAcceptanceRecorder.h"
 #include "Vell/ItemManager/Layout/LayoutStore.h"
 #include "Vell/ItemManager/Layout/PendingRelocationValue.h"
-#include "Vell/ItemManager/MoveAttemptAcceptanceRecorder.h"
 
 namespace vell {
 

@@ -2,12 +2,12 @@
 
 #include "Platform/Concurrency/Task.h"
 #include "Shared/Diagnostics/DiagLog.h"
+#include "Vell/ItemManager/Common/MoveDestination.h"
 #include "Vell/ItemManager/ControlItems/ControlItemPair.h"
 #include "Vell/ItemManager/Layout/PendingLedger.h"
-#include "Vell/ItemManager/MoveDestination.h"
 #include "Vell/ItemManager/Moves/MoveOptions.h"
 #include "Vell/Items/MenuBarItem.h"
-#include "Vell/MenuBar/MenuBarSectionName.h"
+#include "Vell/Vocabulary/MenuBarSectionName.h"
 
 #include <exception>
 #include <functional>

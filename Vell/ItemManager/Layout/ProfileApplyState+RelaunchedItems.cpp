@@ -1,8 +1,8 @@
 #include "Vell/ItemManager/Layout/ProfileApplyState.h"
 
 #include "Platform/Concurrency/MainActor.h"
+#include "Vell/ItemManager/Common/ListText.h"
 #include "Vell/ItemManager/ControlItems/ControlItemPair.h"
-#include "Vell/ItemManager/ListText.h"
 
 #include <map>
 #include <set>

@@ -1,9 +1,9 @@
 #include "Vell/ItemManager/Layout/ProfileApplyState.h"
 
 #include "Platform/Concurrency/MainActor.h"
+#include "Vell/ItemManager/Common/ListText.h"
 #include "Vell/ItemManager/Layout/ProfileResort.h"
 #include "Vell/ItemManager/Layout/SectionOrderCandidates.h"
-#include "Vell/ItemManager/ListText.h"
 
 #include <algorithm>
 

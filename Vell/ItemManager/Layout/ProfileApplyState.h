@@ -2,12 +2,12 @@
 
 #include "Platform/Concurrency/Clock.h"
 #include "Shared/Diagnostics/DiagLog.h"
+#include "Vell/Foundation/ObservedProperty.h"
 #include "Vell/ItemManager/Layout/ApplySource.h"
 #include "Vell/ItemManager/Layout/ProfileApplySnapshot.h"
 #include "Vell/ItemManager/Layout/ProfileLayoutSpec.h"
-#include "Vell/ItemManager/ObservedProperty.h"
 #include "Vell/Items/MenuBarItem.h"
-#include "Vell/MenuBar/MenuBarSectionName.h"
+#include "Vell/Vocabulary/MenuBarSectionName.h"
 
 #include <cstdint>
 #include <optional>

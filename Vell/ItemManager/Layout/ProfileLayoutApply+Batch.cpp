@@ -4,7 +4,7 @@
 #include "Platform/Concurrency/Sleep.h"
 #include "Platform/Platform.h"
 #include "Vell/Foundation/MouseHelpers.h"
-#include "Vell/ItemManager/EventError.h"
+#include "Vell/ItemManager/Common/EventError.h"
 #include "Vell/ItemManager/Layout/ApplyRunState.h"
 #include "Vell/ItemManager/Layout/LayoutBatches.h"
 #include "Vell/ItemManager/Layout/ProfileApplyState.h"

@@ -1,8 +1,8 @@
 #include "Vell/ItemManager/Layout/ProfileLayoutApply.h"
 
+#include "Vell/ItemManager/Common/LayoutSolver+Geometry.h"
 #include "Vell/ItemManager/ItemCache/CacheContext.h"
 #include "Vell/ItemManager/Layout/LayoutSolver+ItemLookup.h"
-#include "Vell/ItemManager/LayoutSolver+Geometry.h"
 
 #include <algorithm>
 #include <limits>

@@ -6,6 +6,8 @@
 #include "Shared/WindowServer/Bridging.h"
 #include "Vell/Foundation/MouseHelpers.h"
 #include "Vell/Foundation/ScreenGeometry.h"
+#include "Vell/ItemManager/Common/LayoutSolver+Geometry.h"
+#include "Vell/ItemManager/Common/ListText.h"
 #include "Vell/ItemManager/ControlItems/ControlItemDiscovery.h"
 #include "Vell/ItemManager/ControlItems/ControlItemMaintenance.h"
 #include "Vell/ItemManager/ItemCache/CacheContext.h"
@@ -21,12 +23,10 @@
 #include "Vell/ItemManager/Layout/ProfileApplyState.h"
 #include "Vell/ItemManager/Layout/ProfileLayoutClassification.h"
 #include "Vell/ItemManager/Layout/ProfileLayoutLogTexts.h"
-#include "Vell/ItemManager/LayoutSolver+Geometry.h"
-#include "Vell/ItemManager/ListText.h"
 #include "Vell/ItemManager/Moves/MoveEngine.h"
 #include "Vell/Items/MenuBarItemReader.h"
 #include "Vell/Items/StaleIdentifierLedger.h"
-#include "Vell/MenuBar/MenuBarItemSpacingManager.h"
+#include "Vell/MenuBar/Spacing/MenuBarItemSpacingManager.h"
 #include "Vell/Settings/AdvancedSettings.h"
 
 #include <algorithm>

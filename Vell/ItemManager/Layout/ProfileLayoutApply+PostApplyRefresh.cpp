@@ -4,11 +4,11 @@
 #include "Platform/Concurrency/RunLoop.h"
 #include "Platform/Concurrency/Sleep.h"
 #include "Platform/Concurrency/TaskContext.h"
-#include "Vell/ImageCache/ItemImageUpdates.h"
+#include "Vell/ItemManager/Common/ItemImageUpdates.h"
+#include "Vell/ItemManager/Common/LayoutSolver+Geometry.h"
 #include "Vell/ItemManager/ControlItems/ControlItemMaintenance.h"
 #include "Vell/ItemManager/ControlItems/HiddenControlItemRepair.h"
 #include "Vell/ItemManager/Layout/LayoutSolver+ItemLookup.h"
-#include "Vell/ItemManager/LayoutSolver+Geometry.h"
 
 #include <chrono>
 

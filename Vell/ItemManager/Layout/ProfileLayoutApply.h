@@ -6,17 +6,17 @@
 #include "Platform/Concurrency/TaskSet.h"
 #include "Platform/Geometry/Geometry.h"
 #include "Shared/Diagnostics/DiagLog.h"
-#include "Vell/ItemManager/CacheOptions.h"
+#include "Vell/Foundation/ObservedProperty.h"
+#include "Vell/ItemManager/Common/CacheOptions.h"
+#include "Vell/ItemManager/Common/MoveDestination.h"
 #include "Vell/ItemManager/ControlItems/ControlItemPair.h"
 #include "Vell/ItemManager/Layout/ApplySource.h"
 #include "Vell/ItemManager/Layout/LayoutSolver+LCS.h"
 #include "Vell/ItemManager/Layout/ProfileApplyGeometry.h"
 #include "Vell/ItemManager/Layout/ProfileLayoutSpec.h"
-#include "Vell/ItemManager/MoveDestination.h"
 #include "Vell/ItemManager/Moves/MoveOptions.h"
-#include "Vell/ItemManager/ObservedProperty.h"
 #include "Vell/Items/MenuBarItem.h"
-#include "Vell/MenuBar/MenuBarSectionName.h"
+#include "Vell/Vocabulary/MenuBarSectionName.h"
 
 #include <cstdint>
 #include <exception>

@@ -2,7 +2,7 @@
 
 #include "Vell/ItemManager/ItemCache/CacheContext.h"
 #include "Vell/Items/MenuBarItem.h"
-#include "Vell/MenuBar/MenuBarSectionName.h"
+#include "Vell/Vocabulary/MenuBarSectionName.h"
 
 #include <cstdint>
 #include <map>

@@ -1,7 +1,7 @@
 #include "Vell/ItemManager/Layout/ProfileLayoutLogTexts.h"
 
 #include "Shared/Diagnostics/DoubleDescription.h"
-#include "Vell/ItemManager/ListText.h"
+#include "Vell/ItemManager/Common/ListText.h"
 
 #include <vector>
 

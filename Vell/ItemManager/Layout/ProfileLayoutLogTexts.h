@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Vell/ItemManager/MoveDestination.h"
+#include "Vell/ItemManager/Common/MoveDestination.h"
 #include "Vell/Items/MenuBarItem.h"
 
 #include <cstdint>

@@ -4,10 +4,10 @@
 #include "Platform/Screens/Screens.h"
 #include "Shared/Diagnostics/DoubleDescription.h"
 #include "Vell/Foundation/ScreenGeometry.h"
+#include "Vell/ItemManager/Common/LayoutSolver+Geometry.h"
 #include "Vell/ItemManager/ControlItems/ControlItemMaintenance.h"
 #include "Vell/ItemManager/Layout/NotchOverflowBudget.h"
 #include "Vell/ItemManager/Layout/ProfileLayoutApply.h"
-#include "Vell/ItemManager/LayoutSolver+Geometry.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,14 +3,14 @@
 #include "Platform/Concurrency/Clock.h"
 #include "Platform/Concurrency/Task.h"
 #include "Shared/Diagnostics/DiagLog.h"
+#include "Vell/Foundation/ObservedProperty.h"
 #include "Vell/ItemManager/ControlItems/ControlItemPair.h"
 #include "Vell/ItemManager/Layout/ApplySource.h"
 #include "Vell/ItemManager/Layout/ProfileLayoutSpec.h"
 #include "Vell/ItemManager/Layout/SavedLayoutApplyRequest.h"
 #include "Vell/ItemManager/Layout/SectionOrder.h"
-#include "Vell/ItemManager/ObservedProperty.h"
 #include "Vell/Items/MenuBarItem.h"
-#include "Vell/MenuBar/MenuBarSectionName.h"
+#include "Vell/Vocabulary/MenuBarSectionName.h"
 
 #include <functional>
 #include <optional>

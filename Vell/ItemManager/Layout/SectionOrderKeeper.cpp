@@ -4,18 +4,18 @@
 #include "Platform/Concurrency/Observable.h"
 #include "Vell/ItemGroups/MenuBarItemGroup.h"
 #include "Vell/ItemGroups/MenuBarItemGroupPolicy.h"
-#include "Vell/ItemManager/DisplayNameOrder.h"
+#include "Vell/ItemManager/Common/DisplayNameOrder.h"
+#include "Vell/ItemManager/Layout/ActiveProfileLayout.h"
 #include "Vell/ItemManager/Layout/LayoutSolver+OrderHelpers.h"
-#include "Vell/ItemManager/Moves/MenuBarItemMovePolicy.h"
-#include "Vell/Items/MenuBarItemReader.h"
 #include "Vell/ItemManager/Layout/LayoutStore.h"
 #include "Vell/ItemManager/Layout/NotchOverflowEjections.h"
 #include "Vell/ItemManager/Layout/PendingRelocationValue.h"
 #include "Vell/ItemManager/Layout/SectionOrderCandidates.h"
 #include "Vell/ItemManager/Layout/SectionOrderChange.h"
 #include "Vell/ItemManager/Layout/TriggerMatching.h"
+#include "Vell/ItemManager/Moves/MenuBarItemMovePolicy.h"
 #include "Vell/ItemManager/Moves/MoveEngine.h"
-#include "Vell/Profiles/ActiveProfileLayout.h"
+#include "Vell/Items/MenuBarItemReader.h"
 
 #include <algorithm>
 #include <array>

@@ -2,11 +2,11 @@
 
 #include "Platform/Concurrency/Task.h"
 #include "Shared/Diagnostics/DiagLog.h"
+#include "Vell/Foundation/ObservedProperty.h"
 #include "Vell/ItemManager/ItemCache/ItemCache.h"
 #include "Vell/ItemManager/Layout/ProfileLayoutSpec.h"
 #include "Vell/ItemManager/Layout/SectionOrder.h"
-#include "Vell/ItemManager/ObservedProperty.h"
-#include "Vell/MenuBar/MenuBarSectionName.h"
+#include "Vell/Vocabulary/MenuBarSectionName.h"
 
 #include <functional>
 #include <optional>

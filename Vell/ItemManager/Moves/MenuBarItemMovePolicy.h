@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Platform/Concurrency/Clock.h"
-#include "Vell/ItemManager/EventError.h"
+#include "Vell/ItemManager/Common/EventError.h"
 #include "Vell/Items/MenuBarItem.h"
 
 #include <cstdint>

@@ -3,7 +3,7 @@
 #include "Platform/Concurrency/MainActor.h"
 #include "Platform/Platform.h"
 #include "Platform/Workspace/Workspace.h"
-#include "Vell/ItemManager/EventError.h"
+#include "Vell/ItemManager/Common/EventError.h"
 #include "Vell/ItemManager/Moves/MenuBarItemMovePolicy.h"
 #include "Vell/Items/SystemNamespaceNames.h"
 

@@ -4,7 +4,7 @@
 #include "Platform/Platform.h"
 #include "Platform/WindowServer/WindowServer.h"
 #include "Shared/Diagnostics/DurationDescription.h"
-#include "Vell/ItemManager/EventError.h"
+#include "Vell/ItemManager/Common/EventError.h"
 #include "Vell/ItemManager/Moves/MenuBarItemMovePolicy.h"
 #include "Vell/ItemManager/Moves/MoveCircuitBreaker.h"
 #include "Vell/ItemManager/Moves/MoveGeometry.h"

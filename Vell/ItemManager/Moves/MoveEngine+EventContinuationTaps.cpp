@@ -3,7 +3,7 @@
 #include "Platform/Platform.h"
 #include "Vell/Foundation/RectDescription.h"
 #include "Vell/Input/EventTap.h"
-#include "Vell/ItemManager/EventError.h"
+#include "Vell/ItemManager/Common/EventError.h"
 #include "Vell/ItemManager/Moves/EventPosting.h"
 
 #include <string>

@@ -8,7 +8,7 @@
 #include "Vell/Foundation/MouseHelpers.h"
 #include "Vell/Foundation/WithTimeout.h"
 #include "Vell/Input/EventTap.h"
-#include "Vell/ItemManager/EventError.h"
+#include "Vell/ItemManager/Common/EventError.h"
 #include "Vell/ItemManager/Moves/EventPosting.h"
 
 namespace vell {

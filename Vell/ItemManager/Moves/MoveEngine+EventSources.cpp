@@ -3,7 +3,7 @@
 #include "Platform/Events/EventSource.h"
 #include "Platform/Events/EventSystem.h"
 #include "Platform/Platform.h"
-#include "Vell/ItemManager/EventError.h"
+#include "Vell/ItemManager/Common/EventError.h"
 
 #include <map>
 #include <mutex>

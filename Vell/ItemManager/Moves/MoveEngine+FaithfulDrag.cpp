@@ -1,7 +1,7 @@
 #include "Vell/ItemManager/Moves/MoveEngine.h"
 
 #include "Platform/Platform.h"
-#include "Vell/ItemManager/EventError.h"
+#include "Vell/ItemManager/Common/EventError.h"
 #include "Vell/ItemManager/Moves/MoveTransactionBudget.h"
 #include "Vell/ItemManager/Moves/PressReleaseGuard.h"
 

@@ -8,7 +8,7 @@
 #include "Shared/Diagnostics/DoubleDescription.h"
 #include "Shared/WindowServer/Bridging.h"
 #include "Shared/WindowServer/WindowInfo.h"
-#include "Vell/ItemManager/EventError.h"
+#include "Vell/ItemManager/Common/EventError.h"
 #include "Vell/Items/MenuBarItem+EnumerationSnapshot.h"
 #include "Vell/Items/MenuBarItemReader.h"
 

@@ -10,7 +10,7 @@
 #include "Platform/Events/EventSystem.h"
 #include "Platform/Platform.h"
 #include "Vell/Input/HeldMouseButtons.h"
-#include "Vell/ItemManager/EventError.h"
+#include "Vell/ItemManager/Common/EventError.h"
 #include "Vell/ItemManager/Moves/BulkApplyIdleGateSettings.h"
 
 #include <fmt/format.h>

@@ -4,7 +4,7 @@
 #include "Platform/Events/EventSystem.h"
 #include "Platform/Platform.h"
 #include "Vell/Foundation/MouseHelpers.h"
-#include "Vell/ItemManager/EventError.h"
+#include "Vell/ItemManager/Common/EventError.h"
 #include "Vell/ItemManager/Moves/MoveTransactionBudget.h"
 
 #include <algorithm>

@@ -2,8 +2,8 @@
 
 #include "Platform/Concurrency/MainActor.h"
 #include "Shared/WindowServer/Bridging.h"
-#include "Vell/ItemManager/EventError.h"
-#include "Vell/ItemManager/MoveDestination.h"
+#include "Vell/ItemManager/Common/EventError.h"
+#include "Vell/ItemManager/Common/MoveDestination.h"
 #include "Vell/Items/MenuBarItemReader.h"
 
 #include <algorithm>

@@ -4,12 +4,12 @@
 #include "Platform/Concurrency/MainActor.h"
 #include "Platform/Concurrency/Sleep.h"
 #include "Platform/Concurrency/WorkerPool.h"
+#include "Shared/Diagnostics/DoubleDescription.h"
 #include "Shared/WindowServer/Bridging.h"
 #include "Vell/Foundation/MouseHelpers.h"
 #include "Vell/Foundation/TaskTimeoutError.h"
-#include "Vell/ItemManager/EventError.h"
+#include "Vell/ItemManager/Common/EventError.h"
 #include "Vell/ItemManager/Moves/MoveTransactionBudget.h"
-#include "Shared/Diagnostics/DoubleDescription.h"
 #include "Vell/Items/MenuBarItemReader.h"
 
 namespace vell {

@@ -8,7 +8,7 @@
 #include "Shared/WindowServer/Bridging.h"
 #include "Vell/Foundation/ScreenGeometry.h"
 #include "Vell/Foundation/SimpleSemaphore.h"
-#include "Vell/ItemManager/EventError.h"
+#include "Vell/ItemManager/Common/EventError.h"
 #include "Vell/ItemManager/Moves/MoveCircuitBreaker.h"
 #include "Vell/ItemManager/Moves/MoveGeometry.h"
 #include "Vell/ItemManager/Moves/MoveTransactionBudget.h"

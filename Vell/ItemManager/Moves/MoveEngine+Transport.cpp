@@ -9,7 +9,7 @@
 #include "Shared/WindowServer/Bridging.h"
 #include "Vell/Foundation/MouseHelpers.h"
 #include "Vell/Foundation/SimpleSemaphore.h"
-#include "Vell/ItemManager/EventError.h"
+#include "Vell/ItemManager/Common/EventError.h"
 #include "Vell/ItemManager/Moves/EventPosting.h"
 #include "Vell/ItemManager/Moves/PressReleaseGuard.h"
 #include "Vell/Items/MenuBarItemReader.h"

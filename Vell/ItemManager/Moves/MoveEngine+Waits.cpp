@@ -6,7 +6,7 @@
 #include "Shared/Diagnostics/DurationDescription.h"
 #include "Shared/WindowServer/Bridging.h"
 #include "Vell/Foundation/TaskTimeoutError.h"
-#include "Vell/ItemManager/EventError.h"
+#include "Vell/ItemManager/Common/EventError.h"
 #include "Vell/ItemManager/Moves/MoveTransactionBudget.h"
 #include "Vell/Items/MenuBarItemReader.h"
 

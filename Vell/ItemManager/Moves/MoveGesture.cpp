@@ -1,6 +1,6 @@
 #include "Vell/ItemManager/Moves/MoveGesture.h"
 
-#include "Vell/ItemManager/EventError.h"
+#include "Vell/ItemManager/Common/EventError.h"
 
 #include <algorithm>
 

@@ -5,7 +5,8 @@
 #include "Platform/Screens/Screen.h"
 #include "Shared/WindowServer/Bridging.h"
 #include "Vell/Foundation/ScreenGeometry.h"
-#include "Vell/ItemManager/EventError.h"
+#include "Vell/ItemManager/Common/EventError.h"
+#include "Vell/ItemManager/Common/LayoutSolver+Geometry.h"
 #include "Vell/ItemManager/ItemCache/CacheContext.h"
 #include "Vell/ItemManager/Layout/BatchMovePreflightState.h"
 #include "Vell/ItemManager/Layout/LayoutSolver+ItemLookup.h"
@@ -13,11 +14,10 @@
 #include "Vell/ItemManager/Layout/LayoutSolver+NotchEjection.h"
 #include "Vell/ItemManager/Layout/NotchOverflowBudget.h"
 #include "Vell/ItemManager/Layout/NotchOverflowEjections.h"
-#include "Vell/ItemManager/LayoutSolver+Geometry.h"
 #include "Vell/ItemManager/Moves/MoveEngine.h"
 #include "Vell/Items/MenuBarItemFailureLedger.h"
 #include "Vell/Items/MenuBarItemReader.h"
-#include "Vell/MenuBar/MenuBarItemSpacingManager.h"
+#include "Vell/MenuBar/Spacing/MenuBarItemSpacingManager.h"
 #include "Vell/Settings/AdvancedSettings.h"
 
 #include <algorithm>

@@ -3,12 +3,12 @@
 #include "Platform/Concurrency/Clock.h"
 #include "Platform/Concurrency/Task.h"
 #include "Shared/Diagnostics/DiagLog.h"
-#include "Vell/ItemManager/Cache/MoveResult.h"
+#include "Vell/Foundation/ObservedProperty.h"
+#include "Vell/ItemManager/Common/MoveDestination.h"
+#include "Vell/ItemManager/Common/MoveResult.h"
 #include "Vell/ItemManager/ControlItems/ControlItemPair.h"
-#include "Vell/ItemManager/MoveDestination.h"
 #include "Vell/ItemManager/Moves/MoveOptions.h"
 #include "Vell/ItemManager/Moves/MoveTimestamps.h"
-#include "Vell/ItemManager/ObservedProperty.h"
 #include "Vell/Items/MenuBarItem.h"
 
 #include <exception>

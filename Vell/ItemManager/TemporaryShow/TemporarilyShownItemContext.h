@@ -3,10 +3,10 @@
 #include "Platform/Concurrency/Clock.h"
 #include "Platform/WindowServer/WindowServerTypes.h"
 #include "Shared/WindowServer/WindowInfo.h"
-#include "Vell/ItemManager/MoveDestination.h"
+#include "Vell/ItemManager/Common/MoveDestination.h"
 #include "Vell/Items/MenuBarItem.h"
 #include "Vell/Items/MenuBarItemTag.h"
-#include "Vell/MenuBar/MenuBarSectionName.h"
+#include "Vell/Vocabulary/MenuBarSectionName.h"
 
 #include <cstdint>
 #include <optional>

@@ -5,10 +5,10 @@
 #include "Platform/Platform.h"
 #include "Platform/Workspace/Workspace.h"
 #include "Vell/Foundation/MouseHelpers.h"
-#include "Vell/ItemManager/EventError.h"
+#include "Vell/ItemManager/Common/EventError.h"
+#include "Vell/ItemManager/Common/ListText.h"
 #include "Vell/ItemManager/Layout/LayoutStore.h"
 #include "Vell/ItemManager/Layout/ProfileApplyState.h"
-#include "Vell/ItemManager/ListText.h"
 #include "Vell/Items/MenuBarItemReader.h"
 
 #include <chrono>

@@ -8,8 +8,8 @@
 #include "Platform/Screens/ScreenCoordinates.h"
 #include "Platform/Screens/Screens.h"
 #include "Shared/WindowServer/Bridging.h"
+#include "Vell/ItemManager/Common/ListText.h"
 #include "Vell/ItemManager/ItemCache/ItemCache.h"
-#include "Vell/ItemManager/ListText.h"
 #include "Vell/Items/MenuBarItemReader.h"
 
 #include <algorithm>

@@ -8,16 +8,16 @@
 #include "Platform/WindowServer/WindowServerTypes.h"
 #include "Shared/Diagnostics/DiagLog.h"
 #include "Shared/WindowServer/WindowInfo.h"
+#include "Vell/Foundation/ObservedProperty.h"
 #include "Vell/Input/InputSuspension.h"
 #include "Vell/ItemManager/Clicks/ClickReactionVerifier.h"
-#include "Vell/ItemManager/MoveDestination.h"
+#include "Vell/ItemManager/Common/MoveDestination.h"
 #include "Vell/ItemManager/Moves/MoveOptions.h"
-#include "Vell/ItemManager/ObservedProperty.h"
 #include "Vell/ItemManager/TemporaryShow/TemporarilyShownItemContext.h"
 #include "Vell/ItemManager/TemporaryShow/TemporaryShowResult.h"
 #include "Vell/Items/MenuBarItem.h"
 #include "Vell/Items/MenuBarItemTag.h"
-#include "Vell/MenuBar/MenuBarSectionName.h"
+#include "Vell/Vocabulary/MenuBarSectionName.h"
 
 #include <cstdint>
 #include <exception>

@@ -3,10 +3,10 @@
 #include "Platform/Concurrency/SubscriptionSet.h"
 #include "Shared/Diagnostics/DiagLog.h"
 #include "Shared/WindowServer/UUID.h"
-#include "Vell/Profiles/ProfileMetadata.h"
+#include "Vell/Profiles/Records/ProfileMetadata.h"
 #include "Vell/Settings/AutomationHookSettings.h"
 #include "Vell/Settings/AutomationSettings.h"
-#include "Vell/UI/AfterControlHandling.h"
+#include "Vell/UI/Kit/AfterControlHandling.h"
 #include "Vell/UI/Settings/HookRow.h"
 
 #include <QWidget>

@@ -2,11 +2,11 @@
 
 #include "Platform/AppKit/QtImage.h"
 #include "Platform/Bundle/LocalizedFormat.h"
-#include "Vell/UI/LabelColors.h"
-#include "Vell/UI/LocalizedText.h"
-#include "Vell/UI/Settings/SettingsTexts.h"
-#include "Vell/UI/SharedFonts.h"
-#include "Vell/UI/ZelMetrics.h"
+#include "Vell/UI/Kit/LabelColors.h"
+#include "Vell/UI/Kit/LocalizedText.h"
+#include "Vell/UI/Kit/SettingsTexts.h"
+#include "Vell/UI/Kit/SharedFonts.h"
+#include "Vell/UI/Kit/ZelMetrics.h"
 
 #include <QDateTime>
 #include <QHBoxLayout>

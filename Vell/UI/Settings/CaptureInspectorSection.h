@@ -1,7 +1,7 @@
 #pragma once
 
+#include "Vell/UI/Kit/ZelSection.h"
 #include "Vell/UI/Settings/MenuBarCaptureInspection.h"
-#include "Vell/UI/ZelSection.h"
 
 class QLabel;
 class QProgressBar;

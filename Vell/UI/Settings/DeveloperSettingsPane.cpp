@@ -1,14 +1,14 @@
 #include "Vell/UI/Settings/DeveloperSettingsPane.h"
 
-#include "Vell/Automation/TriggerFeatureFlagsManager.h"
-#include "Vell/UI/LocalizedText.h"
+#include "Vell/Automation/FeatureFlags/TriggerFeatureFlagsManager.h"
+#include "Vell/UI/Kit/LocalizedText.h"
+#include "Vell/UI/Kit/SharedFonts.h"
+#include "Vell/UI/Kit/ZelForm.h"
+#include "Vell/UI/Kit/ZelMetrics.h"
+#include "Vell/UI/Kit/ZelSection.h"
 #include "Vell/UI/Settings/LiveSystemStateRows.h"
 #include "Vell/UI/Settings/LiveSystemStateSource.h"
 #include "Vell/UI/Settings/TriggerSourcesSections.h"
-#include "Vell/UI/SharedFonts.h"
-#include "Vell/UI/ZelForm.h"
-#include "Vell/UI/ZelMetrics.h"
-#include "Vell/UI/ZelSection.h"
 
 #include <QGridLayout>
 #include <QLabel>

@@ -1,10 +1,10 @@
 #include "Vell/UI/Settings/GeneralSettingsRows.h"
 
 #include "Vell/Settings/GeneralSettings.h"
-#include "Vell/UI/LocalizedText.h"
-#include "Vell/UI/Settings/SettingsPaneRows.h"
+#include "Vell/UI/Kit/LocalizedText.h"
+#include "Vell/UI/Kit/SettingsPaneRows.h"
+#include "Vell/UI/Kit/ZelControlRow.h"
 #include "Vell/UI/Settings/ZelIconPicker.h"
-#include "Vell/UI/ZelControlRow.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

@@ -3,12 +3,12 @@
 #include "Platform/AppKit/OpenPanel.h"
 #include "Platform/AppKit/SystemSymbolImage.h"
 #include "Vell/Automation/AppleScriptFiles.h"
-#include "Vell/UI/LabelColors.h"
-#include "Vell/UI/LabelColour.h"
-#include "Vell/UI/LocalizedText.h"
-#include "Vell/UI/Settings/SettingsGlassButtonStyle.h"
-#include "Vell/UI/SharedFonts.h"
-#include "Vell/UI/ZelMetrics.h"
+#include "Vell/UI/Kit/LabelColors.h"
+#include "Vell/UI/Kit/LabelColour.h"
+#include "Vell/UI/Kit/LocalizedText.h"
+#include "Vell/UI/Kit/SettingsGlassButtonStyle.h"
+#include "Vell/UI/Kit/SharedFonts.h"
+#include "Vell/UI/Kit/ZelMetrics.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

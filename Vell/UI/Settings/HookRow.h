@@ -1,7 +1,7 @@
 #pragma once
 
+#include "Vell/Foundation/ViewBinding.h"
 #include "Vell/Settings/HookScript.h"
-#include "Vell/UI/ViewBinding.h"
 
 #include <QWidget>
 

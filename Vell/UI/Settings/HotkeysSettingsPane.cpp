@@ -3,11 +3,11 @@
 #include "Platform/Bundle/LocalizedFormat.h"
 #include "Platform/Bundle/StringCatalog.h"
 #include "Vell/Foundation/BundleProperties.h"
-#include "Vell/MenuBar/SectionControl.h"
+#include "Vell/ItemManager/ControlItems/SectionControl.h"
 #include "Vell/Settings/HotkeysSettings.h"
-#include "Vell/UI/HotkeyRecorder.h"
-#include "Vell/UI/LocalizedText.h"
-#include "Vell/UI/ZelSection.h"
+#include "Vell/UI/Kit/HotkeyRecorder.h"
+#include "Vell/UI/Kit/LocalizedText.h"
+#include "Vell/UI/Kit/ZelSection.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

@@ -2,10 +2,10 @@
 
 #include "Platform/Concurrency/Observable.h"
 #include "Platform/Concurrency/SubscriptionSet.h"
-#include "Vell/Profiles/ProfileMetadata.h"
-#include "Vell/UI/AfterControlHandling.h"
+#include "Vell/Profiles/Records/ProfileMetadata.h"
+#include "Vell/UI/Kit/AfterControlHandling.h"
+#include "Vell/UI/Kit/ZelForm.h"
 #include "Vell/UI/Settings/MenuBarItemHotkeyList.h"
-#include "Vell/UI/ZelForm.h"
 
 #include <map>
 #include <memory>

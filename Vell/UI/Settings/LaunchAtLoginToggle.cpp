@@ -1,8 +1,8 @@
 #include "Vell/UI/Settings/LaunchAtLoginToggle.h"
 
 #include "Platform/LoginItems/LoginItemService.h"
-#include "Vell/UI/LocalizedText.h"
-#include "Vell/UI/ZelControlRow.h"
+#include "Vell/UI/Kit/LocalizedText.h"
+#include "Vell/UI/Kit/ZelControlRow.h"
 
 #include <QSignalBlocker>
 

@@ -3,7 +3,7 @@
 #include "Platform/Concurrency/MainActor.h"
 #include "Platform/Concurrency/RunLoop.h"
 #include "Platform/Concurrency/TimerPublisher.h"
-#include "Vell/Automation/TriggerFeatureFlagsManager.h"
+#include "Vell/Automation/FeatureFlags/TriggerFeatureFlagsManager.h"
 #include "Vell/UI/Settings/LiveSystemStateSource.h"
 
 namespace vell {

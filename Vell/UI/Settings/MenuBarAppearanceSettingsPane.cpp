@@ -1,6 +1,6 @@
 #include "Vell/UI/Settings/MenuBarAppearanceSettingsPane.h"
 
-#include "Vell/MenuBar/MenuBarAppearanceEditor.h"
+#include "Vell/UI/Appearance/MenuBarAppearanceEditor.h"
 
 #include <QVBoxLayout>
 

@@ -7,12 +7,12 @@
 #include "Vell/Foundation/DefaultsKey.h"
 #include "Vell/ImageCache/MenuBarItemImageCache.h"
 #include "Vell/ItemManager/ItemCacheSource.h"
-#include "Vell/UI/HotkeyRecorder.h"
-#include "Vell/UI/LabelColors.h"
-#include "Vell/UI/LabelColour.h"
-#include "Vell/UI/LocalizedText.h"
-#include "Vell/UI/SharedFonts.h"
-#include "Vell/UI/ZelMetrics.h"
+#include "Vell/UI/Kit/HotkeyRecorder.h"
+#include "Vell/UI/Kit/LabelColors.h"
+#include "Vell/UI/Kit/LabelColour.h"
+#include "Vell/UI/Kit/LocalizedText.h"
+#include "Vell/UI/Kit/SharedFonts.h"
+#include "Vell/UI/Kit/ZelMetrics.h"
 
 #include <QGridLayout>
 #include <QLabel>

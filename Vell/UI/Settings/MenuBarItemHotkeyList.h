@@ -4,7 +4,7 @@
 #include "Platform/Concurrency/Subscription.h"
 #include "Platform/Concurrency/SubscriptionSet.h"
 #include "Platform/Concurrency/TaskHandle.h"
-#include "Vell/UI/AfterControlHandling.h"
+#include "Vell/UI/Kit/AfterControlHandling.h"
 #include "Vell/UI/Settings/MenuBarItemHotkeyRows.h"
 
 #include <QWidget>

@@ -3,7 +3,7 @@
 #include "Platform/Defaults/PlistValue.h"
 #include "Vell/Input/Hotkey.h"
 #include "Vell/Items/MenuBarItem.h"
-#include "Vell/MenuBar/MenuBarSectionName.h"
+#include "Vell/Vocabulary/MenuBarSectionName.h"
 
 #include <map>
 #include <memory>

@@ -4,7 +4,7 @@
 #include "Platform/Bundle/StringCatalog.h"
 #include "Platform/Concurrency/MainActor.h"
 #include "Vell/ItemManager/Layout/LayoutSolver+Identifiers.h"
-#include "Vell/MenuBar/MenuBarSectionName.h"
+#include "Vell/Vocabulary/MenuBarSectionName.h"
 
 #include <QCollator>
 #include <QLocale>

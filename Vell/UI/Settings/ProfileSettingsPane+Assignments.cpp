@@ -1,16 +1,16 @@
 #include "Vell/UI/Settings/ProfileSettingsPane.h"
 
 #include "Vell/Profiles/ProfileManager.h"
-#include "Vell/UI/LabelColors.h"
-#include "Vell/UI/LabelColour.h"
-#include "Vell/UI/LocalizedText.h"
-#include "Vell/UI/Settings/SettingsGlassButtonStyle.h"
-#include "Vell/UI/Settings/SettingsTexts.h"
-#include "Vell/UI/SettingsWarningPill.h"
-#include "Vell/UI/SharedFonts.h"
-#include "Vell/UI/ZelMetrics.h"
-#include "Vell/UI/ZelPicker.h"
-#include "Vell/UI/ZelSection.h"
+#include "Vell/UI/Kit/LabelColors.h"
+#include "Vell/UI/Kit/LabelColour.h"
+#include "Vell/UI/Kit/LocalizedText.h"
+#include "Vell/UI/Kit/SettingsGlassButtonStyle.h"
+#include "Vell/UI/Kit/SettingsTexts.h"
+#include "Vell/UI/Kit/SettingsWarningPill.h"
+#include "Vell/UI/Kit/SharedFonts.h"
+#include "Vell/UI/Kit/ZelMetrics.h"
+#include "Vell/UI/Kit/ZelPicker.h"
+#include "Vell/UI/Kit/ZelSection.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

@@ -2,15 +2,15 @@
 
 #include "Platform/AppKit/SystemSymbolImage.h"
 #include "Vell/Profiles/ProfileManager.h"
-#include "Vell/UI/ElidedLabel.h"
-#include "Vell/UI/LabelColors.h"
-#include "Vell/UI/LocalizedText.h"
-#include "Vell/UI/Settings/SettingsGlassButtonStyle.h"
-#include "Vell/UI/Settings/SettingsTexts.h"
-#include "Vell/UI/SharedFonts.h"
-#include "Vell/UI/ZelMenu.h"
-#include "Vell/UI/ZelMetrics.h"
-#include "Vell/UI/ZelSection.h"
+#include "Vell/UI/Kit/ElidedLabel.h"
+#include "Vell/UI/Kit/LabelColors.h"
+#include "Vell/UI/Kit/LocalizedText.h"
+#include "Vell/UI/Kit/SettingsGlassButtonStyle.h"
+#include "Vell/UI/Kit/SettingsTexts.h"
+#include "Vell/UI/Kit/SharedFonts.h"
+#include "Vell/UI/Kit/ZelMenu.h"
+#include "Vell/UI/Kit/ZelMetrics.h"
+#include "Vell/UI/Kit/ZelSection.h"
 
 #include <QDateTime>
 #include <QHBoxLayout>

@@ -3,9 +3,9 @@
 #include "Platform/AppKit/Alert.h"
 #include "Platform/AppKit/Popover.h"
 #include "Vell/Profiles/ProfileManager.h"
-#include "Vell/UI/LocalizedText.h"
+#include "Vell/UI/Kit/LocalizedText.h"
+#include "Vell/UI/Kit/ZelForm.h"
 #include "Vell/UI/Settings/ProfilePreviewView.h"
-#include "Vell/UI/ZelForm.h"
 
 #include <QPointer>
 #include <QPushButton>

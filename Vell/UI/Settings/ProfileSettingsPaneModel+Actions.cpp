@@ -6,7 +6,7 @@
 #include "Platform/Concurrency/MainActor.h"
 #include "Platform/Defaults/AtomicFile.h"
 #include "Vell/Profiles/ProfileManager.h"
-#include "Vell/UI/Settings/SettingsTexts.h"
+#include "Vell/UI/Kit/SettingsTexts.h"
 
 #include <algorithm>
 #include <exception>

@@ -7,7 +7,7 @@
 #include "Platform/Workspace/Workspace.h"
 #include "Shared/WindowServer/Bridging.h"
 #include "Vell/Profiles/ProfileManager.h"
-#include "Vell/Settings/AppSettings.h"
+#include "Vell/Settings/AppSettings/AppSettings.h"
 
 #include <algorithm>
 #include <set>

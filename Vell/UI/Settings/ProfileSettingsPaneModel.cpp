@@ -1,12 +1,12 @@
 #include "Vell/UI/Settings/ProfileSettingsPaneModel.h"
 
+#include "Platform/Bundle/StringCatalog.h"
 #include "Platform/Concurrency/MainActor.h"
 #include "Platform/Concurrency/TaskHandle.h"
-#include "Platform/Bundle/StringCatalog.h"
 #include "Platform/Workspace/Workspace.h"
 #include "Vell/ItemManager/MenuBarItemManager.h"
 #include "Vell/Profiles/ProfileManager.h"
-#include "Vell/Settings/AppSettings.h"
+#include "Vell/Settings/AppSettings/AppSettings.h"
 
 #include <QString>
 

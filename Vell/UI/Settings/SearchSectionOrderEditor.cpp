@@ -2,13 +2,13 @@
 
 #include "Platform/AppKit/SystemSymbolImage.h"
 #include "Vell/Settings/AdvancedSettings.h"
-#include "Vell/UI/AnnotationView.h"
-#include "Vell/UI/AppearanceSymbol.h"
-#include "Vell/UI/Settings/SettingsTexts.h"
-#include "Vell/UI/LocalizedText.h"
+#include "Vell/UI/Kit/AnnotationView.h"
+#include "Vell/UI/Kit/AppearanceSymbol.h"
+#include "Vell/UI/Kit/LocalizedText.h"
+#include "Vell/UI/Kit/SettingsDivider.h"
+#include "Vell/UI/Kit/SettingsTexts.h"
+#include "Vell/UI/Kit/ZelMetrics.h"
 #include "Vell/UI/Settings/SearchSectionOrder.h"
-#include "Vell/UI/SettingsDivider.h"
-#include "Vell/UI/ZelMetrics.h"
 
 #include <QCheckBox>
 #include <QFrame>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Platform/Concurrency/Subscription.h"
-#include "Vell/MenuBar/MenuBarSectionName.h"
-#include "Vell/UI/AfterControlHandling.h"
+#include "Vell/UI/Kit/AfterControlHandling.h"
+#include "Vell/Vocabulary/MenuBarSectionName.h"
 
 #include <QWidget>
 

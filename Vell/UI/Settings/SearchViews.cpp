@@ -2,13 +2,13 @@
 
 #include "Platform/AppKit/SystemSymbolImage.h"
 #include "Vell/Foundation/IconResource.h"
-#include "Vell/UI/AppearanceStyleSheet.h"
-#include "Vell/UI/LabelColors.h"
-#include "Vell/UI/LabelColour.h"
-#include "Vell/UI/LineLimitedLabel.h"
-#include "Vell/UI/LocalizedText.h"
-#include "Vell/UI/SharedFonts.h"
-#include "Vell/UI/ZelMetrics.h"
+#include "Vell/UI/Kit/AppearanceStyleSheet.h"
+#include "Vell/UI/Kit/LabelColors.h"
+#include "Vell/UI/Kit/LabelColour.h"
+#include "Vell/UI/Kit/LineLimitedLabel.h"
+#include "Vell/UI/Kit/LocalizedText.h"
+#include "Vell/UI/Kit/SharedFonts.h"
+#include "Vell/UI/Kit/ZelMetrics.h"
 
 #include <QAbstractButton>
 #include <QEvent>

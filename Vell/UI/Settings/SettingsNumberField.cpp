@@ -1,7 +1,7 @@
 #include "Vell/UI/Settings/SettingsNumberField.h"
 
-#include "Vell/UI/SharedFonts.h"
-#include "Vell/UI/ZelMetrics.h"
+#include "Vell/UI/Kit/SharedFonts.h"
+#include "Vell/UI/Kit/ZelMetrics.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>

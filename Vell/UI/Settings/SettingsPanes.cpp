@@ -1,6 +1,6 @@
 #include "Vell/UI/Settings/SettingsPanes.h"
 
-#include "Vell/UI/LocalizedText.h"
+#include "Vell/UI/Kit/LocalizedText.h"
 
 #include <QLabel>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Platform/Concurrency/Subscription.h"
-#include "Vell/UI/AfterControlHandling.h"
+#include "Vell/UI/Kit/AfterControlHandling.h"
 #include "Vell/UI/Settings/SearchModel.h"
 #include "Vell/UI/Settings/SettingsPanes.h"
 #include "Vell/UI/Settings/SettingsViewModel.h"

@@ -2,9 +2,9 @@
 
 #include "Platform/Concurrency/Observable.h"
 #include "Platform/Concurrency/SubscriptionSet.h"
-#include "Vell/UI/AfterControlHandling.h"
-#include "Vell/UI/LayoutBarsSection.h"
-#include "Vell/UI/LayoutResetControls.h"
+#include "Vell/UI/Kit/AfterControlHandling.h"
+#include "Vell/UI/Layout/LayoutBarsSection.h"
+#include "Vell/UI/Layout/LayoutResetControls.h"
 
 #include <QWidget>
 

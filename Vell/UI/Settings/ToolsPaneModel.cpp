@@ -2,7 +2,7 @@
 
 #include "Platform/Concurrency/MainActor.h"
 #include "Platform/Concurrency/TaskContext.h"
-#include "Vell/UI/Settings/SettingsTexts.h"
+#include "Vell/UI/Kit/SettingsTexts.h"
 
 #include <exception>
 

@@ -1,14 +1,15 @@
 #include "Vell/UI/Settings/TriggerSourcesSections.h"
 
-#include "Vell/UI/SettingsDivider.h"
-#include "Vell/Automation/TriggerFeatureFlagsManager.h"
-#include "Vell/UI/AppearanceSymbol.h"
-#include "Vell/UI/LabelColors.h"
-#include "Vell/UI/LocalizedText.h"
-#include "Vell/UI/Settings/SettingsTexts.h"
-#include "Vell/UI/SharedFonts.h"
-#include "Vell/UI/ZelControlRow.h"
-#include "Vell/UI/ZelMetrics.h"
+#include "Platform/AppKit/SystemSymbolImage.h"
+#include "Vell/Automation/FeatureFlags/TriggerFeatureFlagsManager.h"
+#include "Vell/UI/Kit/AppearanceSymbol.h"
+#include "Vell/UI/Kit/LabelColors.h"
+#include "Vell/UI/Kit/LocalizedText.h"
+#include "Vell/UI/Kit/SettingsDivider.h"
+#include "Vell/UI/Kit/SettingsTexts.h"
+#include "Vell/UI/Kit/SharedFonts.h"
+#include "Vell/UI/Kit/ZelControlRow.h"
+#include "Vell/UI/Kit/ZelMetrics.h"
 
 #include <QCheckBox>
 #include <QFrame>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Platform/Concurrency/SubscriptionSet.h"
-#include "Vell/Automation/TriggerFeature.h"
-#include "Vell/UI/ZelSection.h"
+#include "Vell/Automation/FeatureFlags/TriggerFeature.h"
+#include "Vell/UI/Kit/ZelSection.h"
 
 #include <optional>
 #include <string_view>

@@ -3,10 +3,10 @@
 #include "Platform/AppKit/MacButtonStyle.h"
 #include "Platform/Bundle/LocalizedFormat.h"
 #include "Vell/Foundation/BundleProperties.h"
-#include "Vell/UI/AfterControlHandling.h"
-#include "Vell/UI/LocalizedText.h"
-#include "Vell/UI/SharedFonts.h"
-#include "Vell/UI/ZelMetrics.h"
+#include "Vell/UI/Kit/AfterControlHandling.h"
+#include "Vell/UI/Kit/LocalizedText.h"
+#include "Vell/UI/Kit/SharedFonts.h"
+#include "Vell/UI/Kit/ZelMetrics.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

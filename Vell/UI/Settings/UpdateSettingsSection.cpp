@@ -1,11 +1,12 @@
 #include "Vell/UI/Settings/UpdateSettingsSection.h"
 
-#include "Vell/UI/AppearanceSymbol.h"
-#include "Vell/UI/LocalizedText.h"
-#include "Vell/UI/Settings/SettingsGlassButtonStyle.h"
+#include "Platform/AppKit/SystemSymbolImage.h"
+#include "Vell/UI/Kit/AppearanceSymbol.h"
+#include "Vell/UI/Kit/LocalizedText.h"
+#include "Vell/UI/Kit/SettingsGlassButtonStyle.h"
+#include "Vell/UI/Kit/SharedFonts.h"
+#include "Vell/UI/Kit/ZelControlRow.h"
 #include "Vell/UI/Settings/UpdateSettingsSource.h"
-#include "Vell/UI/SharedFonts.h"
-#include "Vell/UI/ZelControlRow.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

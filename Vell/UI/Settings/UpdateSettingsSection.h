@@ -2,7 +2,7 @@
 
 #include "Platform/Concurrency/Clock.h"
 #include "Platform/Concurrency/SubscriptionSet.h"
-#include "Vell/UI/ZelSection.h"
+#include "Vell/UI/Kit/ZelSection.h"
 
 #include <QLocale>
 #include <QString>

@@ -2,13 +2,13 @@
 
 #include "Platform/Bundle/LocalizedFormat.h"
 #include "Vell/Foundation/BundleProperties.h"
-#include "Vell/UI/AnnotationView.h"
-#include "Vell/UI/LocalizedText.h"
-#include "Vell/UI/Settings/SettingsTexts.h"
-#include "Vell/UI/ZelControlRow.h"
-#include "Vell/UI/ZelPicker.h"
-#include "Vell/UI/ZelSlider.h"
-#include "Vell/UI/ZelSliderModel.h"
+#include "Vell/UI/Kit/AnnotationView.h"
+#include "Vell/UI/Kit/LocalizedText.h"
+#include "Vell/UI/Kit/SettingsTexts.h"
+#include "Vell/UI/Kit/ZelControlRow.h"
+#include "Vell/UI/Kit/ZelPicker.h"
+#include "Vell/UI/Kit/ZelSlider.h"
+#include "Vell/UI/Kit/ZelSliderModel.h"
 
 #include <QCheckBox>
 #include <QEvent>

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "Platform/Bundle/Bundle.h"
-#include "Vell/UI/ViewBinding.h"
-#include "Vell/UI/ZelBarOptionBindings.h"
-#include "Vell/ZelBar/ZelBarLayout.h"
-#include "Vell/ZelBar/ZelBarLocation.h"
+#include "Vell/Foundation/ViewBinding.h"
+#include "Vell/UI/Settings/ZelBarOptionBindings.h"
+#include "Vell/Vocabulary/ZelBarLayout.h"
+#include "Vell/Vocabulary/ZelBarLocation.h"
 
 #include <QWidget>
 

@@ -5,13 +5,13 @@
 #include "Platform/Graphics/NSImage.h"
 #include "Vell/Foundation/ImageResizing.h"
 #include "Vell/Foundation/StatusItemButtonImage.h"
-#include "Vell/ItemManager/ControlItems/ControlItemImageCoding.h"
 #include "Vell/Settings/GeneralSettings.h"
-#include "Vell/UI/AnnotationView.h"
-#include "Vell/UI/LocalizedText.h"
-#include "Vell/UI/Settings/SettingsPaneRows.h"
+#include "Vell/UI/Kit/AnnotationView.h"
+#include "Vell/UI/Kit/LocalizedText.h"
+#include "Vell/UI/Kit/SettingsPaneRows.h"
+#include "Vell/UI/Kit/ZelMenu.h"
 #include "Vell/UI/Settings/ZelIconImport.h"
-#include "Vell/UI/ZelMenu.h"
+#include "Vell/Vocabulary/ControlItemImageCoding.h"
 
 #include <QCheckBox>
 #include <QEvent>

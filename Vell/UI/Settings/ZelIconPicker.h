@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Platform/Concurrency/SubscriptionSet.h"
-#include "Vell/UI/AfterControlHandling.h"
-#include "Vell/ItemManager/ControlItems/ControlItemImageSet.h"
+#include "Vell/UI/Kit/AfterControlHandling.h"
+#include "Vell/Vocabulary/ControlItemImageSet.h"
 
 #include <QImage>
 #include <QPointer>

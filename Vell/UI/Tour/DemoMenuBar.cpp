@@ -1,8 +1,8 @@
 #include "Vell/UI/Tour/DemoMenuBar.h"
 
 #include "Platform/AppKit/SystemSymbolImage.h"
-#include "Vell/UI/GlassIconBubble.h"
-#include "Vell/UI/SharedFonts.h"
+#include "Vell/UI/Kit/GlassIconBubble.h"
+#include "Vell/UI/Kit/SharedFonts.h"
 
 #include <QLinearGradient>
 #include <QLocale>

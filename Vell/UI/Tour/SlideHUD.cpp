@@ -1,6 +1,6 @@
 #include "Vell/UI/Tour/SlideHUD.h"
 
-#include "Vell/UI/ZelMetrics.h"
+#include "Vell/UI/Kit/ZelMetrics.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

@@ -2,14 +2,14 @@
 
 #include "Platform/AppKit/SystemSymbolImage.h"
 #include "Platform/Bundle/StringCatalog.h"
-#include "Vell/UI/AppearTransition.h"
-#include "Vell/UI/LabelColors.h"
-#include "Vell/UI/LabelColour.h"
-#include "Vell/UI/SharedFonts.h"
+#include "Vell/UI/Kit/AppearTransition.h"
+#include "Vell/UI/Kit/LabelColors.h"
+#include "Vell/UI/Kit/LabelColour.h"
+#include "Vell/UI/Kit/SharedFonts.h"
+#include "Vell/UI/Kit/ZelMetrics.h"
 #include "Vell/UI/Tour/DemoMenuBar.h"
 #include "Vell/UI/Tour/SlideHUD.h"
 #include "Vell/UI/Tour/TourMockupModels.h"
-#include "Vell/UI/ZelMetrics.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

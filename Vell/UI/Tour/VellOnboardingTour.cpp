@@ -1,12 +1,12 @@
 #include "Vell/UI/Tour/VellOnboardingTour.h"
 
 #include "Platform/AppKit/MacButtonStyle.h"
-#include "Vell/UI/AppearTransition.h"
-#include "Vell/UI/SharedFonts.h"
+#include "Vell/UI/Kit/AppearTransition.h"
+#include "Vell/UI/Kit/SharedFonts.h"
+#include "Vell/UI/Kit/VisualEffectBackground.h"
+#include "Vell/UI/Kit/ZelMetrics.h"
 #include "Vell/UI/Tour/TourMockupViews.h"
 #include "Vell/UI/Tour/VellWelcomeMockup.h"
-#include "Vell/UI/VisualEffectBackground.h"
-#include "Vell/UI/ZelMetrics.h"
 
 #include <QLabel>
 #include <QMargins>

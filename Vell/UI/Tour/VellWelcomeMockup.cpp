@@ -2,7 +2,7 @@
 
 #include "Platform/AppKit/ImageResource.h"
 #include "Platform/Host/Host.h"
-#include "Vell/UI/GlassIconBubble.h"
+#include "Vell/UI/Kit/GlassIconBubble.h"
 #include "Vell/UI/Tour/OrbitGeometry.h"
 #include "Vell/UI/Tour/VellWelcomeModel.h"
 

@@ -1,12 +1,12 @@
 #include "Vell/UI/Triggers/AttentionConditionEditor.h"
 
-#include "Vell/UI/LabelColors.h"
-#include "Vell/UI/LocalizedText.h"
-#include "Vell/UI/Settings/SettingsTexts.h"
-#include "Vell/UI/SharedFonts.h"
+#include "Vell/UI/Kit/LabelColors.h"
+#include "Vell/UI/Kit/LocalizedText.h"
+#include "Vell/UI/Kit/SettingsTexts.h"
+#include "Vell/UI/Kit/SharedFonts.h"
+#include "Vell/UI/Kit/ZelMetrics.h"
 #include "Vell/UI/Triggers/ConditionPayloadAccess.h"
 #include "Vell/UI/Triggers/WatchedItemPicker.h"
-#include "Vell/UI/ZelMetrics.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Vell/Automation/TriggerCondition.h"
+#include "Vell/Foundation/ViewBinding.h"
 #include "Vell/UI/Triggers/TriggerOptions.h"
-#include "Vell/UI/ViewBinding.h"
 
 #include <QWidget>
 

@@ -1,8 +1,8 @@
 #include "Vell/UI/Triggers/BluetoothDevicePicker.h"
 
-#include "Vell/UI/LocalizedText.h"
+#include "Vell/UI/Kit/LocalizedText.h"
+#include "Vell/UI/Kit/ZelMetrics.h"
 #include "Vell/UI/Triggers/CommitTextField.h"
-#include "Vell/UI/ZelMetrics.h"
 
 #include <QVBoxLayout>
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Platform/Concurrency/Subscription.h"
+#include "Vell/Foundation/ViewBinding.h"
 #include "Vell/UI/Triggers/TriggerFieldFocus.h"
-#include "Vell/UI/ViewBinding.h"
 
 #include <string>
 

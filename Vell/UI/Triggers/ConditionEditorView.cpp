@@ -1,10 +1,10 @@
 #include "Vell/UI/Triggers/ConditionEditorView.h"
 
-#include "Vell/UI/LocalizedText.h"
+#include "Vell/UI/Kit/LocalizedText.h"
+#include "Vell/UI/Kit/ZelMetrics.h"
+#include "Vell/UI/Kit/ZelPicker.h"
 #include "Vell/UI/Triggers/ConditionMenus.h"
 #include "Vell/UI/Triggers/ConditionValueControls.h"
-#include "Vell/UI/ZelMetrics.h"
-#include "Vell/UI/ZelPicker.h"
 
 #include <QVBoxLayout>
 

@@ -2,8 +2,8 @@
 
 #include "Vell/Automation/ThermalLevel.h"
 #include "Vell/Automation/TriggerConditionKind.h"
+#include "Vell/UI/Kit/ZelPicker.h"
 #include "Vell/UI/Triggers/TriggerOptions.h"
-#include "Vell/UI/ZelPicker.h"
 
 #include <string>
 #include <vector>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Vell/Automation/TriggerCondition.h"
-#include "Vell/UI/ViewBinding.h"
+#include "Vell/Foundation/ViewBinding.h"
 
 #include <cstdint>
 #include <set>

@@ -1,11 +1,13 @@
 #include "Vell/UI/Triggers/ConditionValueControls.h"
 
 #include "Vell/Automation/UserCalendar.h"
-#include "Vell/UI/LabelColors.h"
-#include "Vell/UI/LabelColour.h"
-#include "Vell/UI/LocalizedText.h"
-#include "Vell/UI/Settings/SettingsTexts.h"
-#include "Vell/UI/SharedFonts.h"
+#include "Vell/UI/Kit/LabelColors.h"
+#include "Vell/UI/Kit/LabelColour.h"
+#include "Vell/UI/Kit/LocalizedText.h"
+#include "Vell/UI/Kit/SettingsTexts.h"
+#include "Vell/UI/Kit/SharedFonts.h"
+#include "Vell/UI/Kit/ZelControlRow.h"
+#include "Vell/UI/Kit/ZelSlider.h"
 #include "Vell/UI/Triggers/AttentionConditionEditor.h"
 #include "Vell/UI/Triggers/BluetoothDevicePicker.h"
 #include "Vell/UI/Triggers/CommitTextField.h"
@@ -15,8 +17,6 @@
 #include "Vell/UI/Triggers/ImageConditionEditor.h"
 #include "Vell/UI/Triggers/ScheduleWeekdayPicker.h"
 #include "Vell/UI/Triggers/ScriptConditionEditor.h"
-#include "Vell/UI/ZelControlRow.h"
-#include "Vell/UI/ZelSlider.h"
 #include "Vell/UI/Triggers/TriggerConditionHelpers.h"
 
 #include <QBoxLayout>

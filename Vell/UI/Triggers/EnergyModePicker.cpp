@@ -1,6 +1,6 @@
 #include "Vell/UI/Triggers/EnergyModePicker.h"
 
-#include "Vell/UI/LocalizedText.h"
+#include "Vell/UI/Kit/LocalizedText.h"
 
 #include <algorithm>
 

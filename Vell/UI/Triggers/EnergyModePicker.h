@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Vell/Automation/EnergyModeMatch.h"
-#include "Vell/UI/ViewBinding.h"
-#include "Vell/UI/ZelPicker.h"
+#include "Vell/Foundation/ViewBinding.h"
+#include "Vell/UI/Kit/ZelPicker.h"
 
 #include <string_view>
 #include <vector>

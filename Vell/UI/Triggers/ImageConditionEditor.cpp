@@ -1,17 +1,17 @@
 #include "Vell/UI/Triggers/ImageConditionEditor.h"
 
-#include "Vell/UI/LabelColors.h"
-#include "Vell/UI/LabelColour.h"
-#include "Vell/UI/LocalizedText.h"
-#include "Vell/UI/Settings/SettingsGlassButtonStyle.h"
-#include "Vell/UI/Settings/SettingsTexts.h"
-#include "Vell/UI/SharedFonts.h"
+#include "Vell/UI/Kit/LabelColors.h"
+#include "Vell/UI/Kit/LabelColour.h"
+#include "Vell/UI/Kit/LocalizedText.h"
+#include "Vell/UI/Kit/SettingsGlassButtonStyle.h"
+#include "Vell/UI/Kit/SettingsTexts.h"
+#include "Vell/UI/Kit/SharedFonts.h"
+#include "Vell/UI/Kit/ZelMetrics.h"
+#include "Vell/UI/Kit/ZelPicker.h"
 #include "Vell/UI/Triggers/ConditionPayloadAccess.h"
 #include "Vell/UI/Triggers/ImageConditionFields.h"
 #include "Vell/UI/Triggers/ReferenceIconPreview.h"
 #include "Vell/UI/Triggers/WatchedItemPicker.h"
-#include "Vell/UI/ZelMetrics.h"
-#include "Vell/UI/ZelPicker.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -4,7 +4,7 @@
 #include "Platform/Concurrency/Task.h"
 #include "Vell/Automation/ImageComparisonReference.h"
 #include "Vell/Automation/TriggerCondition.h"
-#include "Vell/UI/ViewBinding.h"
+#include "Vell/Foundation/ViewBinding.h"
 
 #include <functional>
 #include <map>

@@ -1,14 +1,14 @@
 #include "Vell/UI/Triggers/ScriptConditionEditor.h"
 
 #include "Platform/Bundle/StringCatalog.h"
-#include "Vell/UI/LabelColors.h"
-#include "Vell/UI/LocalizedText.h"
-#include "Vell/UI/Settings/SettingsGlassButtonStyle.h"
-#include "Vell/UI/Settings/SettingsTexts.h"
-#include "Vell/UI/SharedFonts.h"
+#include "Vell/UI/Kit/LabelColors.h"
+#include "Vell/UI/Kit/LocalizedText.h"
+#include "Vell/UI/Kit/SettingsGlassButtonStyle.h"
+#include "Vell/UI/Kit/SettingsTexts.h"
+#include "Vell/UI/Kit/SharedFonts.h"
+#include "Vell/UI/Kit/ZelMetrics.h"
 #include "Vell/UI/Triggers/CommitTextField.h"
 #include "Vell/UI/Triggers/ConditionPayloadAccess.h"
-#include "Vell/UI/ZelMetrics.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "Vell/Automation/TriggerCondition.h"
+#include "Vell/Foundation/ViewBinding.h"
 #include "Vell/UI/Triggers/ScriptFilePanel.h"
 #include "Vell/UI/Triggers/TriggerFieldFocus.h"
-#include "Vell/UI/ViewBinding.h"
 
 #include <QWidget>
 

@@ -2,8 +2,8 @@
 
 #include "Vell/Automation/MenuBarItemTrigger.h"
 #include "Vell/Automation/TriggerConditionKind.h"
-#include "Vell/UI/ViewBinding.h"
-#include "Vell/UI/ZelPicker.h"
+#include "Vell/Foundation/ViewBinding.h"
+#include "Vell/UI/Kit/ZelPicker.h"
 
 #include <cstddef>
 #include <vector>

@@ -1,8 +1,8 @@
 #include "Vell/UI/Triggers/TriggerConditionNotes.h"
 
 #include "Platform/Bundle/LocalizedFormat.h"
-#include "Vell/UI/LocaleListText.h"
 #include "Platform/Bundle/StringCatalog.h"
+#include "Vell/UI/Kit/LocaleListText.h"
 #include "Vell/UI/Triggers/TriggerTargetChoices.h"
 
 namespace vell {

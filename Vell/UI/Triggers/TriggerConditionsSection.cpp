@@ -1,19 +1,19 @@
 #include "Vell/UI/Triggers/TriggerConditionsSection.h"
 
 #include "Platform/AppKit/SystemSymbolImage.h"
-#include "Vell/UI/LabelColors.h"
-#include "Vell/UI/LocalizedText.h"
-#include "Vell/UI/MemberBinding.h"
-#include "Vell/UI/Settings/SettingsTexts.h"
-#include "Vell/UI/SettingsDivider.h"
-#include "Vell/UI/SharedFonts.h"
-#include "Vell/UI/SymbolButton.h"
+#include "Vell/Foundation/MemberBinding.h"
+#include "Vell/UI/Kit/LabelColors.h"
+#include "Vell/UI/Kit/LocalizedText.h"
+#include "Vell/UI/Kit/SettingsDivider.h"
+#include "Vell/UI/Kit/SettingsTexts.h"
+#include "Vell/UI/Kit/SharedFonts.h"
+#include "Vell/UI/Kit/SymbolButton.h"
+#include "Vell/UI/Kit/ZelMetrics.h"
+#include "Vell/UI/Kit/ZelPicker.h"
 #include "Vell/UI/Triggers/ConditionEditorView.h"
 #include "Vell/UI/Triggers/ConditionValueControls.h"
 #include "Vell/UI/Triggers/TriggerConditionList.h"
 #include "Vell/UI/Triggers/TriggerConditionNotes.h"
-#include "Vell/UI/ZelMetrics.h"
-#include "Vell/UI/ZelPicker.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

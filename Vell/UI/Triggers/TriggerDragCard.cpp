@@ -1,10 +1,10 @@
 #include "Vell/UI/Triggers/TriggerDragCard.h"
 
 #include "Platform/AppKit/SystemSymbolImage.h"
-#include "Vell/UI/LabelColors.h"
-#include "Vell/UI/SharedFonts.h"
+#include "Vell/UI/Kit/LabelColors.h"
+#include "Vell/UI/Kit/SharedFonts.h"
+#include "Vell/UI/Kit/ZelMetrics.h"
 #include "Vell/UI/Triggers/TriggerStatusTexts.h"
-#include "Vell/UI/ZelMetrics.h"
 
 #include <QApplication>
 #include <QFontMetrics>

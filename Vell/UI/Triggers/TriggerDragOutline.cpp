@@ -1,8 +1,8 @@
 #include "Vell/UI/Triggers/TriggerDragOutline.h"
 
-#include "Vell/UI/EaseInOut.h"
-#include "Vell/UI/LabelColors.h"
-#include "Vell/UI/ZelMetrics.h"
+#include "Vell/UI/Kit/EaseInOut.h"
+#include "Vell/UI/Kit/LabelColors.h"
+#include "Vell/UI/Kit/ZelMetrics.h"
 
 #include <QEvent>
 #include <QPainter>

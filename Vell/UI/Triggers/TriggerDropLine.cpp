@@ -1,6 +1,6 @@
 #include "Vell/UI/Triggers/TriggerDropLine.h"
 
-#include "Vell/UI/LabelColors.h"
+#include "Vell/UI/Kit/LabelColors.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QPainter>

@@ -1,7 +1,7 @@
 #include "Vell/UI/Triggers/TriggerGating.h"
 
+#include "Vell/Automation/FeatureFlags/TriggerFeatureFlagsManager.h"
 #include "Vell/Automation/MenuBarItemTriggersManager.h"
-#include "Vell/Automation/TriggerFeatureFlagsManager.h"
 
 #include <map>
 

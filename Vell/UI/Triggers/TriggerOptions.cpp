@@ -1,6 +1,6 @@
 #include "Vell/UI/Triggers/TriggerOptions.h"
 
-#include "Vell/ItemManager/DisplayNameOrder.h"
+#include "Vell/ItemManager/Common/DisplayNameOrder.h"
 
 #include <algorithm>
 #include <map>

@@ -4,8 +4,8 @@
 #include "Platform/Concurrency/Observable.h"
 #include "Platform/Concurrency/Task.h"
 #include "Platform/Concurrency/TaskHandle.h"
+#include "Vell/Foundation/ViewBinding.h"
 #include "Vell/UI/Triggers/TriggerDropIndicator.h"
-#include "Vell/UI/ViewBinding.h"
 
 #include <memory>
 #include <optional>

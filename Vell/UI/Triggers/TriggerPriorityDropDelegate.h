@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Platform/AppKit/DraggingSession.h"
+#include "Vell/Foundation/ViewBinding.h"
 #include "Vell/UI/Triggers/TriggerDropIndicator.h"
-#include "Vell/UI/ViewBinding.h"
 
 #include <optional>
 

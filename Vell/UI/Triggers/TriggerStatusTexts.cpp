@@ -1,6 +1,6 @@
 #include "Vell/UI/Triggers/TriggerStatusTexts.h"
 
-#include "Vell/UI/LabelColors.h"
+#include "Vell/UI/Kit/LabelColors.h"
 
 #include <array>
 #include <cstddef>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "Vell/Automation/MenuBarItemTrigger.h"
+#include "Vell/Foundation/ViewBinding.h"
+#include "Vell/UI/Kit/ZelPicker.h"
 #include "Vell/UI/Triggers/TriggerOptions.h"
-#include "Vell/UI/ViewBinding.h"
-#include "Vell/UI/ZelPicker.h"
 
 #include <cstddef>
 #include <optional>

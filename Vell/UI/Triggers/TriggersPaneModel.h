@@ -9,12 +9,12 @@
 #include "Vell/Automation/MenuBarItemTrigger.h"
 #include "Vell/Automation/MenuBarItemTriggerRuntimeStatus.h"
 #include "Vell/Automation/TriggerConditionKind.h"
+#include "Vell/Foundation/ViewBinding.h"
 #include "Vell/UI/Triggers/ConditionEditorSources.h"
 #include "Vell/UI/Triggers/TriggerFieldFocus.h"
 #include "Vell/UI/Triggers/TriggerListDisplayMode.h"
 #include "Vell/UI/Triggers/TriggerOptions.h"
 #include "Vell/UI/Triggers/TriggerPriorityDrag.h"
-#include "Vell/UI/ViewBinding.h"
 
 #include <cstddef>
 #include <functional>

@@ -2,16 +2,16 @@
 
 #include "Platform/Concurrency/Executor.h"
 #include "Vell/Automation/MenuBarItemTriggersManager.h"
-#include "Vell/UI/AppearanceSymbol.h"
-#include "Vell/UI/LabelColors.h"
-#include "Vell/UI/LocalizedText.h"
-#include "Vell/UI/Settings/SettingsTexts.h"
-#include "Vell/UI/SharedFonts.h"
-#include "Vell/UI/SymbolButton.h"
+#include "Vell/UI/Kit/AppearanceSymbol.h"
+#include "Vell/UI/Kit/LabelColors.h"
+#include "Vell/UI/Kit/LocalizedText.h"
+#include "Vell/UI/Kit/SettingsTexts.h"
+#include "Vell/UI/Kit/SharedFonts.h"
+#include "Vell/UI/Kit/SymbolButton.h"
+#include "Vell/UI/Kit/ZelForm.h"
+#include "Vell/UI/Kit/ZelMetrics.h"
+#include "Vell/UI/Kit/ZelSection.h"
 #include "Vell/UI/Triggers/TriggerRow.h"
-#include "Vell/UI/ZelForm.h"
-#include "Vell/UI/ZelMetrics.h"
-#include "Vell/UI/ZelSection.h"
 
 
 #include <QButtonGroup>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Platform/Concurrency/SubscriptionSet.h"
-#include "Vell/UI/AfterControlHandling.h"
+#include "Vell/UI/Kit/AfterControlHandling.h"
 #include "Vell/UI/Triggers/TriggerPriorityDropDelegate.h"
 #include "Vell/UI/Triggers/TriggersPaneModel.h"
 

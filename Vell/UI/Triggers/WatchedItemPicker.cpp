@@ -1,7 +1,7 @@
 #include "Vell/UI/Triggers/WatchedItemPicker.h"
 
 #include "Platform/Bundle/StringCatalog.h"
-#include "Vell/UI/LocalizedText.h"
+#include "Vell/UI/Kit/LocalizedText.h"
 #include "Vell/UI/Triggers/TriggerTargetChoices.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "Vell/Foundation/ViewBinding.h"
+#include "Vell/UI/Kit/ZelPicker.h"
 #include "Vell/UI/Triggers/TriggerOptions.h"
-#include "Vell/UI/ViewBinding.h"
-#include "Vell/UI/ZelPicker.h"
 
 #include <string>
 #include <vector>

@@ -1,10 +1,10 @@
 #include "Vell/App/AppDelegate.h"
 #include "Vell/MenuBar/MenuBarManager.h"
-#include "Vell/Settings/AppSettings.h"
+#include "Vell/Settings/AppSettings/AppSettings.h"
 #include "Vell/URLScheme/SettingsURIWhitelist.h"
+#include "tests/Support/OffscreenApplication.h"
 #include "tests/Vell/App/AppStateFixture.h"
 #include "tests/Vell/URLScheme/AlertAnswers.h"
-#include "tests/Support/OffscreenApplication.h"
 
 #include <gmock/gmock.h>
 

@@ -2,12 +2,12 @@
 #include "Platform/Concurrency/Publisher.h"
 #include "Platform/Concurrency/Sleep.h"
 #include "Vell/App/AppDelegate.h"
-#include "Vell/Automation/TriggerFeatureFlagsManager.h"
+#include "Vell/Automation/FeatureFlags/TriggerFeatureFlagsManager.h"
 #include "Vell/Input/Hotkey.h"
 #include "tests/Support/MenuDriver.h"
-#include "tests/Vell/App/Support/RecordingUpdater.h"
-#include "tests/Vell/App/Support/ControlItemAppFixture.h"
 #include "tests/Support/OffscreenApplication.h"
+#include "tests/Vell/App/Support/ControlItemAppFixture.h"
+#include "tests/Vell/App/Support/RecordingUpdater.h"
 
 #include <gmock/gmock.h>
 

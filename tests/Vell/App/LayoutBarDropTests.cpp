@@ -4,7 +4,7 @@
 #include "Vell/ItemGroups/MenuBarItemGroupManager.h"
 #include "Vell/Items/NonHostBundleIdentifier.h"
 #include "Vell/Items/OwnBundleIdentifier.h"
-#include "Vell/UI/GroupMoveStabilizationError.h"
+#include "Vell/UI/Layout/GroupMoveStabilizationError.h"
 #include "tests/Vell/ItemManager/TestItems.h"
 
 #include <gmock/gmock.h>

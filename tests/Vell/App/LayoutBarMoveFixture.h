@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Vell/App/AppLayoutBarItemSource.h"
-#include "Vell/UI/LayoutBarPaddingView.h"
-#include "Vell/UI/LayoutBarViewMover.h"
+#include "Vell/UI/Layout/LayoutBarPaddingView.h"
+#include "Vell/UI/Layout/LayoutBarViewMover.h"
 #include "tests/Support/DragDriver.h"
 #include "tests/Support/OffscreenApplication.h"
 #include "tests/Vell/App/Support/ItemManagerAppState.h"

@@ -1,6 +1,6 @@
 #include "tests/Vell/App/Support/ImageCacheAppFixture.h"
 
-#include "Vell/Settings/AppSettings.h"
+#include "Vell/Settings/AppSettings/AppSettings.h"
 #include "tests/Support/RunLoopWait.h"
 #include "tests/Vell/Items/Support/CaptureServiceDouble.h"
 

@@ -1,7 +1,7 @@
 #include "Platform/Defaults/UserDefaults.h"
 #include "Shared/WindowServer/Bridging.h"
 #include "Vell/App/MigrationManager.h"
-#include "Vell/Settings/DisplaySettingsCoding.h"
+#include "Vell/Vocabulary/DisplaySettingsCoding.h"
 #include "tests/Simulator/SimulatedMacFixture.h"
 #include "tests/Support/CategoryLogLines.h"
 #include "tests/Support/StandardDefaults.h"

@@ -1,7 +1,7 @@
 #include "Platform/Notifications/NotificationCenter.h"
 #include "Simulator/Protocol/CallNames.h"
 #include "Vell/App/AppState.h"
-#include "Vell/ItemManager/EventError.h"
+#include "Vell/ItemManager/Common/EventError.h"
 #include "tests/Support/RunLoopWait.h"
 #include "tests/Vell/App/Support/ItemManagerAppState.h"
 #include "tests/Vell/ItemManager/ReportLog.h"

@@ -1,5 +1,5 @@
 #include "Vell/App/AppState.h"
-#include "Vell/Settings/AppSettings.h"
+#include "Vell/Settings/AppSettings/AppSettings.h"
 #include "Vell/UI/PermissionsWindow.h"
 #include "Vell/UI/PermissionsWindowModel.h"
 #include "Vell/UI/Tour/VellOnboardingTour.h"

@@ -4,6 +4,7 @@
 #include "Platform/Screens/ScreenCoordinates.h"
 #include "Vell/App/AppDelegate.h"
 #include "Vell/MenuBar/MenuBarScreens.h"
+#include "Vell/UI/MenuBarEditorPanels.h"
 #include "Vell/Windowing/WindowLayer.h"
 #include "tests/Support/MenuDriver.h"
 #include "tests/Support/OffscreenApplication.h"
@@ -166,6 +167,9 @@ TEST_F(SecondaryContextMenuTest, TheMenuOpensAtTheClickInTheWindowServersSpace) 
 }
 
 TEST_F(SecondaryContextMenuTest, TheEditorsOpenOnTheActiveMenuBarsScreenFromAnAnchorThatLetsClicksThrough) {
+    auto editors = std::make_unique<MenuBarEditorPanels>();
+    MenuBarEditorPanels& panels = *editors;
+    manager().setEditors(std::move(editors));
     const Screen screen = *MenuBarScreens::activeMenuBarScreenElseMain();
     const Rect anchorFrame{Point{screen.visibleFrame.midX(), screen.visibleFrame.maxY() - 1}, Size{1, 1}};
     const auto checkAnchor = [&](const PopoverAnchorWindow& anchor, std::optional<PopoverAnchorWindow::ContentView> view) {
@@ -192,8 +196,8 @@ TEST_F(SecondaryContextMenuTest, TheEditorsOpenOnTheActiveMenuBarsScreenFromAnAn
     driver.choose({"Edit Menu Bar Layout…"});
     open();
     open();
-    MenuBarAppearanceEditorPanel& appearance = manager().appearanceEditorPanel();
-    MenuBarLayoutEditorPanel& layout = manager().layoutEditorPanel();
+    MenuBarAppearanceEditorPanel& appearance = panels.appearance();
+    MenuBarLayoutEditorPanel& layout = panels.layout();
     EXPECT_EQ(appearance.screen(), screen);
     EXPECT_EQ(layout.screen(), screen);
     checkAnchor(appearance.anchorWindow(), appearance.anchorView());

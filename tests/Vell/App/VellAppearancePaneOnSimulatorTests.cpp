@@ -1,4 +1,4 @@
-#include "Vell/MenuBar/MenuBarAppearanceCoding.h"
+#include "Vell/MenuBar/Appearance/MenuBarAppearanceCoding.h"
 #include "tests/Vell/App/Support/DefaultsData.h"
 #include "tests/Vell/App/Support/VellSettingsOnSimulatorFixture.h"
 

@@ -1,5 +1,5 @@
 #include "Platform/Coding/Json.h"
-#include "Vell/UI/ZelSlider.h"
+#include "Vell/UI/Kit/ZelSlider.h"
 #include "tests/Vell/App/Support/DefaultsData.h"
 #include "tests/Vell/App/Support/VellSettingsOnSimulatorFixture.h"
 

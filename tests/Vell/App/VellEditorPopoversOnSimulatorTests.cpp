@@ -3,7 +3,7 @@
 #include "Platform/Graphics/CGImage.h"
 #include "Platform/Graphics/Png.h"
 #include "Platform/WindowServer/WindowLevel.h"
-#include "Vell/MenuBar/MenuBarAppearanceCoding.h"
+#include "Vell/MenuBar/Appearance/MenuBarAppearanceCoding.h"
 #include "tests/Support/TabSeparated.h"
 #include "tests/Support/TemporaryFolder.h"
 #include "tests/Support/ToolProcess.h"

@@ -1,7 +1,7 @@
 #include "Platform/Graphics/Png.h"
 #include "Vell/Foundation/SettingsNavigationIdentifier.h"
 #include "Vell/ImageCache/ImageCacheFile.h"
-#include "Vell/ZelBar/ZelBarContentModel.h"
+#include "Vell/ZelBar/Views/ZelBarContentModel.h"
 #include "tests/Platform/Graphics/ImageTestSupport.h"
 #include "tests/Simulator/SimulatorProcess.h"
 #include "tests/Support/BuildTree.h"

@@ -1,5 +1,5 @@
 #include "Platform/Graphics/Png.h"
-#include "Vell/MenuBar/MenuBarAppearanceCoding.h"
+#include "Vell/MenuBar/Appearance/MenuBarAppearanceCoding.h"
 #include "tests/Simulator/SimulatorProcess.h"
 #include "tests/Support/BuildTree.h"
 #include "tests/Support/TabSeparated.h"

@@ -1,7 +1,7 @@
 #include "Platform/Bundle/Bundle.h"
 #include "Platform/Coding/Json.h"
 #include "Vell/Foundation/BundleProperties.h"
-#include "Vell/ZelBar/ZelBarContentModel.h"
+#include "Vell/ZelBar/Views/ZelBarContentModel.h"
 #include "tests/Support/BuildTree.h"
 #include "tests/Support/FileContents.h"
 #include "tests/Vell/App/Support/DefaultsData.h"

@@ -3,9 +3,9 @@
 #include "Platform/Files/UserFolders.h"
 #include "Platform/PlatformBinding.h"
 #include "Simulator/Protocol/CallNames.h"
+#include "Vell/Automation/FeatureFlags/TriggerFeatureFlagsManager.h"
 #include "Vell/Automation/FocusAssertions.h"
 #include "Vell/Automation/SystemStateMonitor.h"
-#include "Vell/Automation/TriggerFeatureFlagsManager.h"
 #include "tests/Simulator/SimulatedMacFixture.h"
 #include "tests/Support/StandardDefaults.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Platform/PlatformBinding.h"
+#include "Vell/Automation/FeatureFlags/TriggerFeatureFlagsManager.h"
 #include "Vell/Automation/SystemStateMonitor.h"
-#include "Vell/Automation/TriggerFeatureFlagsManager.h"
 #include "tests/Simulator/SimulatedMacFixture.h"
 #include "tests/Support/StandardDefaults.h"
 

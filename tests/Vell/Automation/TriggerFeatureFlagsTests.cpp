@@ -1,4 +1,4 @@
-#include "Vell/Automation/TriggerFeatureFlagsManager.h"
+#include "Vell/Automation/FeatureFlags/TriggerFeatureFlagsManager.h"
 #include "tests/Support/StandardDefaults.h"
 #include "tests/Support/VirtualTimeFixture.h"
 

@@ -1,4 +1,4 @@
-#include "Vell/Automation/TriggerFeature.h"
+#include "Vell/Automation/FeatureFlags/TriggerFeature.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "Vell/ItemManager/ControlItems/ControlItemImageSet.h"
-#include "Vell/Settings/DisplayZelBarConfiguration.h"
+#include "Vell/Vocabulary/ControlItemImageSet.h"
+#include "Vell/Vocabulary/DisplayZelBarConfiguration.h"
 
 #include <gtest/gtest.h>
 

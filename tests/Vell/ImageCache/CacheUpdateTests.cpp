@@ -1,6 +1,6 @@
 #include "tests/Vell/ImageCache/ImageCacheFixture.h"
 
-#include "Vell/Settings/AppSettings.h"
+#include "Vell/Settings/AppSettings/AppSettings.h"
 
 #include <fmt/format.h>
 

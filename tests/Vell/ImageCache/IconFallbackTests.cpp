@@ -1,4 +1,4 @@
-#include "Vell/ImageCache/MenuBarItemIconFallback.h"
+#include "Vell/Items/MenuBarItemIconFallback.h"
 
 #include "Platform/Workspace/Workspace.h"
 #include "tests/Simulator/SimulatedMacFixture.h"

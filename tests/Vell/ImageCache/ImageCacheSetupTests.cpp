@@ -3,7 +3,7 @@
 #include "Platform/ScreenCapture/ScreenCaptureKit.h"
 #include "Vell/Foundation/ScreenCapture.h"
 #include "Vell/Foundation/WindowCapture.h"
-#include "Vell/Settings/AppSettings.h"
+#include "Vell/Settings/AppSettings/AppSettings.h"
 
 #include <functional>
 #include <memory>

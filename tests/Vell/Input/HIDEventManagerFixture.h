@@ -3,7 +3,7 @@
 #include "Platform/Events/EventSystem.h"
 #include "Platform/Screens/Screens.h"
 #include "Simulator/Model/ApplicationMenus.h"
-#include "Vell/Input/HIDEventManager.h"
+#include "Vell/Input/HIDEvents/HIDEventManager.h"
 #include "Vell/ItemManager/ControlItems/ControlItem.h"
 #include "tests/Support/OffscreenApplication.h"
 #include "tests/Vell/ItemManager/DividersOnBarFixture.h"

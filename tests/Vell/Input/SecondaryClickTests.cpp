@@ -4,7 +4,7 @@
 #include "Vell/Foundation/WindowCapture.h"
 #include "Vell/ItemManager/ItemCache/ItemCache.h"
 #include "Vell/Settings/GeneralSettings.h"
-#include "Vell/UI/CustomTooltipPanel.h"
+#include "Vell/UI/Kit/CustomTooltipPanel.h"
 #include "tests/Support/MenuDriver.h"
 #include "tests/Support/OffscreenApplication.h"
 #include "tests/Vell/Input/HIDEventManagerFixture.h"

@@ -1,7 +1,7 @@
 #include "Platform/AppKit/Menu.h"
 #include "Platform/AppKit/MenuPresenter.h"
 #include "Vell/Settings/GeneralSettings.h"
-#include "Vell/Settings/RehideStrategy.h"
+#include "Vell/Vocabulary/RehideStrategy.h"
 #include "Vell/ZelBar/ZelBarPanel.h"
 #include "tests/Vell/Input/HIDEventManagerFixture.h"
 

@@ -2,9 +2,9 @@
 
 #include "Platform/Notifications/NotificationCenter.h"
 #include "Platform/XPC/XPCSession.h"
-#include "Vell/ItemManager/EventError.h"
+#include "Vell/ItemManager/Common/EventError.h"
 #include "Vell/Items/PellisConnection.h"
-#include "Vell/Settings/AppSettings.h"
+#include "Vell/Settings/AppSettings/AppSettings.h"
 #include "tests/Support/CategoryLogLines.h"
 #include "tests/Vell/ItemManager/ItemManagerAssembly.h"
 #include "tests/Vell/ItemManager/TestItems.h"

@@ -1,7 +1,7 @@
 #include "Platform/Notifications/NotificationCenter.h"
 #include "Platform/PlatformBinding.h"
 #include "Platform/Simulated/SimulatedPlatform.h"
-#include "Vell/Settings/AppSettings.h"
+#include "Vell/Settings/AppSettings/AppSettings.h"
 #include "tests/Simulator/SimulatorProcess.h"
 #include "tests/Support/RunLoopWait.h"
 #include "tests/Support/StandardDefaults.h"

@@ -2,7 +2,7 @@
 
 #include "Vell/MenuBar/MenuBarManager.h"
 #include "Vell/Profiles/ProfileManager.h"
-#include "Vell/Settings/AppSettings.h"
+#include "Vell/Settings/AppSettings/AppSettings.h"
 #include "tests/Vell/Input/RecordingHotkeyResponder.h"
 #include "tests/Vell/ItemManager/ControlItemTestBase.h"
 #include "tests/Vell/ItemManager/ItemManagerAssembly.h"

@@ -1,7 +1,7 @@
 #include "Platform/Bundle/Bundle.h"
 #include "Platform/Graphics/GraphicsContext.h"
 #include "Platform/Graphics/NSImage.h"
-#include "Vell/ItemManager/ControlItems/ControlItemImageSet.h"
+#include "Vell/Vocabulary/ControlItemImageSet.h"
 #include "tests/Vell/ItemManager/TestPictures.h"
 
 #include <QImage>

@@ -1,7 +1,7 @@
-#include "Vell/ItemManager/EventError.h"
+#include "Vell/ItemManager/Common/EventError.h"
 #include "Vell/ItemManager/MenuBarItemManager.h"
-#include "tests/Vell/Items/EnumerationFixture.h"
 #include "tests/Vell/ItemManager/ItemManagerDependencies.h"
+#include "tests/Vell/Items/EnumerationFixture.h"
 
 #include <gtest/gtest.h>
 

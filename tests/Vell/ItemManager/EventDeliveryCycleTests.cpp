@@ -1,7 +1,7 @@
 #include "Platform/Concurrency/CancellationError.h"
 #include "Platform/Log/SystemLog.h"
 #include "Vell/Input/EventTap.h"
-#include "Vell/ItemManager/EventError.h"
+#include "Vell/ItemManager/Common/EventError.h"
 #include "tests/Vell/ItemManager/MenuBarItemManagerFixture.h"
 
 #include <gmock/gmock.h>

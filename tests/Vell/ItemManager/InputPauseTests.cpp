@@ -1,5 +1,5 @@
 #include "Platform/Concurrency/CancellationError.h"
-#include "Vell/ItemManager/EventError.h"
+#include "Vell/ItemManager/Common/EventError.h"
 #include "tests/Vell/ItemManager/MenuBarItemManagerFixture.h"
 
 #include <gmock/gmock.h>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Vell/ItemManager/Layout/LayoutStoreValues.h"
-#include "Vell/Settings/AppSettings.h"
+#include "Vell/Settings/AppSettings/AppSettings.h"
 #include "tests/Support/CategoryLogLines.h"
 #include "tests/Vell/ItemManager/ItemManagerAssembly.h"
 #include "tests/Vell/ItemManager/ReportLog.h"

@@ -8,17 +8,17 @@
 #include "Vell/Foundation/ApplicationActions.h"
 #include "Vell/Foundation/SpaceInfo.h"
 #include "Vell/ImageCache/MenuBarItemImageCache.h"
-#include "Vell/Input/HIDEventManager.h"
+#include "Vell/ImageCache/MenuBarPictureContext.h"
+#include "Vell/Input/HIDEvents/HIDEventManager.h"
 #include "Vell/Input/HotkeyAction.h"
 #include "Vell/ItemGroups/MenuBarItemGroupManager.h"
+#include "Vell/ItemManager/ControlItems/SectionControlItems.h"
 #include "Vell/ItemManager/MenuBarItemManager.h"
-#include "Vell/MenuBar/MenuBarAppearanceManager.h"
-#include "Vell/MenuBar/MenuBarItemSpacingManager.h"
+#include "Vell/MenuBar/Appearance/MenuBarAppearanceManager.h"
 #include "Vell/MenuBar/MenuBarManager.h"
-#include "Vell/MenuBar/MenuBarPictureContext.h"
-#include "Vell/MenuBar/SectionControlItems.h"
+#include "Vell/MenuBar/Spacing/MenuBarItemSpacingManager.h"
 #include "Vell/Profiles/ProfileManager.h"
-#include "Vell/Settings/AppSettings.h"
+#include "Vell/Settings/AppSettings/AppSettings.h"
 
 #include <functional>
 #include <memory>

@@ -4,7 +4,7 @@
 #include "Platform/Notifications/NotificationCenter.h"
 #include "Vell/ItemManager/MenuBarItemManager.h"
 #include "Vell/Items/PellisConnection.h"
-#include "Vell/MenuBar/MenuBarItemSpacingManager.h"
+#include "Vell/MenuBar/Spacing/MenuBarItemSpacingManager.h"
 #include "Vell/Settings/AdvancedSettings.h"
 #include "Vell/Settings/GeneralSettings.h"
 #include "tests/Vell/MenuBar/SpacingManagerDependencies.h"

@@ -1,7 +1,7 @@
 #include "Simulator/Service/Scenario.h"
 #include "Vell/ItemManager/Layout/NewLeftmostItemRelocator.h"
 #include "Vell/Settings/AdvancedSettings.h"
-#include "Vell/Settings/AppSettings.h"
+#include "Vell/Settings/AppSettings/AppSettings.h"
 #include "tests/Support/CategoryLogLines.h"
 #include "tests/Vell/ItemManager/CachePassSettling.h"
 #include "tests/Vell/ItemManager/ItemManagerAssembly.h"

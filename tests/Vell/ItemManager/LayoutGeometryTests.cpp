@@ -1,4 +1,4 @@
-#include "Vell/ItemManager/LayoutSolver+Geometry.h"
+#include "Vell/ItemManager/Common/LayoutSolver+Geometry.h"
 
 #include <gtest/gtest.h>
 

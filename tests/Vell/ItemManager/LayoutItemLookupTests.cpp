@@ -1,5 +1,5 @@
+#include "Vell/ItemManager/Common/LayoutSolver+Geometry.h"
 #include "Vell/ItemManager/Layout/LayoutSolver+ItemLookup.h"
-#include "Vell/ItemManager/LayoutSolver+Geometry.h"
 #include "tests/Vell/ItemManager/TestItems.h"
 #include "tests/Vell/Items/ItemModelFixture.h"
 

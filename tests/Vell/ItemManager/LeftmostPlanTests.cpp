@@ -1,5 +1,5 @@
+#include "Vell/ItemManager/Common/LayoutSolver+LeftOfHiddenDivider.h"
 #include "Vell/ItemManager/Layout/LayoutSolver+Leftmost.h"
-#include "Vell/ItemManager/LayoutSolver+LeftOfHiddenDivider.h"
 #include "tests/Vell/ItemManager/TestItems.h"
 
 #include <gmock/gmock.h>

@@ -1,6 +1,6 @@
 #include "Platform/Host/Host.h"
 #include "Shared/Diagnostics/DiagLog.h"
-#include "Vell/ItemManager/EventError.h"
+#include "Vell/ItemManager/Common/EventError.h"
 #include "Vell/ItemManager/MoveFailureDiagnosticReport.h"
 #include "tests/Support/RunLoopWait.h"
 #include "tests/Vell/ItemManager/ItemManagerAppFixture.h"

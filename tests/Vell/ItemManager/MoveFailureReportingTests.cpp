@@ -1,5 +1,5 @@
 #include "Platform/Concurrency/CancellationError.h"
-#include "Vell/ItemManager/EventError.h"
+#include "Vell/ItemManager/Common/EventError.h"
 #include "Vell/ItemManager/Layout/ApplyRunState.h"
 #include "Vell/ItemManager/Layout/ProfileLayoutApply.h"
 #include "Vell/ItemManager/MoveFailureReporter.h"

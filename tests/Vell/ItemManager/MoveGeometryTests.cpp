@@ -1,9 +1,9 @@
-#include "Vell/ItemManager/EventError.h"
+#include "Vell/ItemManager/Common/EventError.h"
 #include "Vell/ItemManager/MenuBarItemManager.h"
 #include "tests/Support/CategoryLogLines.h"
+#include "tests/Vell/ItemManager/ItemManagerDependencies.h"
 #include "tests/Vell/ItemManager/TestItems.h"
 #include "tests/Vell/Items/EnumerationFixture.h"
-#include "tests/Vell/ItemManager/ItemManagerDependencies.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

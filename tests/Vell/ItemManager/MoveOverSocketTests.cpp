@@ -2,7 +2,7 @@
 #include "Platform/PlatformBinding.h"
 #include "Platform/Screens/Screens.h"
 #include "Platform/Simulated/SimulatedPlatform.h"
-#include "Vell/ItemManager/EventError.h"
+#include "Vell/ItemManager/Common/EventError.h"
 #include "Vell/ItemManager/Moves/MoveTransactionBudget.h"
 #include "tests/Simulator/SimulatorProcess.h"
 #include "tests/Vell/ItemManager/CachePassSettling.h"

@@ -2,7 +2,7 @@
 #include "Simulator/Protocol/Fault.h"
 #include "Simulator/Protocol/OwnerBehaviour.h"
 #include "Vell/Foundation/SimpleSemaphore.h"
-#include "Vell/ItemManager/EventError.h"
+#include "Vell/ItemManager/Common/EventError.h"
 #include "tests/Support/RunLoopWait.h"
 #include "tests/Vell/ItemManager/DividersOnBarFixture.h"
 #include "tests/Vell/ItemManager/TestItems.h"

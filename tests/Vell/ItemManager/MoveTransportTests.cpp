@@ -1,7 +1,7 @@
 #include "Platform/Events/Cursor.h"
 #include "Shared/Diagnostics/DoubleDescription.h"
 #include "Vell/Foundation/SimpleSemaphore.h"
-#include "Vell/ItemManager/EventError.h"
+#include "Vell/ItemManager/Common/EventError.h"
 #include "Vell/ItemManager/Moves/MoveTransactionBudget.h"
 #include "tests/Vell/ItemManager/DividersOnBarFixture.h"
 

@@ -1,6 +1,6 @@
+#include "Vell/ItemManager/Common/MoveDestination.h"
 #include "Vell/ItemManager/ControlItems/ControlItemPair.h"
 #include "Vell/ItemManager/Layout/NewItemsPlacer.h"
-#include "Vell/ItemManager/MoveDestination.h"
 #include "Vell/ItemManager/TemporaryShow/TemporaryShows.h"
 #include "tests/Vell/ItemManager/ItemManagerAppFixture.h"
 

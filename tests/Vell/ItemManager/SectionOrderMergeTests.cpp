@@ -1,4 +1,4 @@
-#include "Vell/ItemManager/DisplayNameOrder.h"
+#include "Vell/ItemManager/Common/DisplayNameOrder.h"
 #include "Vell/ItemManager/Moves/MenuBarItemMovePolicy.h"
 
 #include <gmock/gmock.h>

@@ -1,6 +1,6 @@
-#include "Vell/ItemManager/StartupSettling.h"
 #include "Platform/Concurrency/Sleep.h"
-#include "Vell/Profiles/ActiveProfileLayout.h"
+#include "Vell/ItemManager/Layout/ActiveProfileLayout.h"
+#include "Vell/ItemManager/StartupSettling.h"
 #include "tests/Support/VirtualTimeFixture.h"
 #include "tests/Vell/ItemManager/ItemManagerAppFixture.h"
 

@@ -1,6 +1,6 @@
 #include "Vell/ItemManager/Layout/ProfileApplyState.h"
 #include "Vell/ItemManager/TemporaryShow/TemporaryShows.h"
-#include "Vell/Settings/AppSettings.h"
+#include "Vell/Settings/AppSettings/AppSettings.h"
 #include "tests/Vell/ItemManager/RelocationBarFixture.h"
 
 #include <gmock/gmock.h>

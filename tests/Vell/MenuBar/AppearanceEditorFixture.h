@@ -2,8 +2,8 @@
 
 #include "Platform/AppKit/ColorPanel.h"
 #include "Platform/PlatformBinding.h"
-#include "Vell/MenuBar/MenuBarAppearanceEditorKit.h"
-#include "Vell/MenuBar/MenuBarAppearanceManager.h"
+#include "Vell/MenuBar/Appearance/MenuBarAppearanceManager.h"
+#include "Vell/UI/Appearance/MenuBarAppearanceEditorKit.h"
 #include "Vell/Windowing/WindowLayer.h"
 #include "tests/Simulator/SimulatedMacFixture.h"
 #include "tests/Support/OffscreenApplication.h"

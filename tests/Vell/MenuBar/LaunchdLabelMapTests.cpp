@@ -1,4 +1,4 @@
-#include "Vell/MenuBar/LaunchdLabelMap.h"
+#include "Vell/MenuBar/Spacing/LaunchdLabelMap.h"
 
 #include "tests/Support/TemporaryFolder.h"
 

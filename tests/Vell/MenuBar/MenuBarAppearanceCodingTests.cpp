@@ -1,6 +1,6 @@
 #include "Platform/Coding/Base64.h"
 #include "Vell/Foundation/SettingsCodingError.h"
-#include "Vell/MenuBar/MenuBarAppearanceCoding.h"
+#include "Vell/MenuBar/Appearance/MenuBarAppearanceCoding.h"
 
 #include <gmock/gmock.h>
 

@@ -1,4 +1,4 @@
-#include "Vell/MenuBar/MenuBarAppearanceConfigurationV2.h"
+#include "Vell/MenuBar/Appearance/MenuBarAppearanceConfigurationV2.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "Platform/Workspace/Workspace.h"
-#include "Vell/MenuBar/MenuBarAppearanceEditorModel.h"
-#include "Vell/MenuBar/MenuBarAppearanceEditorSize.h"
+#include "Vell/UI/Appearance/MenuBarAppearanceEditorModel.h"
+#include "Vell/UI/Appearance/MenuBarAppearanceEditorSize.h"
 #include "tests/Vell/MenuBar/AppearanceEditorFixture.h"
 
 #include <gmock/gmock.h>

@@ -1,6 +1,6 @@
 #include "Platform/AppKit/Popover.h"
 #include "Platform/Screens/Screens.h"
-#include "Vell/MenuBar/MenuBarAppearanceEditorPanelContent.h"
+#include "Vell/UI/Appearance/MenuBarAppearanceEditorPanelContent.h"
 #include "tests/Vell/MenuBar/AppearanceEditorFixture.h"
 
 #include <gtest/gtest.h>

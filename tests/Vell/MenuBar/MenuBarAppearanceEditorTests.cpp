@@ -1,5 +1,5 @@
-#include "Vell/MenuBar/MenuBarAppearanceEditor.h"
-#include "Vell/MenuBar/MenuBarBackgroundEditor.h"
+#include "Vell/UI/Appearance/MenuBarAppearanceEditor.h"
+#include "Vell/UI/Appearance/MenuBarBackgroundEditor.h"
 #include "tests/Vell/MenuBar/AppearanceEditorFixture.h"
 
 #include <gtest/gtest.h>

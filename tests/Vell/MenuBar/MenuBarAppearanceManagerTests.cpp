@@ -1,4 +1,4 @@
-#include "Vell/MenuBar/MenuBarAppearanceManager.h"
+#include "Vell/MenuBar/Appearance/MenuBarAppearanceManager.h"
 #include "tests/Support/CategoryLogLines.h"
 #include "tests/Support/StandardDefaults.h"
 #include "tests/Support/VirtualTimeFixture.h"

@@ -1,6 +1,6 @@
 #include "Platform/Host/Host.h"
-#include "Vell/MenuBar/MenuBarAppearanceConfigurationV2.h"
-#include "Vell/MenuBar/ResolvedVellBarAppearance.h"
+#include "Vell/MenuBar/Appearance/MenuBarAppearanceConfigurationV2.h"
+#include "Vell/MenuBar/Appearance/ResolvedVellBarAppearance.h"
 #include "tests/Simulator/SimulatedMacFixture.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "Vell/MenuBar/MenuBarAppearanceManager.h"
+#include "Vell/MenuBar/Appearance/MenuBarAppearanceManager.h"
 
 #include "Platform/Defaults/UserDefaults.h"
 #include "tests/Simulator/SimulatedMacFixture.h"

@@ -1,6 +1,6 @@
 #include "Platform/AppKit/ColorWell.h"
-#include "Vell/MenuBar/MenuBarBackgroundEditor.h"
-#include "Vell/MenuBar/PreviewButton.h"
+#include "Vell/UI/Appearance/MenuBarBackgroundEditor.h"
+#include "Vell/UI/Appearance/PreviewButton.h"
 #include "tests/Support/VirtualTimeFixture.h"
 #include "tests/Vell/MenuBar/AppearanceEditorFixture.h"
 

@@ -1,6 +1,6 @@
 #include "Platform/Concurrency/RunLoop.h"
 #include "Shared/WindowServer/Bridging.h"
-#include "Vell/MenuBar/MenuBarAppearanceManager.h"
+#include "Vell/MenuBar/Appearance/MenuBarAppearanceManager.h"
 #include "Vell/MenuBar/MenuBarColorCapture.h"
 #include "tests/Simulator/MenuBarOverWallpaper.h"
 #include "tests/Support/OffscreenApplication.h"

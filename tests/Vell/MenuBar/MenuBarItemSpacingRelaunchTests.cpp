@@ -1,17 +1,17 @@
-#include "Vell/MenuBar/MenuBarItemSpacingManager.h"
-#include "Vell/MenuBar/SpacingRelaunchStrategy.h"
+#include "Vell/MenuBar/Spacing/MenuBarItemSpacingManager.h"
+#include "Vell/MenuBar/Spacing/SpacingRelaunchStrategy.h"
 
 #include "Platform/Concurrency/CancellationError.h"
 #include "Platform/Host/Host.h"
 #include "Platform/Workspace/Workspace.h"
 #include "Shared/Diagnostics/DiagnosticLogger.h"
 #include "tests/Simulator/SimulatedMacFixture.h"
-#include "tests/Vell/Items/Support/ItemReaderOver.h"
-#include "tests/Vell/MenuBar/SpacingManagerDependencies.h"
 #include "tests/Support/CategoryLogLines.h"
 #include "tests/Support/RunLoopWait.h"
 #include "tests/Support/StandardDefaults.h"
 #include "tests/Support/TemporaryFolder.h"
+#include "tests/Vell/Items/Support/ItemReaderOver.h"
+#include "tests/Vell/MenuBar/SpacingManagerDependencies.h"
 
 #include <gmock/gmock.h>
 

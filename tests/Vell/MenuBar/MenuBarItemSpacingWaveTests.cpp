@@ -1,4 +1,4 @@
-#include "Vell/MenuBar/MenuBarItemSpacingManager.h"
+#include "Vell/MenuBar/Spacing/MenuBarItemSpacingManager.h"
 
 #include "Shared/Diagnostics/DiagnosticLogger.h"
 #include "tests/Simulator/SimulatedMacFixture.h"

@@ -1,4 +1,4 @@
-#include "Vell/MenuBar/MenuBarOverlayPanelContentView.h"
+#include "Vell/MenuBar/Appearance/MenuBarOverlayPanelContentView.h"
 
 #include "Platform/Graphics/GlassEffectView.h"
 #include "tests/Vell/MenuBar/OverlayPanelFixture.h"

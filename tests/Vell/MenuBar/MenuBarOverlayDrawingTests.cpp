@@ -1,4 +1,4 @@
-#include "Vell/MenuBar/MenuBarOverlayDrawing.h"
+#include "Vell/MenuBar/Appearance/MenuBarOverlayDrawing.h"
 
 #include <gmock/gmock.h>
 

@@ -1,6 +1,6 @@
 #include "Platform/Graphics/PainterContext.h"
-#include "Vell/MenuBar/MenuBarOverlayDrawing.h"
-#include "Vell/MenuBar/MenuBarOverlayShapes.h"
+#include "Vell/MenuBar/Appearance/MenuBarOverlayDrawing.h"
+#include "Vell/MenuBar/Appearance/MenuBarOverlayShapes.h"
 #include "tests/Support/BuildTree.h"
 
 #include <gmock/gmock.h>

@@ -1,7 +1,7 @@
-#include "Vell/MenuBar/MenuBarOverlayPanel.h"
+#include "Vell/MenuBar/Appearance/MenuBarOverlayPanel.h"
 
 #include "Platform/WindowServer/OwnWindowTraits.h"
-#include "Vell/MenuBar/MissionControlDetector.h"
+#include "Vell/MenuBar/Appearance/MissionControlDetector.h"
 #include "tests/Vell/MenuBar/OverlayPanelFixture.h"
 
 #include <gmock/gmock.h>

@@ -1,4 +1,4 @@
-#include "Vell/MenuBar/MenuBarOverlayPanel.h"
+#include "Vell/MenuBar/Appearance/MenuBarOverlayPanel.h"
 
 #include "tests/Vell/MenuBar/OverlayPanelFixture.h"
 

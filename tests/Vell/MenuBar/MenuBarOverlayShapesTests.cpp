@@ -1,4 +1,4 @@
-#include "Vell/MenuBar/MenuBarOverlayShapes.h"
+#include "Vell/MenuBar/Appearance/MenuBarOverlayShapes.h"
 
 #include <gmock/gmock.h>
 

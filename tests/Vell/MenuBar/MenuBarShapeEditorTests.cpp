@@ -1,7 +1,7 @@
 #include "Platform/AppKit/ColorWell.h"
-#include "Vell/MenuBar/MenuBarShapeEditor.h"
-#include "Vell/MenuBar/PreviewButton.h"
-#include "Vell/UI/ZelSlider.h"
+#include "Vell/UI/Appearance/MenuBarShapeEditor.h"
+#include "Vell/UI/Appearance/PreviewButton.h"
+#include "Vell/UI/Kit/ZelSlider.h"
 #include "tests/Vell/MenuBar/AppearanceEditorFixture.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "Vell/MenuBar/MenuBarShapePicker.h"
-#include "Vell/UI/ZelSlider.h"
+#include "Vell/UI/Appearance/MenuBarShapePicker.h"
+#include "Vell/UI/Kit/ZelSlider.h"
 #include "tests/Vell/MenuBar/AppearanceEditorFixture.h"
 
 #include <gmock/gmock.h>

@@ -1,4 +1,4 @@
-#include "Vell/MenuBar/MissionControlDetector.h"
+#include "Vell/MenuBar/Appearance/MissionControlDetector.h"
 
 #include "Platform/PlatformBinding.h"
 #include "tests/Shared/WindowServer/WindowServerFixture.h"

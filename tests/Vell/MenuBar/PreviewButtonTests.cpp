@@ -1,4 +1,4 @@
-#include "Vell/MenuBar/PreviewButton.h"
+#include "Vell/UI/Appearance/PreviewButton.h"
 #include "tests/Vell/MenuBar/AppearanceEditorFixture.h"
 
 #include <gtest/gtest.h>

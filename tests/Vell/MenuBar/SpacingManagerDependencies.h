@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Vell/Items/MenuBarItemReader.h"
-#include "Vell/MenuBar/MenuBarItemSpacingManager.h"
+#include "Vell/MenuBar/Spacing/MenuBarItemSpacingManager.h"
 #include "tests/Support/BuildTree.h"
 
 namespace vell::test {

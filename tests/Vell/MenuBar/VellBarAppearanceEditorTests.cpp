@@ -1,6 +1,6 @@
-#include "Vell/MenuBar/MenuBarShapeEditorModel.h"
-#include "Vell/MenuBar/VellBarAppearanceEditor.h"
-#include "Vell/UI/AnnotationView.h"
+#include "Vell/UI/Appearance/MenuBarShapeEditorModel.h"
+#include "Vell/UI/Appearance/VellBarAppearanceEditor.h"
+#include "Vell/UI/Kit/AnnotationView.h"
 #include "tests/Vell/MenuBar/AppearanceEditorFixture.h"
 
 #include <gtest/gtest.h>

@@ -1,23 +1,23 @@
 #pragma once
 
-#include "tests/Vell/MenuBar/SpacingManagerDependencies.h"
 #include "Platform/Concurrency/CancellationError.h"
 #include "Platform/Concurrency/RunLoop.h"
 #include "Platform/Concurrency/Sleep.h"
 #include "Platform/Notifications/NotificationCenter.h"
 #include "Platform/PlatformBinding.h"
-#include "Vell/MenuBar/MenuBarAppearanceManager.h"
-#include "Vell/MenuBar/MenuBarItemSpacingManager.h"
+#include "Vell/MenuBar/Appearance/MenuBarAppearanceManager.h"
+#include "Vell/MenuBar/Spacing/MenuBarItemSpacingManager.h"
 #include "Vell/Profiles/ProfileManager.h"
-#include "Vell/Settings/AppSettings.h"
+#include "Vell/Settings/AppSettings/AppSettings.h"
 #include "tests/Simulator/SimulatedMacFixture.h"
 #include "tests/Support/CategoryLogLines.h"
 #include "tests/Support/OffscreenApplication.h"
 #include "tests/Support/StandardDefaults.h"
 #include "tests/Support/TemporaryFolder.h"
-#include "tests/Vell/Items/Support/ItemReaderOver.h"
-#include "tests/Vell/Settings/TestAppSettings.h"
 #include "tests/Vell/ItemManager/ItemManagerDependencies.h"
+#include "tests/Vell/Items/Support/ItemReaderOver.h"
+#include "tests/Vell/MenuBar/SpacingManagerDependencies.h"
+#include "tests/Vell/Settings/TestAppSettings.h"
 
 #include <QApplication>
 #include <QPushButton>

@@ -1,7 +1,7 @@
 #include "Vell/Foundation/Defaults.h"
 #include "Vell/ItemManager/Layout/ProfileApplyState.h"
-#include "Vell/MenuBar/MenuBarAppearanceManager.h"
-#include "Vell/Settings/AppSettings.h"
+#include "Vell/MenuBar/Appearance/MenuBarAppearanceManager.h"
+#include "Vell/Settings/AppSettings/AppSettings.h"
 #include "tests/Vell/Profiles/LiveProfilesFixture.h"
 
 #include <gmock/gmock.h>

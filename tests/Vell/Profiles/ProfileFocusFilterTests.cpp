@@ -1,8 +1,8 @@
 #include "Platform/Concurrency/PassthroughSubject.h"
 #include "Platform/Notifications/DistributedNotificationCenter.h"
-#include "Vell/Profiles/ProfileEntityQuery.h"
-#include "Vell/Profiles/VellFocusFilter.h"
-#include "Vell/Profiles/VellFocusModeStore.h"
+#include "Vell/Profiles/FocusFilter/ProfileEntityQuery.h"
+#include "Vell/Profiles/FocusFilter/VellFocusFilter.h"
+#include "Vell/Profiles/FocusFilter/VellFocusModeStore.h"
 #include "tests/Support/StandardDefaults.h"
 #include "tests/Support/TemporaryHome.h"
 

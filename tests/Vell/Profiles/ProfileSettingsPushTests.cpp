@@ -1,5 +1,5 @@
 #include "Vell/Input/Hotkey.h"
-#include "Vell/MenuBar/MenuBarAppearanceCoding.h"
+#include "Vell/MenuBar/Appearance/MenuBarAppearanceCoding.h"
 #include "tests/Support/PlistDataOfText.h"
 #include "tests/Vell/Input/KeyCombinations.h"
 #include "tests/Vell/Profiles/ProfileApplyFixture.h"

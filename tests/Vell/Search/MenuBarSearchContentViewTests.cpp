@@ -1,7 +1,7 @@
 #include "Vell/Search/MenuBarSearchContentView.h"
 #include "Vell/Search/SearchBottomBarButton.h"
-#include "Vell/UI/MenuBarItemContainer.h"
-#include "Vell/UI/SectionedList.h"
+#include "Vell/UI/Kit/MenuBarItemContainer.h"
+#include "Vell/UI/Kit/SectionedList.h"
 #include "tests/Platform/Graphics/ImageTestSupport.h"
 #include "tests/Vell/Search/SearchPanelTestSupport.h"
 

@@ -10,7 +10,7 @@
 #include "Vell/Foundation/AppNavigationState.h"
 #include "Vell/Foundation/Defaults.h"
 #include "Vell/Foundation/WindowCapture.h"
-#include "Vell/MenuBar/MenuBarAppearanceManager.h"
+#include "Vell/MenuBar/Appearance/MenuBarAppearanceManager.h"
 #include "Vell/Search/DisplayNameCache.h"
 #include "Vell/Search/MenuBarSearchPanel.h"
 #include "Vell/Search/SearchPanelHost.h"

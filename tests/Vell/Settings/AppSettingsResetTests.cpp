@@ -1,6 +1,6 @@
 #include "Platform/Notifications/NotificationCenter.h"
 #include "Vell/ItemGroups/MenuBarItemGroupCoding.h"
-#include "Vell/Settings/AppSettings.h"
+#include "Vell/Settings/AppSettings/AppSettings.h"
 #include "tests/Simulator/SimulatedMacFixture.h"
 #include "tests/Support/PlistDataOfText.h"
 #include "tests/Support/StandardDefaults.h"

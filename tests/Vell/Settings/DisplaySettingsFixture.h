@@ -1,21 +1,21 @@
 #pragma once
 
-#include "tests/Vell/MenuBar/SpacingManagerDependencies.h"
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Notifications/NotificationCenter.h"
 #include "Platform/PlatformBinding.h"
 #include "Shared/WindowServer/Bridging.h"
 #include "Vell/ItemManager/MenuBarItemManager.h"
-#include "Vell/MenuBar/MenuBarItemSpacingManager.h"
+#include "Vell/MenuBar/Spacing/MenuBarItemSpacingManager.h"
 #include "Vell/Profiles/ProfileManager.h"
-#include "Vell/Settings/DisplaySettingsCoding.h"
 #include "Vell/Settings/DisplaySettingsManager.h"
+#include "Vell/Vocabulary/DisplaySettingsCoding.h"
 #include "tests/Simulator/SimulatedMacFixture.h"
-#include "tests/Support/SystemLogRecorder.h"
 #include "tests/Support/OffscreenApplication.h"
 #include "tests/Support/StandardDefaults.h"
-#include "tests/Vell/Items/Support/ItemReaderOver.h"
+#include "tests/Support/SystemLogRecorder.h"
 #include "tests/Vell/ItemManager/ItemManagerDependencies.h"
+#include "tests/Vell/Items/Support/ItemReaderOver.h"
+#include "tests/Vell/MenuBar/SpacingManagerDependencies.h"
 
 #include <QApplication>
 #include <QCheckBox>

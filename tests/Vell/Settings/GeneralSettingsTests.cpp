@@ -1,5 +1,5 @@
-#include "Vell/ItemManager/ControlItems/ControlItemImageCoding.h"
 #include "Vell/Settings/GeneralSettings.h"
+#include "Vell/Vocabulary/ControlItemImageCoding.h"
 #include "tests/Vell/Settings/SettingsModelFixture.h"
 
 namespace vell {

@@ -4,7 +4,7 @@
 #include "Platform/Platform.h"
 #include "Shared/WindowServer/Bridging.h"
 #include "Vell/Items/PellisConnection.h"
-#include "Vell/Settings/AppSettings.h"
+#include "Vell/Settings/AppSettings/AppSettings.h"
 
 #include <memory>
 

@@ -1,15 +1,15 @@
 #include "Platform/Concurrency/CancellationError.h"
 #include "Platform/Concurrency/Sleep.h"
-#include "Vell/Automation/TriggerFeatureFlagsManager.h"
+#include "Vell/Automation/FeatureFlags/TriggerFeatureFlagsManager.h"
 #include "Vell/UI/Settings/DeveloperSettingsPane.h"
 #include "Vell/UI/Settings/LiveSystemStateModel.h"
 #include "Vell/UI/Settings/LiveSystemStateRows.h"
 #include "Vell/UI/Settings/LiveSystemStateSource.h"
 #include "Vell/UI/Settings/TriggerSourcesSections.h"
 #include "tests/Support/OffscreenApplication.h"
-#include "tests/Support/WidgetLookup.h"
 #include "tests/Support/StandardDefaults.h"
 #include "tests/Support/VirtualTimeFixture.h"
+#include "tests/Support/WidgetLookup.h"
 
 #include <gmock/gmock.h>
 

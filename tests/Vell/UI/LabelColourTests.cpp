@@ -1,10 +1,10 @@
-#include "Vell/UI/AppearanceSymbol.h"
-#include "Vell/UI/LabelColour.h"
-#include "Vell/UI/LabelColors.h"
-#include "Vell/UI/Settings/SettingsTexts.h"
-#include "Vell/UI/SharedFonts.h"
-#include "Vell/UI/WindowPalette.h"
-#include "Vell/UI/ZelControlRow.h"
+#include "Vell/UI/Kit/AppearanceSymbol.h"
+#include "Vell/UI/Kit/LabelColors.h"
+#include "Vell/UI/Kit/LabelColour.h"
+#include "Vell/UI/Kit/SettingsTexts.h"
+#include "Vell/UI/Kit/SharedFonts.h"
+#include "Vell/UI/Kit/WindowPalette.h"
+#include "Vell/UI/Kit/ZelControlRow.h"
 #include "tests/Support/OffscreenApplication.h"
 
 #include <gmock/gmock.h>

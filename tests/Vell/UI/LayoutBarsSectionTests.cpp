@@ -1,5 +1,5 @@
-#include "Vell/UI/LayoutBarsSection.h"
-#include "Vell/UI/Settings/SettingsTexts.h"
+#include "Vell/UI/Kit/SettingsTexts.h"
+#include "Vell/UI/Layout/LayoutBarsSection.h"
 #include "tests/Support/CategoryLogLines.h"
 #include "tests/Support/VirtualTimeFixture.h"
 #include "tests/Vell/UI/Support/LayoutBarsWorld.h"

@@ -1,7 +1,7 @@
 #include "Platform/Concurrency/Sleep.h"
 #include "Platform/Concurrency/TaskSet.h"
 #include "Vell/ItemManager/Layout/LayoutResetError.h"
-#include "Vell/UI/LayoutResetControls.h"
+#include "Vell/UI/Layout/LayoutResetControls.h"
 #include "tests/Vell/UI/Support/SettingsPaneFixture.h"
 
 #include <gmock/gmock.h>

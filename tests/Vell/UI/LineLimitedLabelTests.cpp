@@ -1,4 +1,4 @@
-#include "Vell/UI/LineLimitedLabel.h"
+#include "Vell/UI/Kit/LineLimitedLabel.h"
 #include "tests/Support/OffscreenApplication.h"
 
 #include <gmock/gmock.h>

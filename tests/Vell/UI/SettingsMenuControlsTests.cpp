@@ -1,5 +1,5 @@
-#include "Vell/UI/ZelMenu.h"
-#include "Vell/UI/ZelPicker.h"
+#include "Vell/UI/Kit/ZelMenu.h"
+#include "Vell/UI/Kit/ZelPicker.h"
 #include "tests/Support/MenuDriver.h"
 #include "tests/Support/OffscreenApplication.h"
 

@@ -1,6 +1,6 @@
 #include "Platform/AppKit/SystemSymbolImage.h"
-#include "Vell/UI/SettingsWarningPill.h"
-#include "Vell/UI/SharedFonts.h"
+#include "Vell/UI/Kit/SettingsWarningPill.h"
+#include "Vell/UI/Kit/SharedFonts.h"
 #include "tests/Support/OffscreenApplication.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "Platform/Concurrency/Sleep.h"
+#include "Vell/UI/Kit/ZelPicker.h"
 #include "Vell/UI/Settings/ToolsSettingsPane.h"
-#include "Vell/UI/ZelPicker.h"
 #include "tests/Support/MenuDriver.h"
 #include "tests/Vell/UI/Support/SettingsPaneFixture.h"
 

@@ -1,7 +1,7 @@
 #include "Platform/AppKit/ColorPanel.h"
 #include "Platform/AppKit/QtColor.h"
 #include "Platform/PlatformBinding.h"
-#include "Vell/UI/ZelGradientPicker.h"
+#include "Vell/UI/Kit/ZelGradientPicker.h"
 #include "Vell/Windowing/WindowLayer.h"
 #include "tests/Simulator/SimulatedMacFixture.h"
 #include "tests/Support/OffscreenApplication.h"

@@ -1,8 +1,8 @@
 #include "Platform/Bundle/Bundle.h"
 #include "Platform/Coding/Json.h"
 #include "Vell/Foundation/URL.h"
-#include "Vell/Settings/DisplaySettingsCoding.h"
 #include "Vell/URLScheme/SettingsURIRoutes.h"
+#include "Vell/Vocabulary/DisplaySettingsCoding.h"
 #include "tests/Vell/URLScheme/SettingsRoutesFixture.h"
 
 #include <gmock/gmock.h>

@@ -1,10 +1,10 @@
 #include "Platform/Concurrency/SubscriptionSet.h"
 #include "Platform/Defaults/PreferencesLocation.h"
 #include "Vell/Foundation/NotificationNames.h"
-#include "Vell/Settings/DisplaySettingsCoding.h"
 #include "Vell/Settings/GeneralSettings.h"
 #include "Vell/URLScheme/SettingsURIDisplays.h"
 #include "Vell/URLScheme/SettingsURIRoutes.h"
+#include "Vell/Vocabulary/DisplaySettingsCoding.h"
 #include "tests/Support/FileContents.h"
 #include "tests/Vell/URLScheme/SettingsRoutesFixture.h"
 

@@ -1,4 +1,4 @@
-#include "Vell/ZelBar/VellBarBorderShape.h"
+#include "Vell/ZelBar/Views/VellBarBorderShape.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "Vell/ZelBar/ZelBarItemArrangement.h"
-#include "Vell/ZelBar/ZelBarItemPicture.h"
-#include "Vell/ZelBar/ZelBarItemViewModel.h"
+#include "Vell/ZelBar/Views/ZelBarItemArrangement.h"
+#include "Vell/ZelBar/Views/ZelBarItemPicture.h"
+#include "Vell/ZelBar/Views/ZelBarItemViewModel.h"
 #include "tests/Support/VirtualTimeFixture.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "Platform/PlatformBinding.h"
+#include "Vell/ZelBar/Views/ZelBarItemClickView.h"
 #include "Vell/ZelBar/ZelBarClickForwarding.h"
-#include "Vell/ZelBar/ZelBarItemClickView.h"
 #include "tests/Simulator/SimulatedMacFixture.h"
 #include "tests/Support/CategoryLogLines.h"
 #include "tests/Support/OffscreenApplication.h"

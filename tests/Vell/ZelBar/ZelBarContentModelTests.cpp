@@ -1,8 +1,8 @@
-#include "Vell/ZelBar/ZelBarContentModel.h"
-#include "Vell/ZelBar/ZelBarLoadingTimers.h"
-#include "Vell/ZelBar/ZelBarPermissionsCheck.h"
-#include "tests/Vell/ItemManager/TestItems.h"
+#include "Vell/ZelBar/Views/ZelBarContentModel.h"
+#include "Vell/ZelBar/Views/ZelBarLoadingTimers.h"
+#include "Vell/ZelBar/Views/ZelBarPermissionsCheck.h"
 #include "tests/Support/VirtualTimeFixture.h"
+#include "tests/Vell/ItemManager/TestItems.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 #include "Platform/PlatformBinding.h"
-#include "Vell/UI/CustomTooltipPanel.h"
+#include "Vell/UI/Kit/CustomTooltipPanel.h"
 #include "Vell/Windowing/WindowLayer.h"
-#include "Vell/ZelBar/ZelBarContentView.h"
-#include "Vell/ZelBar/ZelBarItemView.h"
+#include "Vell/ZelBar/Views/ZelBarContentView.h"
+#include "Vell/ZelBar/Views/ZelBarItemView.h"
 #include "tests/Simulator/SimulatedMacFixture.h"
-#include "tests/Vell/ItemManager/TestItems.h"
 #include "tests/Support/CategoryLogLines.h"
 #include "tests/Support/OffscreenApplication.h"
+#include "tests/Vell/ItemManager/TestItems.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "Vell/Foundation/AppNavigationState.h"
 #include "Vell/Foundation/WindowCapture.h"
 #include "Vell/Windowing/WindowLayer.h"
-#include "Vell/ZelBar/ZelBarItemClickView.h"
+#include "Vell/ZelBar/Views/ZelBarItemClickView.h"
 #include "Vell/ZelBar/ZelBarPanel.h"
 #include "tests/Simulator/SimulatedMacFixture.h"
 #include "tests/Support/BuildTree.h"

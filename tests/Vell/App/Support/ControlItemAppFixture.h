@@ -3,7 +3,7 @@
 #include "Vell/App/AppState.h"
 #include "Vell/MenuBar/MenuBarManager.h"
 #include "Vell/Settings/AppPermissions.h"
-#include "Vell/Settings/AppSettings.h"
+#include "Vell/Settings/AppSettings/AppSettings.h"
 #include "tests/Vell/ItemManager/ControlItemTestBase.h"
 #include "tests/Vell/ItemManager/ItemManagerDependencies.h"
 #include "tests/Vell/MenuBar/SpacingManagerDependencies.h"

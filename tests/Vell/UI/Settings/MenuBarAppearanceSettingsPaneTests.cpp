@@ -1,4 +1,4 @@
-#include "Vell/MenuBar/MenuBarAppearanceEditor.h"
+#include "Vell/UI/Appearance/MenuBarAppearanceEditor.h"
 #include "Vell/UI/Settings/MenuBarAppearanceSettingsPane.h"
 #include "tests/Vell/MenuBar/AppearanceEditorFixture.h"
 

@@ -1,7 +1,7 @@
 #include "Platform/AppKit/Popover.h"
-#include "Vell/UI/ElidedLabel.h"
+#include "Vell/UI/Kit/ElidedLabel.h"
+#include "Vell/UI/Kit/ZelPicker.h"
 #include "Vell/UI/Settings/ProfileSettingsPane.h"
-#include "Vell/UI/ZelPicker.h"
 #include "tests/Support/OffscreenApplication.h"
 #include "tests/Vell/UI/Settings/ProfilesPaneFixture.h"
 

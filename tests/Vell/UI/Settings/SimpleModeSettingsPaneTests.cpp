@@ -2,7 +2,7 @@
 #include "Platform/Concurrency/TaskSet.h"
 #include "Platform/LoginItems/LoginItemService.h"
 #include "Vell/Settings/GeneralSettings.h"
-#include "Vell/UI/Settings/SettingsTexts.h"
+#include "Vell/UI/Kit/SettingsTexts.h"
 #include "Vell/UI/Settings/SimpleModeSettingsPane.h"
 #include "tests/Vell/UI/Support/LayoutBarsWorld.h"
 #include "tests/Vell/UI/Support/SettingsPaneFixture.h"

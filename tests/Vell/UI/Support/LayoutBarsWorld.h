@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Platform/Concurrency/Sleep.h"
-#include "Vell/ItemManager/ObservedProperty.h"
-#include "Vell/UI/LayoutBarsSectionModel.h"
+#include "Vell/Foundation/ObservedProperty.h"
+#include "Vell/UI/Layout/LayoutBarsSectionModel.h"
 #include "tests/Vell/ItemManager/TestItems.h"
 
 #include <chrono>

@@ -1,5 +1,5 @@
 #include "Vell/Automation/UserCalendar.h"
-#include "Vell/UI/LocaleListText.h"
+#include "Vell/UI/Kit/LocaleListText.h"
 #include "Vell/UI/Triggers/ConditionMenus.h"
 #include "Vell/UI/Triggers/ConditionValueBindings.h"
 #include "Vell/UI/Triggers/TriggerConditionHelpers.h"

@@ -1,10 +1,10 @@
 #include "Vell/Automation/MenuBarItemTriggersManager.h"
+#include "Vell/UI/Kit/ZelPicker.h"
+#include "Vell/UI/Kit/ZelSlider.h"
 #include "Vell/UI/Triggers/CommitTextField.h"
 #include "Vell/UI/Triggers/ConditionEditorView.h"
 #include "Vell/UI/Triggers/TriggerConditionsSection.h"
 #include "Vell/UI/Triggers/TriggerRow.h"
-#include "Vell/UI/ZelPicker.h"
-#include "Vell/UI/ZelSlider.h"
 #include "tests/Support/MenuDriver.h"
 #include "tests/Vell/UI/Support/TriggersPaneFixture.h"
 

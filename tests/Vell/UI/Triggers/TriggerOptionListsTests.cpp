@@ -1,5 +1,5 @@
 #include "Platform/Defaults/UserDefaults.h"
-#include "Vell/Automation/TriggerFeatureFlagsManager.h"
+#include "Vell/Automation/FeatureFlags/TriggerFeatureFlagsManager.h"
 #include "Vell/UI/Triggers/TriggerGating.h"
 #include "Vell/UI/Triggers/TriggerOptions.h"
 #include "Vell/UI/Triggers/TriggerStatusTexts.h"

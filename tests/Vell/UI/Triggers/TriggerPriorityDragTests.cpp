@@ -1,5 +1,5 @@
 #include "Vell/Automation/MenuBarItemTriggersManager.h"
-#include "Vell/UI/LayoutBarDragType.h"
+#include "Vell/UI/Layout/LayoutBarDragType.h"
 #include "Vell/UI/Triggers/TriggerPriorityDrag.h"
 #include "Vell/UI/Triggers/TriggerPriorityDragType.h"
 #include "Vell/UI/Triggers/TriggerPriorityDropDelegate.h"

@@ -1,0 +1,109 @@
+#pragma once
+
+#include "Platform/Concurrency/Observable.h"
+#include "Platform/Concurrency/Subscription.h"
+#include "Platform/Screens/Screen.h"
+#include "Shared/Diagnostics/DiagLog.h"
+#include "Vell/Foundation/SpaceInfo.h"
+#include "Vell/ImageCache/CapturedImage.h"
+#include "Vell/ItemManager/ItemCacheSource.h"
+#include "Vell/ZelBar/Views/ZelBarContentModel.h"
+#include "Vell/ZelBar/Views/ZelBarLoadingTimers.h"
+#include "Vell/ZelBar/Views/ZelBarPermissionsCheck.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QLabel;
+class QScrollArea;
+
+namespace vell {
+
+class Host;
+class Screens;
+class TransientScrollIndicator;
+class Workspace;
+
+// The Zel bar's content for one section on one screen: the menu bar's sampled colour under the bar's tint, clipped
+// to the bar's outline and bordered as the appearance asks, around the section's items or a status text while
+// there are none (ZelBarContentModel.h). It reads everything again and draws anew whenever the appearance, the
+// colour, the item cache or the display settings change; the loading timers start as it is made, once for the
+// showing, as does the log line of its appearance. What it is made with must outlive it. Main thread only.
+class ZelBarContentView : public QWidget {
+public:
+    struct Dependencies {
+        const Observable<MenuBarAppearanceConfigurationV2>& configuration;
+        const Observable<SpaceInfo>& activeSpace;
+        const Observable<std::optional<MenuBarAverageColorInfo>>& colorInfo;
+        const ItemCacheSource& itemCache;
+        // Whose running applications name the items.
+        Workspace& workspace;
+        Host& host;
+        Screens& screens;
+        // The display's Zel-bar settings, and a word after any of them changes.
+        std::function<DisplayZelBarConfiguration(DisplayID)> displayConfiguration;
+        std::function<Subscription(std::function<void()>)> observeDisplayConfigurations;
+        std::function<double(const Screen&)> menuBarHeightEstimate;
+        // The advanced settings the item views read.
+        std::function<double()> tooltipDelay;
+        std::function<bool()> prefersAppIcon;
+        std::function<std::optional<CapturedImage>(const MenuBarItemTag&)> image;
+        std::function<ImageRef(const MenuBarItem&)> fallbackIcon;
+        // The clicks of one item, forwarded to the real item.
+        std::function<ZelBarItemViewModel::Actions(const MenuBarItem&)> itemActions;
+        ZelBarPermissionsCheck permissionsCheck;
+    };
+
+    ZelBarContentView(Dependencies dependencies, Screen screen, MenuBarSectionName section, QWidget* parent = nullptr);
+    ~ZelBarContentView() override;
+
+    // What it drew last.
+    const ZelBarContentModel& model() const { return *model_; }
+    // The bar inside the outer padding, whose frame the horizontal row compares with the screen's.
+    QWidget* bar() const { return bar_; }
+    // The status text shown, or null while the items show.
+    QLabel* statusLabel() const { return statusLabel_; }
+    QWidget* checkPermissionsButton() const { return checkPermissionsButton_; }
+    QWidget* itemArea() const { return itemArea_; }
+    // The horizontal row's scroll area; null in the other layouts and while a status text shows.
+    QScrollArea* horizontalScrollArea() const { return horizontalScrollArea_; }
+    // Calls the link's action, as a click on it does.
+    void checkPermissions() const { dependencies_.permissionsCheck.run(); }
+
+private:
+    ZelBarContentModel::Inputs readInputs() const;
+    void redraw();
+    void followBarWidth();
+    void logStatusShown() const;
+    void replaceBar();
+    void putBarInPlaceOf(QWidget* old);
+    QWidget* makeItemArea();
+    QWidget* makeStatusView(const ZelBarContentModel::Status& status);
+    QWidget* makeArrangement();
+    QWidget* makeColumn(const ZelBarItemArrangement& arrangement);
+    QWidget* makeRows(const ZelBarItemArrangement& arrangement);
+    QWidget* makeItemView(const MenuBarItem& item, const ZelBarItemArrangement& arrangement,
+                          const std::vector<double>& columnWidths, std::size_t index);
+    std::optional<ZelBarItemPicture> pictureOf(const MenuBarItem& item) const;
+
+    const Dependencies dependencies_;
+    const Screen screen_;
+    const MenuBarSectionName section_;
+    const DiagLog log_{"ZelBar.Content"};
+    ZelBarLoadingTimers timers_;
+    std::unique_ptr<ZelBarContentModel> model_;
+    Rect frame_;
+    QWidget* bar_ = nullptr;
+    QWidget* itemArea_ = nullptr;
+    QLabel* statusLabel_ = nullptr;
+    QWidget* checkPermissionsButton_ = nullptr;
+    std::unique_ptr<TransientScrollIndicator> scrollIndicator_;
+    QScrollArea* horizontalScrollArea_ = nullptr;
+    bool scrollIndicatorsFlashed_ = false;
+    std::vector<Subscription> observations_;
+};
+
+}  // namespace vell
