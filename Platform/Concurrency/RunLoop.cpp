@@ -1,5 +1,6 @@
 #include "Platform/Concurrency/RunLoop.h"
 
+#include "Platform/Concurrency/Futex.h"
 #include "Platform/Files/LastError.h"
 
 #include <pthread.h>
@@ -74,7 +75,7 @@ constexpr auto kNoDeadline = std::numeric_limits<ContinuousInstant::rep>::max();
 // it blocks. On the way out the loop prepares for whoever blocks next.
 class RunLoop::AwakeScope {
 public:
-    explicit AwakeScope(RunLoop& loop) : loop_(loop) { loop_.awake_.store(true, std::memory_order_relaxed); }
+    explicit AwakeScope(RunLoop& loop) : loop_(loop) { loop_.sleepState_.store(kAwake, std::memory_order_relaxed); }
     ~AwakeScope() { loop_.leaveRunning(); }
     AwakeScope(const AwakeScope&) = delete;
     AwakeScope& operator=(const AwakeScope&) = delete;
@@ -220,15 +221,15 @@ ContinuousInstant::rep RunLoop::earliestOfBoth() const {
                     ownEarliestDeadline_.load(std::memory_order_relaxed));
 }
 
-// The sleep handshake. Whoever adds work stores it, then reads awake_; the loop stores awake_ = false, then looks
-// for work (hasWorkAfterSleeping). All four are sequentially consistent, so at least one side sees the other's
-// store: the loop finds the work, or the other thread wakes it.
+// The sleep handshake. Whoever adds work stores it, then reads sleepState_; the loop stores the state it may block
+// in, then looks for work (workCameAfter). All four are sequentially consistent, so at least one side sees the
+// other's store: the loop finds the work, or the other thread wakes it.
 void RunLoop::wakeIfAsleep(std::unique_lock<std::mutex>& lock) {
-    if (!awake_.load()) signalWakeAfterUnlocking(lock);
+    if (sleepState_.load() != kAwake) signalWakeAfterUnlocking(lock);
 }
 
-bool RunLoop::hasWorkAfterSleeping() {
-    awake_.store(false);
+bool RunLoop::workCameAfter(SleepState state) {
+    sleepState_.store(state);
     return jobsReady_.load() || timerDue();
 }
 
@@ -238,10 +239,16 @@ bool RunLoop::timerDue() const {
     return earliest != kNoDeadline && earliest <= ContinuousClock::now().time_since_epoch().count();
 }
 
-// Re-registering the always-readable eventfd queues one edge-triggered event; no second one is signalled before
-// the loop has taken the first.
+// A parked loop is woken by whoever moves it out of the parked state, so that one waker alone calls the futex.
+// Otherwise re-registering the always-readable eventfd queues one edge-triggered event. No second wake-up is
+// signalled before the loop has taken the first.
 void RunLoop::signalWake() {
     if (wakePending_.exchange(true)) return;
+    auto state = sleepState_.load();
+    if (state == kParked && sleepState_.compare_exchange_strong(state, kAwake)) {
+        detail::futexWakeOne(sleepState_);
+        return;
+    }
     epoll_event event{};
     event.events = EPOLLIN | EPOLLET;
     event.data.u64 = kWakeKey;
@@ -257,23 +264,64 @@ void RunLoop::signalWakeAfterUnlocking(std::unique_lock<std::mutex>& lock) {
     signalsInFlight_.fetch_sub(1, std::memory_order_release);
 }
 
-// About to block: from here on other threads wake the loop. Returns false, staying awake, when work came first. A job
-// that waits on the loop inside itself has its timers stamped first, or none of them could wake the wait.
+// About to block: from here on other threads wake the loop. Returns whether to block in epoll; false, awake again,
+// when work came first or once the loop was parked and woken. A job that waits on the loop inside itself has its
+// timers stamped first, or none of them could wake the wait.
+//
+// The loop parks until it knows it need not wait in epoll: whoever adds work meanwhile wakes it through the futex,
+// and the loop, finding it must wait in epoll after all, moves to that state only if no one woke it first.
 bool RunLoop::commitToWait() {
     stampJobTimers();
-    if (hasWorkAfterSleeping()) {
-        awake_.store(true, std::memory_order_relaxed);
+    if (workCameAfter(kParked)) {
+        stopParking();
         return false;
     }
     armKernelTimer();
-    return true;
+    if (mustWaitInEpoll()) return blockInEpoll();
+    parkUntilWoken();
+    return false;
+}
+
+// Watched descriptors and the kernel timer are waited for in epoll; so is a wake-up signalled through epoll before
+// the loop parked, which is waiting there or on its way.
+bool RunLoop::mustWaitInEpoll() const {
+    return !watches_.empty() || armedDeadline_ || wakePending_.load();
+}
+
+bool RunLoop::blockInEpoll() {
+    std::uint32_t state = kParked;
+    if (sleepState_.compare_exchange_strong(state, kMayBlock)) return true;
+    stopParking();
+    return false;
+}
+
+void RunLoop::parkUntilWoken() {
+    while (sleepState_.load(std::memory_order_acquire) == kParked) detail::futexWait(sleepState_, kParked);
+    stopParking();
+}
+
+// A waker that found the loop parked moved it to awake and woke it through the futex: that wake-up is seen here,
+// before the loop looks at its queues again, so that a later post signals anew.
+void RunLoop::stopParking() {
+    if (sleepState_.exchange(kAwake) == kAwake) wakePending_.store(false);
 }
 
 // Leaving a run function: the thread may block next in whoever drives the loop, so the descriptor must show work
-// that is left, and the kernel timer the earliest deadline.
+// that is left, and the kernel timer the earliest deadline. Without a driver it blocks only in a run function,
+// which looks at the queues and arms the timer first: it stays awake to other threads.
 void RunLoop::leaveRunning() {
-    if (hasWorkAfterSleeping()) signalWake();
+    if (!driven_) return;
+    if (workCameAfter(kMayBlock)) signalWake();
     armKernelTimer();
+}
+
+int RunLoop::pollDescriptor() {
+    assert(std::this_thread::get_id() == owner_);
+    if (!driven_) {
+        driven_ = true;
+        leaveRunning();
+    }
+    return epollFd_;
 }
 
 // An armed deadline no later than the earliest one wakes the loop in time; it is only ever moved earlier.
@@ -426,7 +474,7 @@ bool RunLoop::dispatchDescriptors(bool wait) {
     if (!block && !descriptorEventsMayBeWaiting()) return false;
     std::array<epoll_event, 32> events{};
     const int count = epoll_wait(epollFd_, events.data(), static_cast<int>(events.size()), block ? -1 : 0);
-    if (block) awake_.store(true, std::memory_order_relaxed);
+    if (block) sleepState_.store(kAwake, std::memory_order_relaxed);
     bool ran = false;
     for (int i = 0; i < count; ++i) {
         // epoll_event is packed on x86-64: its fields are read by value, never bound to a reference.

@@ -46,8 +46,10 @@ using RunLoopObserverId = std::uint64_t;
 //
 // Being awake costs no system call: another thread wakes the loop only when it is blocked or about to block, and
 // the kernel timer is armed only when the loop is about to block, and only if the earliest deadline moved
-// earlier than the one armed. The timers the owning thread posts, the debounces and time-outs of its own work, are
-// kept apart from the others' and take no lock.
+// earlier than the one armed. A loop with nothing to wait for in the kernel but other threads' work (no watched
+// descriptor, no kernel timer armed) blocks on a futex instead of epoll, which is cheaper to wake; a loop whose
+// descriptor no driver was given blocks only in its run functions, so nothing need wake it outside them. The
+// owning thread's timers, its work's debounces and time-outs, are kept apart from the others' and take no lock.
 class RunLoop final : public Executor, private detail::TimeParticipant {
 public:
     RunLoop();
@@ -130,8 +132,9 @@ public:
 
     // Readable whenever the loop has work; lets another event loop (Qt's) drive this one. Work the owning thread
     // adds outside the run functions is taken up by the next of them, so the driver calls runOnce(false) before
-    // it blocks on the descriptor; each run function returns with the descriptor readable if work is left.
-    int pollDescriptor() const { return epollFd_; }
+    // it blocks on the descriptor; each run function returns with the descriptor readable if work is left. Asked
+    // for on the owning thread, before the driver first polls it.
+    int pollDescriptor();
 
     // What the loop has run so far, for measuring how often it wakes: the passes of its run functions that found
     // work (each ran whatever was ready by then), and the timers among that work. Read on the owning thread.
@@ -177,9 +180,19 @@ private:
     bool dispatchDescriptors(bool wait);
     bool descriptorEventsMayBeWaiting() const;
 
-    bool hasWorkAfterSleeping();
+    // How the owning thread stands for other threads that add work (see wakeIfAsleep).
+    enum SleepState : std::uint32_t {
+        kAwake,     // it looks at its queues before it next blocks: nothing need wake it
+        kMayBlock,  // blocked or about to block in epoll, or in whoever drives the loop: woken through epoll
+        kParked,    // blocked or about to block on the futex of sleepState_: woken through it
+    };
+    bool workCameAfter(SleepState state);
     bool timerDue() const;
     bool commitToWait();
+    bool mustWaitInEpoll() const;
+    bool blockInEpoll();
+    void parkUntilWoken();
+    void stopParking();
     void leaveRunning();
     void armKernelTimer();
     void setKernelTimer(std::optional<ContinuousInstant> deadline);
@@ -232,9 +245,8 @@ private:
 
     std::atomic<bool> running_ = false;  // a job of this loop is running; set as it is taken, under mutex_
 
-    // The sleep handshake (see wakeIfAsleep): false while the owning thread may block, in the loop or in whoever
-    // drives it; a wake-up is signalled at most once until the loop has seen it.
-    std::atomic<bool> awake_ = false;
+    // The sleep handshake (see wakeIfAsleep); a wake-up is signalled at most once until the loop has seen it.
+    std::atomic<std::uint32_t> sleepState_ = kAwake;
     std::atomic<bool> wakePending_ = true;  // registering the wake descriptor queues a first event
     std::atomic<int> signalsInFlight_ = 0;  // other threads' wake-ups under way, waited for by the destructor
 
@@ -248,6 +260,7 @@ private:
 
     // The owning thread's alone.
     std::optional<ContinuousInstant> armedDeadline_;  // the kernel timer's, until it fires
+    bool driven_ = false;                              // a driver was given the descriptor to block on
     bool jobAddedTimers_ = false;                      // the running job added timers that wait for its end
     std::vector<Job> spareBatch_;                      // keeps the ready queue's capacity between passes
     std::unordered_map<WatchId, Watch> watches_;

@@ -391,10 +391,51 @@ TEST_F(RunLoopWakeUpTest, StoppingWaitsForTheJobUnderWayWhichStillReachesTheThre
     owner->stop();
 }
 
-TEST_F(RunLoopWakeUpTest, PostsFromManyThreadsAsTheLoopGoesToSleepAllRun) {
+// What else the loop waits for decides where it blocks: on its futex with nothing else, in epoll with a descriptor
+// or a kernel timer, and from one wait to the next when its jobs change that.
+enum class AlsoWaitingFor { nothing, aWatchedDescriptor, aTimerAnHourOut, aWatchEveryOtherJobTogglesOn };
+
+class RunLoopWakeUpWhileWaitingTest : public RunLoopWakeUpTest,
+                                      public ::testing::WithParamInterface<AlsoWaitingFor> {
+protected:
+    void SetUp() override { ASSERT_EQ(pipe(fds_), 0); }
+    void TearDown() override {
+        close(fds_[0]);
+        close(fds_[1]);
+    }
+
+    // On the loop's thread, before and after each posted job.
+    void prepare(RunLoop& loop) {
+        if (GetParam() == AlsoWaitingFor::aWatchedDescriptor) watch(loop);
+        if (GetParam() == AlsoWaitingFor::aTimerAnHourOut) loop.postAfter(std::chrono::hours(1), [] {});
+    }
+    void afterEachJob(RunLoop& loop) {
+        if (GetParam() != AlsoWaitingFor::aWatchEveryOtherJobTogglesOn) return;
+        if (watch_ != 0) {
+            loop.unwatch(watch_);
+            watch_ = 0;
+        } else {
+            watch(loop);
+        }
+    }
+private:
+    void watch(RunLoop& loop) { watch_ = loop.watch(fds_[0], FdEvents::readable, [](FdEvents) {}); }
+
+    int fds_[2] = {-1, -1};
+    WatchId watch_ = 0;  // the loop thread's
+};
+
+TEST_P(RunLoopWakeUpWhileWaitingTest, PostsFromManyThreadsAsTheLoopGoesToSleepAllRun) {
     constexpr int kThreads = 4;
     constexpr int kPostsEach = 2000;
     LoopThread loop("test.loop");
+    auto prepared = std::make_shared<std::promise<void>>();
+    auto ready = prepared->get_future();
+    loop.loop().post([&, prepared] {
+        prepare(loop.loop());
+        prepared->set_value();
+    });
+    ASSERT_TRUE(arrives(ready));
     std::vector<std::thread> posters;
     std::atomic<int> stalled = 0;
     for (int t = 0; t < kThreads; ++t) {
@@ -402,7 +443,10 @@ TEST_F(RunLoopWakeUpTest, PostsFromManyThreadsAsTheLoopGoesToSleepAllRun) {
             for (int i = 0; i < kPostsEach; ++i) {
                 auto ran = std::make_shared<std::promise<void>>();
                 auto future = ran->get_future();
-                loop.loop().post([ran] { ran->set_value(); });
+                loop.loop().post([&, ran] {
+                    afterEachJob(loop.loop());
+                    ran->set_value();
+                });
                 if (!arrives(future)) {
                     ++stalled;
                     return;
@@ -412,6 +456,34 @@ TEST_F(RunLoopWakeUpTest, PostsFromManyThreadsAsTheLoopGoesToSleepAllRun) {
     }
     for (auto& poster : posters) poster.join();
     EXPECT_EQ(stalled.load(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(WhereTheLoopBlocks, RunLoopWakeUpWhileWaitingTest,
+                         ::testing::Values(AlsoWaitingFor::nothing, AlsoWaitingFor::aWatchedDescriptor,
+                                           AlsoWaitingFor::aTimerAnHourOut,
+                                           AlsoWaitingFor::aWatchEveryOtherJobTogglesOn));
+
+// A stop that finds the loop awake leaves its wake-up for the loop's next wait, wherever that blocks. The loop's job
+// ends as the stop begins, so that the two meet on either side of the loop's going to sleep.
+TEST_F(RunLoopWakeUpTest, StopFromAnotherThreadAsTheLoopGoesToSleepEndsIt) {
+    constexpr int kLoops = 300;
+    int unstopped = 0;
+    for (int i = 0; i < kLoops && unstopped == 0; ++i) {
+        LoopThread loop("test.loop");
+        std::atomic<bool> stopping = false;
+        loop.loop().post([&] {
+            while (!stopping.load()) std::this_thread::yield();
+        });
+        auto stopped = std::async(std::launch::async, [&] {
+            stopping = true;
+            loop.stop();
+        });
+        if (!arrives(stopped)) {
+            ++unstopped;
+            loop.loop().post([] {});  // a lost stop is seen at the next wake-up: a failure, not a hang
+        }
+    }
+    EXPECT_EQ(unstopped, 0);
 }
 
 TEST_F(RunLoopWakeUpTest, TimersAddedFromAnotherThreadFireOnTheRealClock) {
