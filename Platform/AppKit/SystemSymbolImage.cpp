@@ -616,4 +616,6 @@ QImage systemSymbolImage(std::string_view name, int side, const SymbolPalette& p
     return drawnSymbol(name, side, palette.first, palette.second);
 }
 
+bool hasSystemSymbol(std::string_view name) { return drawings().contains(name); }
+
 }  // namespace vell

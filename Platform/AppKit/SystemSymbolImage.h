@@ -22,5 +22,7 @@ QImage systemSymbolImage(std::string_view name, int side, const QColor& color);
 // The same in the palette rendering mode: the first layer in `palette.first`, a second layer, where the symbol
 // has one, in `palette.second` behind it.
 QImage systemSymbolImage(std::string_view name, int side, const SymbolPalette& palette);
+// Whether the set has the symbol `name`, that is whether systemSymbolImage draws it.
+bool hasSystemSymbol(std::string_view name);
 
 }  // namespace vell

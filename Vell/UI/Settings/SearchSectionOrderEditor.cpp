@@ -35,7 +35,7 @@ QToolButton* makeMoveButton(const char* name, const char* symbol, const char* la
     button->setObjectName(name);
     button->setAutoRaise(true);
     button->setAccessibleName(localizedText(label));
-    if (systemSymbolImage(symbol, 1, Qt::black).isNull()) {
+    if (!hasSystemSymbol(symbol)) {
         button->setText(localizedText(label));
     } else {
         showButtonSymbol(*button, symbol);

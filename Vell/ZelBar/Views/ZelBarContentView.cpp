@@ -257,7 +257,7 @@ std::optional<ZelBarItemPicture> ZelBarContentView::pictureOf(const MenuBarItem&
         {.capture = dependencies_.image(item.tag),
          .fallbackIcon = [&] { return dependencies_.fallbackIcon(item); },
          .prefersAppIcon = model_->inputs().prefersAppIcon,
-         .hasSymbol = [](std::string_view name) { return !systemSymbolImage(name, 1, Qt::black).isNull(); }},
+         .hasSymbol = hasSystemSymbol},
         item.displayName(dependencies_.workspace));
 }
 

@@ -92,6 +92,14 @@ TEST_F(ImageTest, SymbolsAreDrawnInTheColourAtTheSizeAskedFor) {
     EXPECT_TRUE(systemSymbolImage("gearshape", 0, Qt::blue).isNull());
 }
 
+TEST_F(ImageTest, TheSetHasExactlyTheSymbolsItDraws) {
+    for (const char* symbol : {"gearshape", "xmark.circle.fill", "chevron.up", "no.such.symbol", "", "gearshape.3"}) {
+        EXPECT_EQ(hasSystemSymbol(symbol), !systemSymbolImage(symbol, 16, Qt::black).isNull()) << symbol;
+    }
+    EXPECT_TRUE(hasSystemSymbol("gearshape"));
+    EXPECT_FALSE(hasSystemSymbol("no.such.symbol"));
+}
+
 // The settings' notices draw these with a white mark on a shape of their colour.
 TEST_F(ImageTest, AFilledSymbolOfTwoLayersShowsItsMarkInTheFirstColourOnItsShapeInTheSecond) {
     const struct {
