@@ -129,12 +129,14 @@ DecodedPng decodePng(std::span<const std::uint8_t> bytes, const PngLimits& limit
     if (size > limits.maxDecodedBytes) throw std::runtime_error("PNG size: more pixels than accepted");
     std::vector<std::uint8_t> rgba(size);
     check(spng_decode_image(context.get(), rgba.data(), rgba.size(), SPNG_FMT_RGBA8, SPNG_DECODE_TRNS), "PNG decoding");
-    for (std::size_t offset = 0; offset + 3 < rgba.size(); offset += 4) {
-        const unsigned alpha = rgba[offset + 3];
+    // Through a pointer rather than the vector's operator[]: a display's snapshot is fifteen million pixels.
+    std::uint8_t* const end = rgba.data() + rgba.size() / 4 * 4;
+    for (std::uint8_t* pixel = rgba.data(); pixel != end; pixel += 4) {
+        const unsigned alpha = pixel[3];
         if (alpha == 255) continue;
         // Rounded to the nearest: a product over 255 never falls on a half.
-        for (std::size_t channel = 0; channel < 3; ++channel) {
-            rgba[offset + channel] = static_cast<std::uint8_t>((rgba[offset + channel] * alpha + 127) / 255);
+        for (int channel = 0; channel < 3; ++channel) {
+            pixel[channel] = static_cast<std::uint8_t>((pixel[channel] * alpha + 127) / 255);
         }
     }
     Size pointSize{static_cast<double>(header.width), static_cast<double>(header.height)};
@@ -155,9 +157,14 @@ DecodedPng decodePng(std::span<const std::uint8_t> bytes, const PngLimits& limit
 }
 
 ImageRef readPng(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
     if (!in) throw std::runtime_error("cannot read " + file.string());
-    const std::vector<std::uint8_t> encoded{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    // Read whole, in one go: byte by byte, a snapshot's megabytes took longer to read than to decode.
+    std::vector<std::uint8_t> encoded(static_cast<std::size_t>(in.tellg()));
+    in.seekg(0);
+    if (!in.read(reinterpret_cast<char*>(encoded.data()), static_cast<std::streamsize>(encoded.size()))) {
+        throw std::runtime_error("cannot read " + file.string());
+    }
     return decodePng(encoded).image;
 }
 

@@ -55,6 +55,8 @@ void FrameDecoder::crossBoundary() {
     const std::size_t size = frameBodySize(buffer_.data() + wholeFrames_);
     if (size > maximumFrameSize_) throw FramingError("frame too large");
     frameEnd_ = wholeFrames_ + kHeaderSize + size;
+    // Room for the whole frame at once, so that a frame of megabytes is not moved again each time the buffer grows.
+    buffer_.reserve(*frameEnd_);
 }
 
 std::optional<nlohmann::json> FrameDecoder::next() {

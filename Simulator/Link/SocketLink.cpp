@@ -84,8 +84,10 @@ void SocketLink::readAnswersAndPushes() {
                 std::lock_guard lock(mutex_);
                 const auto waiting = waiting_.find(message->value("id", std::uint64_t{0}));
                 if (waiting == waiting_.end()) continue;
+                // The result is taken over, not copied: a snapshot's is tens of megabytes.
+                const auto result = message->find("result");
                 waiting->second = Reply{message->value("error", 0), message->value("message", std::string()),
-                                        message->value("result", nlohmann::json())};
+                                        result == message->end() ? nlohmann::json() : std::move(*result)};
                 answered_.notify_all();
             }
         }

@@ -3,6 +3,7 @@
 #include "Simulator/Model/Pixels.h"
 #include "Simulator/Protocol/ItemImage.h"
 
+#include <cstdint>
 #include <string_view>
 
 namespace vell::sim {
@@ -25,7 +26,8 @@ public:
     ItemImage take(double scale) &&;
 
 private:
-    void blendPixel(int x, int y, Rgba colour, double alpha);
+    // The colour at `alpha` over the pixel whose four bytes start there.
+    static void blend(std::uint8_t* pixel, Rgba colour, double alpha);
 
     ItemImage image_;
 };

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace vell::sim {
@@ -163,7 +164,7 @@ ItemImage renderCapture(const World& world, const CaptureRequest& request) {
     const CaptureArea area{{shown.minX() - marginX / xScale, shown.minY() - marginY / yScale}, xScale, yScale,
                            display->backingScale};
     drawOnScreenWindows(capture, area, world, shown, isDrawn);
-    return cutOut(capture, marginX, marginY, width, height);
+    return cutOut(std::move(capture), marginX, marginY, width, height);
 }
 
 double blurReachBeyond(const World& world, const Rect& shown, const std::function<bool(const Window&)>& isDrawn) {
@@ -177,7 +178,7 @@ double blurReachBeyond(const World& world, const Rect& shown, const std::functio
     return reach;
 }
 
-ItemImage cutOut(const ItemImage& image, int left, int top, int width, int height) {
+ItemImage cutOut(ItemImage image, int left, int top, int width, int height) {
     if (left == 0 && top == 0 && width == image.width && height == image.height) return image;
     ItemImage cut = clearImage(width, height, image.scale);
     const auto rowBytes = static_cast<std::size_t>(width) * 4;

@@ -19,8 +19,9 @@ ItemImage renderCapture(const World& world, const CaptureRequest& request);
 // `isDrawn` lets through read what lies behind them: the reach of each one's blur, one over another adding up.
 double blurReachBeyond(const World& world, const Rect& shown, const std::function<bool(const Window&)>& isDrawn);
 
-// The rectangle of the image's pixels from (left, top), which must lie within it.
-ItemImage cutOut(const ItemImage& image, int left, int top, int width, int height);
+// The rectangle of the image's pixels from (left, top), which must lie within it; the image itself when that is
+// all of it.
+ItemImage cutOut(ItemImage image, int left, int top, int width, int height);
 
 // Where a capture's pixel (0, 0) lies in the global space, and how many pixels a point takes each way; windows
 // show their content as drawn at the display's backing scale. A capture of a band of rows of a larger picture

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace vell::sim {
 
@@ -30,7 +31,7 @@ ItemImage renderDisplay(const World& world, DisplayID id, int firstRow, int rows
     ItemImage picture = Canvas(width, std::max(drawnHeight, 0), desktopColour(*display)).take(scale);
     const CaptureArea area{display->frame.origin, scale, scale, scale, drawnFirst};
     drawOnScreenWindows(picture, area, world, display->frame, everyWindow);
-    return cutOut(picture, 0, first - drawnFirst, width, height);
+    return cutOut(std::move(picture), 0, first - drawnFirst, width, height);
 }
 
 }  // namespace vell::sim

@@ -6,6 +6,7 @@
 #include <concepts>
 #include <map>
 #include <stdexcept>
+#include <utility>
 
 namespace vell::sim::codec {
 
@@ -147,10 +148,14 @@ json encodeImage(int width, int height, double scale, std::span<const std::uint8
             {"rgba", json::binary(std::vector<std::uint8_t>(rgba.begin(), rgba.end()))}};
 }
 
-json encode(const ItemImage& image) {
-    json encoded = encodeImage(image.width, image.height, image.scale, image.rgba);
-    encoded["template"] = image.isTemplate;
-    return encoded;
+json encode(const ItemImage& image) { return encode(ItemImage(image)); }
+
+json encode(ItemImage&& image) {
+    return {{"width", image.width},
+            {"height", image.height},
+            {"scale", image.scale},
+            {"rgba", json::binary(std::move(image.rgba))},
+            {"template", image.isTemplate}};
 }
 
 json encode(const StatusButton& button) {
@@ -220,14 +225,16 @@ TapRequest decodeTapRequest(const json& value) {
     return request;
 }
 
-ItemImage decodeImage(const json& value) {
+ItemImage decodeImage(const json& value) { return decodeImage(json(value)); }
+
+ItemImage decodeImage(json&& value) {
     ItemImage image;
     image.width = requireExactInteger<int>(value.at("width"));
     image.height = requireExactInteger<int>(value.at("height"));
     // Two negative sides would multiply to a small, positive pixel count.
     if (image.width < 0 || image.height < 0) throw std::invalid_argument("an image side is negative");
     image.scale = value.at("scale").get<double>();
-    image.rgba = value.at("rgba").get_binary();
+    image.rgba = std::move(value.at("rgba").get_binary());
     image.isTemplate = value.value("template", false);
     if (image.rgba.size() != static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4) {
         throw std::invalid_argument("image pixels do not match its size");

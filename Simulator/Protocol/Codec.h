@@ -25,6 +25,8 @@ nlohmann::json encode(const Event& event);
 nlohmann::json encode(const WindowEvent& event);
 nlohmann::json encode(const TapLocation& location);
 nlohmann::json encode(const ItemImage& image);
+// Takes the pixels over rather than copying them: a display's are tens of megabytes.
+nlohmann::json encode(ItemImage&& image);
 // An image's pixels as they travel, from bytes kept elsewhere; decodeImage reads them.
 nlohmann::json encodeImage(int width, int height, double scale, std::span<const std::uint8_t> rgba);
 nlohmann::json encode(const StatusButton& button);
@@ -38,6 +40,8 @@ WindowEvent decodeWindowEvent(const nlohmann::json& value);
 TapLocation decodeTapLocation(const nlohmann::json& value);
 TapRequest decodeTapRequest(const nlohmann::json& value);
 ItemImage decodeImage(const nlohmann::json& value);
+// Takes the pixels over from the value rather than copying them.
+ItemImage decodeImage(nlohmann::json&& value);
 StatusButton decodeButton(const nlohmann::json& value);
 Fault decodeFault(const nlohmann::json& value);
 ActivationPolicy decodeActivationPolicy(const nlohmann::json& value);

@@ -1,13 +1,16 @@
 #include "Simulator/Service/CallMessage.h"
 
+#include <utility>
+
 namespace vell::sim {
 
 namespace {
 
 using nlohmann::json;
 
-json answerMessage(std::uint64_t id, const Reply& reply) {
-    return {{"id", id}, {"error", reply.error}, {"message", reply.message}, {"result", reply.result}};
+// The reply's result is taken over: a snapshot's pixels are tens of megabytes.
+json answerMessage(std::uint64_t id, Reply reply) {
+    return {{"id", id}, {"error", reply.error}, {"message", std::move(reply.message)}, {"result", std::move(reply.result)}};
 }
 
 json refusal(std::uint64_t id, const std::string& why) { return answerMessage(id, Reply::failure(kIllegalArgument, why)); }
@@ -21,9 +24,9 @@ std::optional<json> answerCallMessage(WorldService& service, SessionId session, 
     const std::uint64_t callId = id == message.end() ? 0 : id->get<std::uint64_t>();
     const auto name = message.find("call");
     if (name == message.end() || !name->is_string()) return refusal(callId, "a call's name must be text");
-    const Reply reply = service.handle(session, name->get_ref<const std::string&>(), message.value("args", json::object()));
+    Reply reply = service.handle(session, name->get_ref<const std::string&>(), message.value("args", json::object()));
     if (callId == 0) return std::nullopt;
-    return answerMessage(callId, reply);
+    return answerMessage(callId, std::move(reply));
 }
 
 }  // namespace vell::sim

@@ -5,6 +5,8 @@
 #include "Simulator/Protocol/Codec.h"
 #include "Simulator/Service/CallTable.h"
 
+#include <utility>
+
 namespace vell::sim {
 
 namespace screenControlCalls = callNames::control;
@@ -54,7 +56,7 @@ void addScreenControlCalls(CallTable& table) {
         json image = call.args.value("whole", false) ? wholeDisplaySnapshot(call.world, display, call.args)
                                                      : codec::encode(renderMenuBar(call.world, display.id));
         image["display"] = display.id;
-        return Reply::success(image);
+        return Reply::success(std::move(image));
     };
     table[screenControlCalls::windows] = [](CallContext& call) {
         json windows = json::array();

@@ -44,9 +44,9 @@ T parseWhole(const std::string& word, const std::string& what) {
 }
 
 json callOrThrow(Link& link, std::string_view method, json args) {
-    const Reply reply = link.call(method, std::move(args));
+    Reply reply = link.call(method, std::move(args));
     if (!reply.ok()) throw std::runtime_error(reply.message.empty() ? "error " + std::to_string(reply.error) : reply.message);
-    return reply.result;
+    return std::move(reply.result);
 }
 
 json withDisplay(const CommandArguments& arguments) {
@@ -261,7 +261,9 @@ ItemImage wholeDisplay(Link& link, const CommandArguments& arguments) {
     const json outline = displayBand(link, arguments, 0, 0);
     ItemImage whole = codec::decodeImage(outline);
     const int height = outline.at("totalHeight").get<int>();
-    const int bandRows = static_cast<int>(std::max<std::size_t>(1, kBandBytes / (std::max(whole.width, 1) * 4u)));
+    const std::size_t rowBytes = std::max(whole.width, 1) * 4u;
+    const int bandRows = static_cast<int>(std::max<std::size_t>(1, kBandBytes / rowBytes));
+    whole.rgba.reserve(rowBytes * static_cast<std::size_t>(std::max(height, 0)));
     for (int first = 0; first < height; first += bandRows) {
         const ItemImage band = codec::decodeImage(displayBand(link, arguments, first, bandRows));
         whole.rgba.insert(whole.rgba.end(), band.rgba.begin(), band.rgba.end());
