@@ -1,6 +1,5 @@
 #pragma once
 
-#include "Platform/Concurrency/Observable.h"
 #include "Platform/Concurrency/Subscription.h"
 #include "Platform/Screens/Screen.h"
 #include "Shared/Diagnostics/DiagLog.h"
@@ -11,7 +10,6 @@
 
 #include <QWidget>
 
-#include <functional>
 #include <memory>
 #include <vector>
 
