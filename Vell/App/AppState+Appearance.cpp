@@ -4,6 +4,7 @@
 #include "Vell/Input/EventMonitor.h"
 #include "Vell/Items/MenuBarItemReader.h"
 #include "Vell/MenuBar/Appearance/MenuBarOverlayHost.h"
+#include "Vell/MenuBar/Appearance/Views/MenuBarOverlayPanel.h"
 #include "Vell/MenuBar/MenuBarSection.h"
 
 namespace vell {
@@ -31,7 +32,8 @@ void AppState::makeOverlayHost(Platform& platform) {
         .menuBarItemWindows = [this](DisplayID display) {
             return itemReader_ ? itemReader_->getMenuBarItemWindows(display, MenuBarWindowListOption::onScreen)
                                : std::vector<WindowInfo>{};
-        }});
+        },
+        .makeOverlay = &MenuBarOverlayPanel::make});
 }
 
 void AppState::setUpAppearanceManager() {

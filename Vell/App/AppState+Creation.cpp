@@ -10,6 +10,7 @@
 #include "Vell/Items/MenuBarItemReader.h"
 #include "Vell/Settings/AppPermissions.h"
 #include "Vell/Settings/AppSettings/AppSettings.h"
+#include "Vell/ZelBar/Views/ZelBarPanel.h"
 
 namespace vell {
 
@@ -115,7 +116,7 @@ MenuBarManager::Dependencies AppState::menuBarManagerDependencies(Platform& plat
         .controlItems = {platform.statusBar(), platform.statusItemDefaults(), platform.screens(), appSettings.general(),
                          appSettings.advanced(), appSettings.hotkeys(), appSettings.triggers().featureFlags(),
                          Bridging(platform.windowServer()), platform.workspace(), platform.keyboard(), constants,
-                         std::move(displayName),
+                         displayName,
                          *this},
         .hotkeys = appSettings.hotkeys(),
         .displays = appSettings.displaySettings(),
@@ -129,6 +130,11 @@ MenuBarManager::Dependencies AppState::menuBarManagerDependencies(Platform& plat
         .hotkeyActions = hotkeyActions(),
         .itemHotkeysWrites = profileManager_->itemHotkeysWrites(),
         .screenCapture = screenCapture_,
+        .makeZelBar =
+            [&navigation = navigationState_, &platform, displayName](WindowCapture& windowCapture) {
+                return std::make_unique<ZelBarPanel>(
+                    ZelBarPanel::Dependencies{navigation, platform, windowCapture, displayName});
+            },
     };
 }
 

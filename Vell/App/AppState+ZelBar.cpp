@@ -2,7 +2,6 @@
 
 #include "Platform/Platform.h"
 #include "Vell/Foundation/ScreenGeometry.h"
-#include "Vell/Foundation/WindowInvisibility.h"
 #include "Vell/Items/MenuBarItemReader.h"
 #include "Vell/Settings/AdvancedSettings.h"
 #include "Vell/Settings/AppSettings/AppSettings.h"
@@ -22,7 +21,7 @@ bool AppState::isMouseInsideEmptyMenuBarSpace(const Screen& screen) const {
 }
 
 // The steps and the clicks hold this state weakly; the content goes with the bar, which goes before the state.
-ZelBarContentView::Dependencies AppState::zelBarContentDependencies(
+ZelBarContentSources AppState::zelBarContentDependencies(
     Platform& platform, const Observable<std::optional<MenuBarAverageColorInfo>>& colorInfo,
     MenuBarSectionName section, DisplayID display) {
     const std::weak_ptr<AppState> weakState = weak_from_this();
@@ -83,8 +82,7 @@ void AppState::hideSection(MenuBarSectionName section) {
 }
 
 Task<void> AppState::waitUntilZelBarInvisible(Duration timeout) {
-    QWidget* const window = menuBarManager_ ? menuBarManager_->zelBarPanel().window() : nullptr;
-    if (window) co_await waitUntilInvisible(*window, timeout);
+    if (menuBarManager_) co_await menuBarManager_->zelBarPanel().waitUntilInvisible(timeout);
 }
 
 Task<std::vector<MenuBarItem>> AppState::onScreenMenuBarItems(DisplayID display) {

@@ -266,7 +266,7 @@ public:
     DisplayZelBarConfiguration displayZelBarConfiguration(DisplayID display) const override;
     bool isZelBarLocationOnHotkey() const override;
     bool isMouseInsideEmptyMenuBarSpace(const Screen& screen) const override;
-    ZelBarContentView::Dependencies zelBarContentDependencies(
+    ZelBarContentSources zelBarContentDependencies(
         Platform& platform, const Observable<std::optional<MenuBarAverageColorInfo>>& colorInfo,
         MenuBarSectionName section, DisplayID display) override;
     bool prepareImagesForDisplay(DisplayID display, MenuBarSectionName section) override;

@@ -97,7 +97,7 @@ void MenuBarManager::updateApplicationMenusVisibility() {
     }
     const auto isShownInline = [this](MenuBarSectionName name) {
         const MenuBarSection* shown = section(name);
-        return shown && !shown->isHidden() && zelBarPanel_.currentSection() != name;
+        return shown && !shown->isHidden() && zelBarPanel_->currentSection() != name;
     };
     const bool isHiddenShownInline = isShownInline(MenuBarSectionName::hidden);
     const bool isAlwaysHiddenShownInline = isShownInline(MenuBarSectionName::alwaysHidden);

@@ -176,7 +176,7 @@ void MenuBarManager::rehideOnApplicationActivation(const WorkspaceNotification& 
 bool MenuBarManager::isPointerInMenuBarOrNearZelBar() const {
     requireMainActor();
     const auto screen = MenuBarScreens::activeMenuBarScreenElseMain();
-    return (screen && MenuBarHitTests::isMouseInsideMenuBar(*screen)) || zelBarPanel_.isPointerNear();
+    return (screen && MenuBarHitTests::isMouseInsideMenuBar(*screen)) || zelBarPanel_->isPointerNear();
 }
 
 Task<bool> MenuBarManager::checkItemMenusOpen() {

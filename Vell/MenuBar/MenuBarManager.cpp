@@ -41,8 +41,7 @@ MenuBarManager::MenuBarManager(Dependencies dependencies)
       presentationMonitor_({.platform = platform_, .advanced = advanced_, .zenMode = *this}),
       ownWindowCapture_(screenCapture_ ? nullptr : std::make_unique<WindowCapture>(platform_.screenCapture())),
       searchPanel_(navigation_, platform_, screenCapture_ ? screenCapture_->windowCapture() : *ownWindowCapture_),
-      zelBarPanel_({navigation_, platform_, screenCapture_ ? screenCapture_->windowCapture() : *ownWindowCapture_,
-                    displayName_}),
+      zelBarPanel_(dependencies.makeZelBar(screenCapture_ ? screenCapture_->windowCapture() : *ownWindowCapture_)),
       sections_{makeSection(MenuBarSectionName::visible, dependencies),
                 makeSection(MenuBarSectionName::hidden, dependencies),
                 makeSection(MenuBarSectionName::alwaysHidden, dependencies)} {

@@ -28,7 +28,7 @@
 #include "Vell/Search/MenuBarSearchPanel.h"
 #include "Vell/Vocabulary/MenuBarAverageColorInfo.h"
 #include "Vell/Vocabulary/RehideStrategy.h"
-#include "Vell/ZelBar/ZelBarPanel.h"
+#include "Vell/ZelBar/ZelBar.h"
 
 #include <array>
 #include <cstdint>
@@ -75,7 +75,8 @@ public:
     // too), the hotkeys and per-display settings, the item cache it reads, the items it opens and the reader it
     // reads the bar with; the appearance in effect, the items' attention marks, where the person is in the
     // application's windows, the active Space, the hotkeys' actions, the profiles' writes of the per-item
-    // hotkeys, and the screen capture the menu-bar colour is sampled through (none: nothing is sampled).
+    // hotkeys, and the screen capture the menu-bar colour is sampled through (none: nothing is sampled); and what
+    // makes the Zel bar, with the capture of windows it samples the menu bar behind it through.
     struct Dependencies {
         Platform& platform;
         ControlItem::Dependencies controlItems;
@@ -91,6 +92,7 @@ public:
         Publisher<HotkeyAction> hotkeyActions;
         Publisher<std::monostate> itemHotkeysWrites;
         ScreenCapture* screenCapture;
+        std::function<std::unique_ptr<ZelBar>(WindowCapture& windowCapture)> makeZelBar;
     };
 
     explicit MenuBarManager(Dependencies dependencies);
@@ -154,8 +156,8 @@ public:
     void hide(MenuBarSectionName name) override;
     void toggle(MenuBarSectionName name, bool byHotkey) override;
 
-    ZelBarPanel& zelBarPanel() { return zelBarPanel_; }
-    const ZelBarPanel& zelBarPanel() const { return zelBarPanel_; }
+    ZelBar& zelBarPanel() { return *zelBarPanel_; }
+    const ZelBar& zelBarPanel() const { return *zelBarPanel_; }
     MenuBarSearchPanel& searchPanel() { return searchPanel_; }
     // The editors the context menu opens, kept from here on; none until the application hands them over.
     void setEditors(std::unique_ptr<MenuBarEditors> editors) { editors_ = std::move(editors); }
@@ -355,7 +357,7 @@ private:
     // manager made for tests).
     std::unique_ptr<WindowCapture> ownWindowCapture_;
     MenuBarSearchPanel searchPanel_;
-    ZelBarPanel zelBarPanel_;
+    const std::unique_ptr<ZelBar> zelBarPanel_;
     std::unique_ptr<MenuBarEditors> editors_;
     const Sections sections_;
     SubscriptionSet cancellables_;

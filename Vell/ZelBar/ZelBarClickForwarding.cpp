@@ -89,7 +89,7 @@ void startForwarding(const std::weak_ptr<ZelBarHost>& weakHost, const ZelBarClic
 
 }  // namespace
 
-ZelBarItemViewModel::Actions ZelBarClickForwarding::actions(std::weak_ptr<ZelBarHost> host, Target target) {
+ZelBarItemActions ZelBarClickForwarding::actions(std::weak_ptr<ZelBarHost> host, Target target) {
     return {[host, target] { leftClick(host, target); }, [host, target] { rightClick(host, target); }};
 }
 

@@ -3,7 +3,7 @@
 #include "Platform/Concurrency/Task.h"
 #include "Vell/Items/MenuBarItem.h"
 #include "Vell/Vocabulary/MenuBarSectionName.h"
-#include "Vell/ZelBar/Views/ZelBarItemViewModel.h"
+#include "Vell/ZelBar/ZelBarItemActions.h"
 
 #include <memory>
 #include <optional>
@@ -29,7 +29,7 @@ public:
     static constexpr Duration kBarCloseWait = std::chrono::milliseconds(200);
 
     // The item's two click operations, holding the application weakly: once it is gone they do nothing.
-    static ZelBarItemViewModel::Actions actions(std::weak_ptr<ZelBarHost> host, Target target);
+    static ZelBarItemActions actions(std::weak_ptr<ZelBarHost> host, Target target);
     static void leftClick(const std::weak_ptr<ZelBarHost>& host, const Target& target);
     static void rightClick(const std::weak_ptr<ZelBarHost>& host, const Target& target);
 

@@ -6,7 +6,7 @@
 #include "Vell/Items/MenuBarItem.h"
 #include "Vell/Vocabulary/DisplayZelBarConfiguration.h"
 #include "Vell/Vocabulary/MenuBarSectionName.h"
-#include "Vell/ZelBar/Views/ZelBarContentView.h"
+#include "Vell/ZelBar/ZelBarContentSources.h"
 
 #include <cstdint>
 #include <optional>
@@ -29,7 +29,7 @@ public:
     virtual bool isMouseInsideEmptyMenuBarSpace(const Screen& screen) const = 0;
     // What the bar's content is drawn from for the section on that display, on the bar's platform, its colour
     // from `colorInfo`.
-    virtual ZelBarContentView::Dependencies zelBarContentDependencies(
+    virtual ZelBarContentSources zelBarContentDependencies(
         Platform& platform, const Observable<std::optional<MenuBarAverageColorInfo>>& colorInfo,
         MenuBarSectionName section, DisplayID display) = 0;
 

@@ -7,7 +7,7 @@
 #include "Vell/Settings/AdvancedSettings.h"
 #include "Vell/Settings/AppSettings/AppSettings.h"
 #include "Vell/Settings/GeneralSettings.h"
-#include "Vell/ZelBar/ZelBarPanel.h"
+#include "Vell/ZelBar/ZelBar.h"
 
 #include <functional>
 

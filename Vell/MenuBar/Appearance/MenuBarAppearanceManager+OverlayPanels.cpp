@@ -5,7 +5,6 @@
 #include "Platform/WindowServer/OwnWindowTraits.h"
 #include "Vell/Foundation/RegisteredWindow.h"
 #include "Vell/MenuBar/Appearance/MenuBarOverlayHost.h"
-#include "Vell/MenuBar/Appearance/MenuBarOverlayPanel.h"
 #include "Vell/MenuBar/Appearance/MissionControlDetector.h"
 
 namespace vell {
@@ -40,16 +39,16 @@ void MenuBarAppearanceManager::configureOverlayPanels(const MenuBarAppearanceCon
                                                       bool force) {
     requireMainActor();
     removeOverlayPanels();
-    if (overlayHost_.expired()) return;
+    const auto host = overlayHost_.lock();
+    if (!host || !host->makeOverlay) return;
     if (!force && !needsOverlayPanels(configuration)) return;
     const std::vector<Screen> screens = overlayScreens();
-    std::vector<std::shared_ptr<MenuBarOverlayPanel>> panels;
+    std::vector<std::shared_ptr<MenuBarOverlay>> panels;
     for (const Screen& screen : screens) {
-        panels.push_back(std::make_shared<MenuBarOverlayPanel>(
-            MenuBarOverlayPanel::Dependencies{*this, *bridging_, *environment_.windowServer, overlayHost_,
-                                              environment_.workspace, environment_.screens},
+        panels.push_back(host->makeOverlay(
+            {*this, *bridging_, *environment_.windowServer, overlayHost_, environment_.workspace, environment_.screens},
             screen));
-        panels.back()->needsShow.set(true);
+        panels.back()->requestShow();
     }
     overlayPanels.set(std::move(panels));
     if (!screens.empty()) startMissionControlDetection(screens.front());
@@ -69,7 +68,7 @@ void MenuBarAppearanceManager::removeOverlayPanels() {
     requireMainActor();
     while (!overlayPanels.get().empty()) {
         auto panels = overlayPanels.get();
-        const std::shared_ptr<MenuBarOverlayPanel> panel = panels.back();
+        const std::shared_ptr<MenuBarOverlay> panel = panels.back();
         panels.pop_back();
         overlayPanels.set(std::move(panels));
         panel->close();

@@ -11,7 +11,7 @@
 #include "Shared/WindowServer/Bridging.h"
 #include "Vell/Foundation/DefaultsKey.h"
 #include "Vell/Foundation/SettingsCodingError.h"
-#include "Vell/MenuBar/Appearance/MenuBarOverlayPanel.h"
+#include "Vell/MenuBar/Appearance/MenuBarOverlay.h"
 #include "Vell/MenuBar/Appearance/MissionControlDetector.h"
 
 #include <algorithm>

@@ -22,7 +22,7 @@
 namespace vell {
 
 class Bridging;
-class MenuBarOverlayPanel;
+class MenuBarOverlay;
 struct MenuBarOverlayHost;
 class MissionControlDetector;
 class Screens;
@@ -69,7 +69,7 @@ public:
     Observable<std::optional<MenuBarAppearancePartialConfiguration>> previewConfiguration{std::nullopt};
     Observable<bool> isReduceTransparencyEnabled{false};
     // At most one a screen, each over its menu bar.
-    Observable<std::vector<std::shared_ptr<MenuBarOverlayPanel>>> overlayPanels{{}};
+    Observable<std::vector<std::shared_ptr<MenuBarOverlay>>> overlayPanels{{}};
 
     // What the overlay panels need of the application, held weakly; until it is handed over, no panel is made.
     void setOverlayHost(std::weak_ptr<const MenuBarOverlayHost> host);

@@ -1,19 +1,15 @@
 #pragma once
 
-#include "Platform/Concurrency/Observable.h"
 #include "Platform/Concurrency/Subscription.h"
 #include "Platform/Screens/Screen.h"
 #include "Shared/Diagnostics/DiagLog.h"
-#include "Vell/Foundation/SpaceInfo.h"
 #include "Vell/ImageCache/CapturedImage.h"
-#include "Vell/ItemManager/ItemCacheSource.h"
 #include "Vell/ZelBar/Views/ZelBarContentModel.h"
 #include "Vell/ZelBar/Views/ZelBarLoadingTimers.h"
-#include "Vell/ZelBar/Views/ZelBarPermissionsCheck.h"
+#include "Vell/ZelBar/ZelBarContentSources.h"
 
 #include <QWidget>
 
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -22,10 +18,7 @@ class QScrollArea;
 
 namespace vell {
 
-class Host;
-class Screens;
 class TransientScrollIndicator;
-class Workspace;
 
 // The Zel bar's content for one section on one screen: the menu bar's sampled colour under the bar's tint, clipped
 // to the bar's outline and bordered as the appearance asks, around the section's items or a status text while
@@ -36,30 +29,7 @@ class Workspace;
 // is made with must outlive it. Main thread only.
 class ZelBarContentView : public QWidget {
 public:
-    struct Dependencies {
-        const Observable<MenuBarAppearanceConfigurationV2>& configuration;
-        const Observable<SpaceInfo>& activeSpace;
-        const Observable<std::optional<MenuBarAverageColorInfo>>& colorInfo;
-        const ItemCacheSource& itemCache;
-        // Whose running applications name the items.
-        Workspace& workspace;
-        Host& host;
-        Screens& screens;
-        // The display's Zel-bar settings, and a word after any of them changes.
-        std::function<DisplayZelBarConfiguration(DisplayID)> displayConfiguration;
-        std::function<Subscription(std::function<void()>)> observeDisplayConfigurations;
-        std::function<double(const Screen&)> menuBarHeightEstimate;
-        // The advanced settings the item views read.
-        std::function<double()> tooltipDelay;
-        std::function<bool()> prefersAppIcon;
-        std::function<std::optional<CapturedImage>(const MenuBarItemTag&)> image;
-        // A word after the pictures change; none where they never do.
-        std::function<Subscription(std::function<void()>)> observeImages;
-        std::function<ImageRef(const MenuBarItem&)> fallbackIcon;
-        // The clicks of one item, forwarded to the real item.
-        std::function<ZelBarItemViewModel::Actions(const MenuBarItem&)> itemActions;
-        ZelBarPermissionsCheck permissionsCheck;
-    };
+    using Dependencies = ZelBarContentSources;
 
     ZelBarContentView(Dependencies dependencies, Screen screen, MenuBarSectionName section, QWidget* parent = nullptr);
     ~ZelBarContentView() override;

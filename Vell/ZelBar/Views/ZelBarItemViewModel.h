@@ -4,6 +4,7 @@
 #include "Platform/Geometry/Geometry.h"
 #include "Vell/ZelBar/Views/VellBarBorderShape.h"
 #include "Vell/ZelBar/Views/ZelBarItemPicture.h"
+#include "Vell/ZelBar/ZelBarItemActions.h"
 
 #include <array>
 #include <functional>
@@ -38,11 +39,7 @@ public:
         bool isLightBackground = false;
     };
 
-    // The item's clicks, forwarded to the real item by their owner.
-    struct Actions {
-        std::function<void()> leftClick;
-        std::function<void()> rightClick;
-    };
+    using Actions = ZelBarItemActions;
 
     struct Highlight {
         Rect rect;  // in the item's frame, y down

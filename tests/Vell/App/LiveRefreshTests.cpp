@@ -39,7 +39,7 @@ protected:
         settle();
     }
     void showZelBar(MenuBarSectionName section) {
-        ZelBarPanel& panel = appState->menuBarManager()->zelBarPanel();
+        ZelBar& panel = appState->menuBarManager()->zelBarPanel();
         panel.show(section, screenOf(builtIn), false);
         settle();
     }

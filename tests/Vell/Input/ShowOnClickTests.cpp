@@ -2,7 +2,7 @@
 #include "Platform/AppKit/MenuPresenter.h"
 #include "Vell/Settings/GeneralSettings.h"
 #include "Vell/Vocabulary/RehideStrategy.h"
-#include "Vell/ZelBar/ZelBarPanel.h"
+#include "Vell/ZelBar/ZelBar.h"
 #include "tests/Vell/Input/HIDEventManagerFixture.h"
 
 #include <gmock/gmock.h>
@@ -186,7 +186,7 @@ TEST_F(ShowOnClickTest, ASecondClickAfterTheFirstClicksShowWasUndoneShowsTheHidd
 }
 
 TEST_F(ShowOnClickTest, AClickWhileTheZelBarShowsTheAlwaysHiddenSectionHidesEverything) {
-    ZelBarPanel& zelBar = managers->menuBarManager()->zelBarPanel();
+    ZelBar& zelBar = managers->menuBarManager()->zelBarPanel();
     zelBar.show(MenuBarSectionName::alwaysHidden, *platform.screens().mainScreen(), false);
     clickAt(kEmptyStretch);
     EXPECT_FALSE(zelBar.isPresented());

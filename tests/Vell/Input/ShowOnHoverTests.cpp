@@ -1,6 +1,6 @@
 #include "Vell/Settings/DisplaySettingsManager.h"
 #include "Vell/Settings/GeneralSettings.h"
-#include "Vell/ZelBar/ZelBarPanel.h"
+#include "Vell/ZelBar/ZelBar.h"
 #include "tests/Vell/Input/HIDEventManagerFixture.h"
 
 #include <gmock/gmock.h>

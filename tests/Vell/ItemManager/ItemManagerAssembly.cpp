@@ -4,6 +4,7 @@
 #include "Shared/WindowServer/Bridging.h"
 #include "Vell/Foundation/Constants.h"
 #include "Vell/Items/MenuBarItemReader.h"
+#include "Vell/ZelBar/Views/ZelBarPanel.h"
 #include "tests/Vell/ItemManager/ItemManagerDependencies.h"
 #include "tests/Vell/MenuBar/SpacingManagerDependencies.h"
 #include "tests/Vell/Settings/TestAppSettings.h"
@@ -108,6 +109,11 @@ MenuBarManager::Dependencies ItemManagerAssembly::menuBarManagerDependencies(con
         .hotkeyActions = hotkeyActions_.publisher(),
         .itemHotkeysWrites = profiles_->itemHotkeysWrites(),
         .screenCapture = screenCapture_,
+        .makeZelBar =
+            [this](WindowCapture& windowCapture) {
+                return std::make_unique<ZelBarPanel>(
+                    ZelBarPanel::Dependencies{navigation_, platform_, windowCapture, "Vell"});
+            },
     };
 }
 

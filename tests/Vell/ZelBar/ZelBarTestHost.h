@@ -6,6 +6,7 @@
 #include "Vell/ItemManager/Common/EventError.h"
 #include "Vell/ItemManager/ItemCacheSource.h"
 #include "Vell/Items/MenuBarItemFacts.h"
+#include "Vell/ZelBar/Views/ZelBarContentView.h"
 #include "Vell/ZelBar/ZelBarHost.h"
 
 #include <QWidget>

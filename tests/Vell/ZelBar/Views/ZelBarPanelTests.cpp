@@ -5,7 +5,7 @@
 #include "Vell/Foundation/WindowCapture.h"
 #include "Vell/Windowing/WindowLayer.h"
 #include "Vell/ZelBar/Views/ZelBarItemClickView.h"
-#include "Vell/ZelBar/ZelBarPanel.h"
+#include "Vell/ZelBar/Views/ZelBarPanel.h"
 #include "tests/Simulator/SimulatedMacFixture.h"
 #include "tests/Support/BuildTree.h"
 #include "tests/Support/CategoryLogLines.h"

@@ -1,4 +1,4 @@
-#include "Vell/ZelBar/Views/ZelBarPermissionsCheck.h"
+#include "Vell/ZelBar/ZelBarPermissionsCheck.h"
 
 #include "Platform/Concurrency/MainActor.h"
 #include "Platform/Concurrency/RunLoop.h"

@@ -1,7 +1,7 @@
-#include "Vell/MenuBar/Appearance/MenuBarOverlayPanelContentView.h"
+#include "Vell/MenuBar/Appearance/Views/MenuBarOverlayPanelContentView.h"
 
 #include "Platform/Graphics/GlassEffectView.h"
-#include "tests/Vell/MenuBar/OverlayPanelFixture.h"
+#include "tests/Vell/MenuBar/Appearance/Views/OverlayPanelFixture.h"
 
 #include <gmock/gmock.h>
 

@@ -1,4 +1,4 @@
-#include "Vell/MenuBar/Appearance/MenuBarOverlayPanelContentView.h"
+#include "Vell/MenuBar/Appearance/Views/MenuBarOverlayPanelContentView.h"
 
 #include "Platform/Concurrency/Map.h"
 #include "Platform/Concurrency/Merge.h"
@@ -11,7 +11,7 @@
 #include "Vell/MenuBar/Appearance/MenuBarAppearanceManager.h"
 #include "Vell/MenuBar/Appearance/MenuBarOverlayDrawing.h"
 #include "Vell/MenuBar/Appearance/MenuBarOverlayHost.h"
-#include "Vell/MenuBar/Appearance/MenuBarOverlayPanel.h"
+#include "Vell/MenuBar/Appearance/Views/MenuBarOverlayPanel.h"
 #include "Vell/MenuBar/Appearance/MenuBarOverlayShapes.h"
 
 #include <QEvent>

@@ -1,8 +1,8 @@
-#include "Vell/MenuBar/Appearance/MenuBarOverlayPanelContentView.h"
+#include "Vell/MenuBar/Appearance/Views/MenuBarOverlayPanelContentView.h"
 
 #include "Platform/Graphics/GlassEffectView.h"
 #include "Vell/MenuBar/Appearance/MenuBarOverlayDrawing.h"
-#include "Vell/MenuBar/Appearance/MenuBarOverlayPanel.h"
+#include "Vell/MenuBar/Appearance/Views/MenuBarOverlayPanel.h"
 
 #include <QResizeEvent>
 

@@ -1,4 +1,4 @@
-#include "Vell/ZelBar/ZelBarPanel.h"
+#include "Vell/ZelBar/Views/ZelBarPanel.h"
 
 #include "Platform/Concurrency/MainActor.h"
 #include "Platform/Concurrency/RunLoop.h"

@@ -1,8 +1,8 @@
-#include "Vell/MenuBar/Appearance/MenuBarOverlayPanel.h"
+#include "Vell/MenuBar/Appearance/Views/MenuBarOverlayPanel.h"
 
 #include "Platform/WindowServer/OwnWindowTraits.h"
 #include "Vell/MenuBar/Appearance/MissionControlDetector.h"
-#include "tests/Vell/MenuBar/OverlayPanelFixture.h"
+#include "tests/Vell/MenuBar/Appearance/Views/OverlayPanelFixture.h"
 
 #include <gmock/gmock.h>
 
@@ -183,7 +183,7 @@ TEST_F(OverlayPanelTest, ThePanelIsTransparentWhileTheMenuBarIsHiddenOrMissionCo
 
 TEST_F(OverlayPanelTest, APanelTheManagerNoLongerHoldsIsNeitherShownNorRetriedAndAClosedOneNeverShows) {
     shownDefaultPanel();
-    const std::shared_ptr<MenuBarOverlayPanel> kept = manager.overlayPanels.get().front();
+    const auto kept = std::static_pointer_cast<MenuBarOverlayPanel>(manager.overlayPanels.get().front());
     manager.removeOverlayPanels();
     panelLines.sinceLastLook();
     kept->show();
@@ -201,7 +201,7 @@ TEST_F(OverlayPanelTest, APanelTheManagerNoLongerHoldsIsNeitherShownNorRetriedAn
     menuBarShown = false;
     manager.configureOverlayPanels(manager.effectiveConfiguration.get(), false);
     pass(100ms);
-    const std::shared_ptr<MenuBarOverlayPanel> retrying = manager.overlayPanels.get().front();
+    const std::shared_ptr<MenuBarOverlay> retrying = manager.overlayPanels.get().front();
     manager.removeOverlayPanels();
     menuBarShown = true;
     pass(1s);
@@ -214,7 +214,7 @@ TEST_F(OverlayPanelTest, APanelGoneInTheTurnItShowsLeavesItsLaterWorkUndone) {
     shownDefaultPanel();
     std::weak_ptr<MenuBarOverlayPanel> watched;
     {
-        const std::shared_ptr<MenuBarOverlayPanel> panel = manager.overlayPanels.get().front();
+        const auto panel = std::static_pointer_cast<MenuBarOverlayPanel>(manager.overlayPanels.get().front());
         watched = panel;
         panel->show();
         manager.removeOverlayPanels();

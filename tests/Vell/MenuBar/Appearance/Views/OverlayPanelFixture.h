@@ -5,7 +5,7 @@
 #include "Shared/WindowServer/Bridging.h"
 #include "Vell/MenuBar/Appearance/MenuBarAppearanceManager.h"
 #include "Vell/MenuBar/Appearance/MenuBarOverlayHost.h"
-#include "Vell/MenuBar/Appearance/MenuBarOverlayPanel.h"
+#include "Vell/MenuBar/Appearance/Views/MenuBarOverlayPanel.h"
 #include "Vell/Windowing/WindowLayer.h"
 #include "tests/Simulator/SimulatedMacFixture.h"
 #include "tests/Support/CategoryLogLines.h"
@@ -87,7 +87,7 @@ protected:
     }
     MenuBarOverlayPanel& onlyPanel() {
         EXPECT_EQ(manager.overlayPanels.get().size(), 1u);
-        return *manager.overlayPanels.get().front();
+        return static_cast<MenuBarOverlayPanel&>(*manager.overlayPanels.get().front());
     }
     // The host handed over and nothing stored: the default's panel, shown.
     MenuBarOverlayPanel& shownDefaultPanel() {
@@ -131,7 +131,8 @@ protected:
             .menuBarItemWindows = [this](DisplayID) {
                 ++itemWindowReadings;
                 return itemWindows;
-            }});
+            },
+            .makeOverlay = &MenuBarOverlayPanel::make});
     CategoryLogLines panelLines{"MenuBarOverlayPanel"};
 };
 

@@ -10,6 +10,7 @@
 #include "Platform/WindowServer/WindowServerTypes.h"
 #include "Shared/Diagnostics/DiagLog.h"
 #include "Shared/WindowServer/WindowInfo.h"
+#include "Vell/MenuBar/Appearance/MenuBarOverlay.h"
 
 #include <chrono>
 #include <functional>
@@ -23,38 +24,20 @@ class QWidget;
 
 namespace vell {
 
-class Bridging;
 class MenuBarAppearanceManager;
 class MenuBarOverlayPanelContentView;
 struct MenuBarOverlayHost;
-class Screens;
 class WindowServer;
-class Workspace;
 
 // The click-through panel over one display's menu bar that carries the menu bar's appearance: a Qt window the
 // window layer shows to the window server, at the status level or just below it, on one Space of its display at a
 // time. Each show checks that the panel is still on the Space its display shows and moves it there when it is not
 // (re-homing). It turns transparent while the system hides the menu bar or Mission Control is up. Once closed it
 // never shows again. Main thread only.
-class MenuBarOverlayPanel {
+class MenuBarOverlayPanel final : public MenuBarOverlay {
 public:
     enum class UpdateFlag { applicationMenuFrame };
     using UpdateFlags = std::set<UpdateFlag>;
-
-    struct Dependencies {
-        MenuBarAppearanceManager& appearanceManager;
-        const Bridging& bridging;
-        WindowServer& windowServer;
-        // The application; the panel does nothing once it is gone.
-        std::weak_ptr<const MenuBarOverlayHost> host;
-        // Where Space changes and the applications in front come from, and which screen is the main one; the panel
-        // follows neither without them.
-        Workspace* workspace = nullptr;
-        Screens* screens = nullptr;
-        // Reads the frame of the frontmost application's menus on a screen, fresh or from the per-display cache;
-        // the screen geometry's reading when left out.
-        std::function<std::optional<Rect>(const Screen& screen, bool bypassingCache)> readApplicationMenuFrame;
-    };
 
     // The band below the menu bar that the panel covers too, for the shadow drawn there (points).
     static constexpr double kShadowBandHeight = 5;
@@ -78,7 +61,9 @@ public:
 
     // Off screen until its first show.
     MenuBarOverlayPanel(Dependencies dependencies, Screen owningScreen);
-    ~MenuBarOverlayPanel();
+    ~MenuBarOverlayPanel() override;
+    // The overlay the appearance manager keeps, as the application's host makes it.
+    static std::shared_ptr<MenuBarOverlay> make(Dependencies dependencies, Screen owningScreen);
     MenuBarOverlayPanel(const MenuBarOverlayPanel&) = delete;
     MenuBarOverlayPanel& operator=(const MenuBarOverlayPanel&) = delete;
 
@@ -111,8 +96,10 @@ public:
     // Transparent while the system hides the menu bar or Mission Control is up; opaque otherwise.
     void updateAlphaValue();
     void scheduleShowRetry();
+    // Sets needsShow.
+    void requestShow() override;
     // Ends every task and subscription and takes the panel off screen for good.
-    void close();
+    void close() override;
 
     // The reactions to the system (MenuBarOverlayPanel+Updates.cpp).
     //

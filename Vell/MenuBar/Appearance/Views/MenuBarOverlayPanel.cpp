@@ -1,4 +1,4 @@
-#include "Vell/MenuBar/Appearance/MenuBarOverlayPanel.h"
+#include "Vell/MenuBar/Appearance/Views/MenuBarOverlayPanel.h"
 
 #include "Platform/Concurrency/MainActor.h"
 #include "Platform/Concurrency/RunLoop.h"
@@ -9,7 +9,7 @@
 #include "Vell/Foundation/ScreenGeometry.h"
 #include "Vell/MenuBar/Appearance/MenuBarAppearanceManager.h"
 #include "Vell/MenuBar/Appearance/MenuBarOverlayHost.h"
-#include "Vell/MenuBar/Appearance/MenuBarOverlayPanelContentView.h"
+#include "Vell/MenuBar/Appearance/Views/MenuBarOverlayPanelContentView.h"
 #include "Vell/Windowing/WidgetWindowTraits.h"
 
 #include <QPalette>
@@ -73,6 +73,12 @@ MenuBarOverlayPanel::MenuBarOverlayPanel(Dependencies dependencies, Screen ownin
 }
 
 MenuBarOverlayPanel::~MenuBarOverlayPanel() { close(); }
+
+std::shared_ptr<MenuBarOverlay> MenuBarOverlayPanel::make(Dependencies dependencies, Screen owningScreen) {
+    return std::make_shared<MenuBarOverlayPanel>(std::move(dependencies), std::move(owningScreen));
+}
+
+void MenuBarOverlayPanel::requestShow() { needsShow.set(true); }
 
 void MenuBarOverlayPanel::setMissionControlActive(bool active) {
     requireMainActor();

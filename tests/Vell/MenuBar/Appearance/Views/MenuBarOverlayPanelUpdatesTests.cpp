@@ -1,6 +1,6 @@
-#include "Vell/MenuBar/Appearance/MenuBarOverlayPanel.h"
+#include "Vell/MenuBar/Appearance/Views/MenuBarOverlayPanel.h"
 
-#include "tests/Vell/MenuBar/OverlayPanelFixture.h"
+#include "tests/Vell/MenuBar/Appearance/Views/OverlayPanelFixture.h"
 
 #include <gmock/gmock.h>
 

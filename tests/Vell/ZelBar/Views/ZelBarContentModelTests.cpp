@@ -1,6 +1,6 @@
 #include "Vell/ZelBar/Views/ZelBarContentModel.h"
 #include "Vell/ZelBar/Views/ZelBarLoadingTimers.h"
-#include "Vell/ZelBar/Views/ZelBarPermissionsCheck.h"
+#include "Vell/ZelBar/ZelBarPermissionsCheck.h"
 #include "tests/Support/VirtualTimeFixture.h"
 #include "tests/Vell/ItemManager/TestItems.h"
 

@@ -1,4 +1,4 @@
-#include "Vell/MenuBar/Appearance/MenuBarOverlayPanel.h"
+#include "Vell/MenuBar/Appearance/Views/MenuBarOverlayPanel.h"
 
 #include "Platform/Concurrency/Debounce.h"
 #include "Platform/Concurrency/DropFirst.h"

@@ -1,4 +1,4 @@
-#include "Vell/ZelBar/ZelBarPanel.h"
+#include "Vell/ZelBar/Views/ZelBarPanel.h"
 
 #include "Platform/Concurrency/MainActor.h"
 #include "Platform/Concurrency/ReceiveOn.h"
@@ -12,6 +12,7 @@
 #include "Vell/Foundation/MenuBarHitTests.h"
 #include "Vell/Foundation/MenuText.h"
 #include "Vell/Foundation/ScreenGeometry.h"
+#include "Vell/Foundation/WindowInvisibility.h"
 #include "Vell/Items/MenuBarItemTag.h"
 #include "Vell/ZelBar/Views/ZelBarPanelWindow.h"
 #include "Vell/ZelBar/ZelBarHost.h"
@@ -95,6 +96,10 @@ void ZelBarPanel::hideSectionAndClose() {
 bool ZelBarPanel::isVisible() const { return window_ && window_->isVisible(); }
 
 QWidget* ZelBarPanel::window() const { return window_.get(); }
+
+Task<void> ZelBarPanel::waitUntilInvisible(Duration timeout) {
+    if (window_) co_await vell::waitUntilInvisible(*window_, timeout);
+}
 
 bool ZelBarPanel::isPointerNear() const {
     requireMainActor();
