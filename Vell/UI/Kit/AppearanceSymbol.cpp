@@ -20,6 +20,11 @@ void showSymbol(QLabel& label, std::string symbol, int side, QColor role) {
     });
 }
 
+void showPicture(QLabel& label, const QPixmap& picture) {
+    stopFollowingWindowAppearance(label, kSymbolConcern);
+    label.setPixmap(picture);
+}
+
 void showButtonSymbol(QAbstractButton& button, std::string symbol, QColor role, std::optional<int> side) {
     followWindowAppearance(button, kSymbolConcern, [&button, symbol = std::move(symbol), role, side](bool dark) {
         const auto drawn = [&](QColor shade) {
