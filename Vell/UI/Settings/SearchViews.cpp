@@ -214,7 +214,11 @@ SearchField::SearchField(SearchModel& model, QWidget* parent) : QWidget(parent),
     text_->setFont(sharedFonts::body());
     text_->setFrame(false);
     text_->setAttribute(Qt::WA_MacShowFocusRect, false);
-    text_->setStyleSheet("background: transparent;");
+    // The capsule shows through; the field's other colours come from its window's palette, so that they follow a
+    // switch of the appearance, which a style sheet would hold to the palette the field was polished with.
+    QPalette seeThrough;
+    seeThrough.setColor(QPalette::Base, Qt::transparent);
+    text_->setPalette(seeThrough);
     text_->installEventFilter(this);
     layout->addWidget(text_, 1);
     clear_ = new QToolButton(this);
