@@ -56,8 +56,12 @@ private:
 }  // namespace
 
 void followWindowAppearance(QWidget& widget, const char* concern, std::function<void(bool dark)> apply) {
-    delete widget.findChild<WindowAppearanceFollower*>(concern, Qt::FindDirectChildrenOnly);
+    stopFollowingWindowAppearance(widget, concern);
     new WindowAppearanceFollower(widget, concern, std::move(apply));
+}
+
+void stopFollowingWindowAppearance(QWidget& widget, const char* concern) {
+    delete widget.findChild<WindowAppearanceFollower*>(concern, Qt::FindDirectChildrenOnly);
 }
 
 void followAppearanceInStyleSheet(QWidget& widget, QString (*sheet)(bool dark)) {

@@ -6,6 +6,8 @@
 #include <QAbstractButton>
 #include <QLabel>
 
+#include <cmath>
+
 namespace vell {
 
 namespace {
@@ -20,11 +22,21 @@ void showSymbol(QLabel& label, std::string symbol, int side, QColor role) {
     });
 }
 
+void showPicture(QLabel& label, const QPixmap& picture) {
+    stopFollowingWindowAppearance(label, kSymbolConcern);
+    label.setPixmap(picture);
+}
+
 void showButtonSymbol(QAbstractButton& button, std::string symbol, QColor role, std::optional<int> side) {
     followWindowAppearance(button, kSymbolConcern, [&button, symbol = std::move(symbol), role, side](bool dark) {
+        // Drawn at the button's pixel density, so that it is as sharp as the title beside it.
+        const qreal density = button.devicePixelRatioF();
+        const int pixels = static_cast<int>(std::ceil(side.value_or(button.fontMetrics().height()) * density));
         const auto drawn = [&](QColor shade) {
-            return QPixmap::fromImage(systemSymbolImage(symbol, side.value_or(button.fontMetrics().height()),
-                                                        labelColors::inAppearance(shade, dark)));
+            QPixmap pixmap =
+                QPixmap::fromImage(systemSymbolImage(symbol, pixels, labelColors::inAppearance(shade, dark)));
+            pixmap.setDevicePixelRatio(density);
+            return pixmap;
         };
         const QPixmap enabled = drawn(role);
         QIcon icon;

@@ -9,6 +9,7 @@
 
 class QAbstractButton;
 class QLabel;
+class QPixmap;
 
 namespace vell {
 
@@ -17,7 +18,9 @@ namespace vell {
 
 // The label shows the symbol on a square of `side` pixels.
 void showSymbol(QLabel& label, std::string symbol, int side, QColor role = labelColors::secondary);
-// The button shows the symbol beside its title, on a square of `side` pixels or at the height of its text, in the
+// The label shows `picture`, the same in either appearance, in place of a symbol it showed before.
+void showPicture(QLabel& label, const QPixmap& picture);
+// The button shows the symbol beside its title, on a square of `side` points or at the height of its text, in the
 // tertiary role while it is disabled; where the platform cannot draw the symbol, the title alone. A later call shows
 // another symbol in place of the first.
 void showButtonSymbol(QAbstractButton& button, std::string symbol, QColor role = labelColors::primary,

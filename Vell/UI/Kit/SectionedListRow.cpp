@@ -10,11 +10,6 @@
 
 namespace vell {
 
-namespace {
-
-
-}  // namespace
-
 SectionedListRow::SectionedListRow(SectionedListRows& rows, int row, ColorScheme scheme, QWidget* parent)
     : QWidget(parent), rows_(rows), row_(row), content_(rows.makeContent(row)), scheme_(scheme) {
     setObjectName("sectionedListRow");
@@ -66,9 +61,9 @@ void SectionedListRow::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath shape;
     shape.addRoundedRect(QRectF(rect()), cornerRadius(), cornerRadius());
-    QColor fill = labelColors::accent;
-    fill.setAlphaF(static_cast<float>(opacity));
-    painter.fillPath(shape, fill);
+    painter.fillPath(shape, labelColors::withOpacity(labelColors::inAppearance(labelColors::accent,
+                                                                               scheme_ == ColorScheme::dark),
+                                                     opacity));
 }
 
 void SectionedListRow::mousePressEvent(QMouseEvent* event) {

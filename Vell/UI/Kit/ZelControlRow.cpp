@@ -70,7 +70,7 @@ QString glassButtonStyle(bool dark) {
 QString toggleButtonStyle(bool dark) {
     return glassButtonStyle(dark) +
            QStringLiteral(" QPushButton:checked { background-color: %1; border-color: %1; color: white; }")
-               .arg(labelColors::accent.name());
+               .arg(labelColors::inAppearance(labelColors::accent, dark).name());
 }
 
 // A style sheet stops the form's font from reaching the button, which is given the form's body font again.

@@ -4,6 +4,7 @@
 #include "Platform/AppKit/QtColor.h"
 #include "Platform/Events/EventSystem.h"
 #include "Vell/UI/Kit/LabelColors.h"
+#include "Vell/UI/Kit/LabelColour.h"
 #include "Vell/UI/Kit/LocalEventMonitor.h"
 #include "Vell/UI/Kit/OnWindowChange.h"
 #include "Vell/UI/Kit/ZelControlRow.h"
@@ -182,16 +183,19 @@ void ZelGradientPickerBar::paintEvent(QPaintEvent*) {
     QLinearGradient fill(0, 0, kWidth, 0);
     for (const auto& stop : gradient.stops) fill.setColorAt(std::clamp(stop.location, 0.0, 1.0), qColorOf(stop.color));
     if (!gradient.stops.empty()) painter.fillPath(bar, fill);
-    painter.setPen(QPen(labelColors::tertiary, 1));
+    const bool dark = isDarkPalette(palette());
+    const QColor tertiary = labelColors::inAppearance(labelColors::tertiary, dark);
+    painter.setPen(QPen(tertiary, 1));
     painter.drawPath(barShape(0.5));
-    painter.fillRect(QRectF(kWidth / 2.0 - 0.5, kHeight / 2.0 - 3, 1, 6), labelColors::tertiary);
+    painter.fillRect(QRectF(kWidth / 2.0 - 0.5, kHeight / 2.0 - 3, 1, 6), tertiary);
     for (const std::size_t handle : handlesBottomUp()) {
         const QPointF centre = *handleCentre(handle);
         const bool selected = model_.selection() == handle;
-        if (selected) painter.fillPath(handleShape(centre, 2), labelColors::accent);
+        if (selected) painter.fillPath(handleShape(centre, 2), labelColors::inAppearance(labelColors::accent, dark));
         const QPainterPath capsule = handleShape(centre);
         painter.fillPath(capsule, qColorOf(gradient.stops[handle].color));
-        painter.setPen(QPen(selected ? kSelectedHandleBorder : labelColors::separator, 1));
+        painter.setPen(
+            QPen(selected ? kSelectedHandleBorder : labelColors::inAppearance(labelColors::separator, dark), 1));
         painter.drawPath(handleShape(centre, -0.5));
     }
 }

@@ -5,6 +5,7 @@
 #include "Platform/AppKit/SystemSymbolImage.h"
 #include "Platform/Bundle/StringCatalog.h"
 #include "Vell/UI/Kit/LabelColors.h"
+#include "Vell/UI/Kit/LabelColour.h"
 #include "Vell/UI/Layout/LayoutBarItemSource.h"
 
 #include <QPainter>
@@ -18,18 +19,21 @@ namespace {
 
 // Drawn large and scaled down, so that it is sharp at any size a view asks for.
 constexpr int kLayoutBarSymbolPixels = 64;
-// The system's separator colour in the light appearance.
-// The control accent colour, blue.
 
 QColor timesAlpha(QColor colour, double factor) {
     colour.setAlphaF(static_cast<float>(colour.alphaF() * factor));
     return colour;
 }
 
-const QImage& triggerBadgeImage() {
-    static const QImage image = systemSymbolImage(LayoutBarItemView::triggerBadge().systemSymbolName,
-                                                  kLayoutBarSymbolPixels, SymbolPalette{labelColors::accent, labelColors::accent});
-    return image;
+// Drawn once for each appearance, in the accent's value for it.
+const QImage& triggerBadgeImage(bool dark) {
+    const auto draw = [](bool inDark) {
+        const QColor accent = labelColors::inAppearance(labelColors::accent, inDark);
+        return systemSymbolImage(LayoutBarItemView::triggerBadge().systemSymbolName, kLayoutBarSymbolPixels,
+                                 SymbolPalette{accent, accent});
+    };
+    static const QImage images[] = {draw(false), draw(true)};
+    return images[dark ? 1 : 0];
 }
 
 const QImage& warningBadgeImage() {
@@ -44,8 +48,14 @@ void drawBadge(QPainter& painter, const QImage& image, QPointF lowerLeft, double
     painter.drawImage(QRectF(lowerLeft.x(), lowerLeft.y() - height, width, height), image);
 }
 
-QImage genericMenuBarSymbol() {
-    return systemSymbolImage("menubar.rectangle", kLayoutBarSymbolPixels, labelColors::secondary);
+// Drawn once for each appearance, in the secondary text's value for it.
+const QImage& genericMenuBarSymbol(bool dark) {
+    const auto draw = [](bool inDark) {
+        return systemSymbolImage("menubar.rectangle", kLayoutBarSymbolPixels,
+                                 labelColors::inAppearance(labelColors::secondary, inDark));
+    };
+    static const QImage images[] = {draw(false), draw(true)};
+    return images[dark ? 1 : 0];
 }
 
 }  // namespace
@@ -57,13 +67,13 @@ bool LayoutBarItemView::adoptAppIcon() {
     if (isUnidentifiedControlCenterSlot(item_)) return false;
     const ImageRef icon = source_.fallbackIcon(item_);
     if (!icon) return false;
-    placeholderImage_ = qImageOf(*icon);
+    appIcon_ = qImageOf(*icon);
     placeholderResolvedFromApp_ = true;
     return true;
 }
 
-void LayoutBarItemView::resolvePlaceholderImage() {
-    if (!adoptAppIcon()) placeholderImage_ = genericMenuBarSymbol();
+const QImage& LayoutBarItemView::placeholderImage() const {
+    return placeholderResolvedFromApp_ ? appIcon_ : genericMenuBarSymbol(isDarkPalette(palette()));
 }
 
 void LayoutBarItemView::paintEvent(QPaintEvent*) {
@@ -82,7 +92,9 @@ void LayoutBarItemView::paintEvent(QPaintEvent*) {
 }
 
 void LayoutBarItemView::drawBadges(QPainter& painter) {
-    if (isControlledByTrigger()) drawBadge(painter, triggerBadgeImage(), QPointF(0, height()), 11);
+    if (isControlledByTrigger()) {
+        drawBadge(painter, triggerBadgeImage(isDarkPalette(palette())), QPointF(0, height()), 11);
+    }
     if (!source_.ownerResponds(item_.ownerPID)) {
         drawBadge(painter, warningBadgeImage(), QPointF(width() - 15, height()), 15);
     }
@@ -94,13 +106,15 @@ void LayoutBarItemView::drawPlaceholder(QPainter& painter, double alpha) {
     const QRectF box = QRectF(rect()).adjusted(2, 2, -2, -2);
     QPainterPath outline;
     outline.addRoundedRect(box, 6, 6);
-    painter.fillPath(outline, timesAlpha(labelColors::quaternary, 0.35 * alpha));
-    painter.setPen(QPen(timesAlpha(labelColors::separator, 0.6 * alpha), 1));
+    const bool dark = isDarkPalette(palette());
+    painter.fillPath(outline, timesAlpha(labelColors::inAppearance(labelColors::quaternary, dark), 0.35 * alpha));
+    painter.setPen(QPen(timesAlpha(labelColors::inAppearance(labelColors::separator, dark), 0.6 * alpha), 1));
     painter.drawPath(outline);
     painter.restore();
     // The generic symbol gives way to the owner's icon at the first redraw after the icon is known.
     if (!placeholderResolvedFromApp_) adoptAppIcon();
-    if (placeholderImage_.isNull()) return;
+    const QImage& placeholder = placeholderImage();
+    if (placeholder.isNull()) return;
     const QRectF iconArea = box.adjusted(2, 2, -2, -2);
     const double side = std::min(iconArea.width(), iconArea.height());
     if (side <= 0) return;
@@ -108,7 +122,7 @@ void LayoutBarItemView::drawPlaceholder(QPainter& painter, double alpha) {
     const bool isTemplate = !placeholderResolvedFromApp_;
     const double iconAlpha = isEnabled ? alpha * (isTemplate ? 0.8 : 0.9) : alpha * 0.5;
     painter.setOpacity(iconAlpha);
-    painter.drawImage(square, placeholderImage_);
+    painter.drawImage(square, placeholder);
     painter.setOpacity(1);
 }
 

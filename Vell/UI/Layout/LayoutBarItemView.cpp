@@ -18,7 +18,7 @@ namespace vell {
 LayoutBarItemView::LayoutBarItemView(const LayoutBarItemSource& source, MenuBarItem item, QWidget* parent)
     : LayoutBarArrangedWidget(parent), source_(source), item_(std::move(item)) {
     setAcceptDrops(false);
-    resolvePlaceholderImage();
+    adoptAppIcon();
     setCachedImage(source_.itemImage(item_));
     isEnabled = item_.isMovable(source_.displayBounds());
     imageObservation_ = source_.observeCapturedImage(

@@ -55,7 +55,8 @@ public:
 
     const std::optional<CapturedImage>& cachedImage() const { return cachedImage_; }
     bool usesPlaceholder() const;
-    const QImage& placeholderImage() const { return placeholderImage_; }
+    // The owner's icon once adopted, else the generic symbol in the secondary text's value for the view's appearance.
+    const QImage& placeholderImage() const;
     bool placeholderResolvedFromApp() const { return placeholderResolvedFromApp_; }
     bool isControlledByTrigger() const;
     // The bolt drawn at the lower-left corner of an item a trigger controls, and the description accessibility
@@ -96,7 +97,6 @@ private:
     void applyAppIconPreference(bool useAppIcon);
     void relayOutContainerUnanimated();
     void cancelTooltip();
-    void resolvePlaceholderImage();
     bool adoptAppIcon();
     void drawPlaceholder(QPainter& painter, double alpha);
     void drawBadges(QPainter& painter);
@@ -108,7 +108,7 @@ private:
     const DiagLog log_{"LayoutBarItemView"};
     bool didBeginDraggingForCurrentClick_ = false;
     std::unique_ptr<CustomTooltipController> tooltipController_;
-    QImage placeholderImage_;
+    QImage appIcon_;
     bool placeholderResolvedFromApp_ = false;
     std::optional<CapturedImage> cachedImage_;
     // The cached image as Qt draws it.

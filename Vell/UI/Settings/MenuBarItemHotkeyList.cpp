@@ -1,12 +1,12 @@
 #include "Vell/UI/Settings/MenuBarItemHotkeyList.h"
 
 #include "Platform/AppKit/QtImage.h"
-#include "Platform/AppKit/SystemSymbolImage.h"
 #include "Platform/Concurrency/MainActor.h"
 #include "Platform/Defaults/UserDefaults.h"
 #include "Vell/Foundation/DefaultsKey.h"
 #include "Vell/ImageCache/MenuBarItemImageCache.h"
 #include "Vell/ItemManager/ItemCacheSource.h"
+#include "Vell/UI/Kit/AppearanceSymbol.h"
 #include "Vell/UI/Kit/HotkeyRecorder.h"
 #include "Vell/UI/Kit/LabelColors.h"
 #include "Vell/UI/Kit/LabelColour.h"
@@ -33,20 +33,20 @@ QLabel* itemHotkeyText(const std::string& text, const QFont& font, const QColor&
     return label;
 }
 
-// The item's captured picture at its size in points, or the placeholder.
-QPixmap itemHotkeyPicture(const MenuBarItemTag* tag, const MenuBarItemImageCache::ImageMap& images) {
+// The item's captured picture at its size in points, or the placeholder in the window's appearance.
+void showItemHotkeyPicture(QLabel& picture, const MenuBarItemTag* tag, const MenuBarItemImageCache::ImageMap& images) {
     if (tag) {
         const std::optional<CapturedImage> captured = MenuBarItemImageCache::findImage(*tag, images);
         if (captured && captured->cgImage) {
             const QImage image = qImageOf(*captured->cgImage);
             const double scale = captured->scale > 0 ? captured->scale : 1;
-            return QPixmap::fromImage(image.scaled(static_cast<int>(image.width() / scale),
-                                                   static_cast<int>(image.height() / scale), Qt::IgnoreAspectRatio,
-                                                   Qt::SmoothTransformation));
+            showPicture(picture, QPixmap::fromImage(image.scaled(static_cast<int>(image.width() / scale),
+                                                                 static_cast<int>(image.height() / scale),
+                                                                 Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+            return;
         }
     }
-    return QPixmap::fromImage(
-        systemSymbolImage("questionmark.square.dashed", kItemPlaceholderHeight, labelColors::secondary));
+    showSymbol(picture, "questionmark.square.dashed", kItemPlaceholderHeight);
 }
 
 }  // namespace
@@ -142,7 +142,7 @@ void MenuBarItemHotkeyList::showRows() {
         const MenuBarItemHotkeyRow& row = rows_[static_cast<std::size_t>(index)];
         auto* picture = new QLabel;
         picture->setObjectName("itemHotkeyPicture");
-        picture->setPixmap(itemHotkeyPicture(row.item ? &row.item->tag : nullptr, images));
+        showItemHotkeyPicture(*picture, row.item ? &row.item->tag : nullptr, images);
         if (row.item) pictures_.emplace_back(row.item->tag, picture);
         grid->addWidget(picture, index, 0, Qt::AlignCenter);
         auto* name = itemHotkeyText(row.name, sharedFonts::body(),
@@ -161,7 +161,7 @@ void MenuBarItemHotkeyList::showRows() {
 void MenuBarItemHotkeyList::showPictures() {
     const MenuBarItemImageCache::ImageMap& images = dependencies_.imageCache.images.get();
     for (const auto& [tag, picture] : pictures_) {
-        picture->setPixmap(itemHotkeyPicture(&tag, images));
+        showItemHotkeyPicture(*picture, &tag, images);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "Platform/AppKit/SystemSymbolImage.h"
 #include "Vell/Profiles/ProfileManager.h"
+#include "Vell/UI/Kit/AppearanceSymbol.h"
 #include "Vell/UI/Kit/ElidedLabel.h"
 #include "Vell/UI/Kit/LabelColors.h"
 #include "Vell/UI/Kit/LocalizedText.h"
@@ -53,7 +54,7 @@ QPushButton* makeGlassButton(const QString& text, const char* name) {
 // A glass button with a symbol and a text side by side.
 QPushButton* makeSymbolTextButton(std::string_view symbol, const QString& text, const char* name) {
     QPushButton* button = makeGlassButton(text, name);
-    button->setIcon(QIcon(symbolPixmap(symbol, kSymbolSide, labelColors::primary, *button)));
+    showButtonSymbol(*button, std::string(symbol), labelColors::primary, kSymbolSide);
     button->setIconSize(QSize(kSymbolSide, kSymbolSide));
     return button;
 }
@@ -124,7 +125,7 @@ QWidget* ProfileSettingsPane::makeProfileRow(const ProfileMetadata& entry) {
     layout->addStretch(1);
 
     QPushButton* preview = makeGlassButton({}, "previewProfileButton");
-    preview->setIcon(QIcon(symbolPixmap("eye", kSymbolSide, labelColors::primary, *preview)));
+    showButtonSymbol(*preview, "eye", labelColors::primary, kSymbolSide);
     preview->setToolTip(localizedText("Preview this profile's saved layout and settings"));
     preview->setAccessibleName(localizedText("Preview this profile's saved layout and settings"));
     connect(preview, &QPushButton::clicked, this, [this, id = entry.id] { model_->preview(id); });
@@ -160,7 +161,7 @@ QWidget* ProfileSettingsPane::makeProfileRow(const ProfileMetadata& entry) {
          {.title = localizedText("Delete").toStdString(),
           .action = [this, id = entry.id] { model_->requestDelete(id); }}});
     moreMenu->setObjectName("moreProfileActionsMenu");
-    moreMenu->button()->setIcon(QIcon(symbolPixmap("ellipsis.circle", kSymbolSide, labelColors::primary, *moreMenu)));
+    showButtonSymbol(*moreMenu->button(), "ellipsis.circle", labelColors::primary, kSymbolSide);
     moreMenu->setToolTip(localizedText("More profile actions"));
     moreMenu->button()->setAccessibleName(localizedText("More profile actions"));
     layout->addWidget(moreMenu, 0, Qt::AlignVCenter);

@@ -3,6 +3,7 @@
 #include "Platform/AppKit/SystemSymbolImage.h"
 #include "Vell/Foundation/IconResource.h"
 #include "Vell/UI/Kit/AppearanceStyleSheet.h"
+#include "Vell/UI/Kit/AppearanceSymbol.h"
 #include "Vell/UI/Kit/LabelColors.h"
 #include "Vell/UI/Kit/LabelColour.h"
 #include "Vell/UI/Kit/LineLimitedLabel.h"
@@ -41,10 +42,10 @@ constexpr QMargins kFieldPadding{10, 6, 10, 6};
 constexpr QMargins kResultsInset{10, 0, 10, 12};
 constexpr QMargins kEmptyInset{16, 0, 16, 24};
 
-QLabel* searchSymbolLabel(std::string_view symbol, const QFont& font, const QColor& color, QWidget* parent) {
+QLabel* searchSymbolLabel(std::string symbol, const QFont& font, QColor role, QWidget* parent) {
     auto* label = new QLabel(parent);
     const int side = QFontMetrics(font).height();
-    label->setPixmap(QPixmap::fromImage(systemSymbolImage(symbol, side, color)));
+    showSymbol(*label, std::move(symbol), side, role);
     label->setFixedSize(side, side);
     return label;
 }
@@ -113,9 +114,9 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         const bool pressed = isDown();
         painter.setOpacity(pressed ? 0.92 : 1);
-        QColor fill = labelColors::quaternary;
+        QColor fill = labelColors::inAppearance(labelColors::quaternary, isDarkPalette(palette()));
         fill.setAlphaF(static_cast<float>(fill.alphaF() * (pressed ? 0.65 : isHovering_ ? 0.42 : 0)));
-        QColor accent = labelColors::accent;
+        QColor accent = labelColors::inAppearance(labelColors::accent, isDarkPalette(palette()));
         accent.setAlphaF(pressed ? 0.28f : isHovering_ ? 0.16f : 0);
         painter.fillPath(rowShape(), fill);
         painter.fillPath(rowShape(), accent);
@@ -130,13 +131,16 @@ private:
     void showHovering(bool isHovering) {
         isHovering_ = isHovering;
         title_->setFont(sharedFonts::weighted(sharedFonts::body(), isHovering ? QFont::Medium : QFont::Normal));
-        QColor color = isHovering ? labelColors::accent : labelColors::secondary;
-        if (!isHovering) color.setAlphaF(color.alphaF() * 0.55f);
+        followWindowAppearance(*chevron_, "searchResultChevron", [this](bool dark) { drawChevron(dark); });
+        chevron_->setContentsMargins(isHovering ? 1 : 0, 0, isHovering ? 0 : 1, 0);
+        update();
+    }
+    void drawChevron(bool dark) {
+        QColor color = labelColors::inAppearance(isHovering_ ? labelColors::accent : labelColors::secondary, dark);
+        if (!isHovering_) color.setAlphaF(color.alphaF() * 0.55f);
         const QFont font = sharedFonts::weighted(sharedFonts::caption2(), QFont::DemiBold);
         const int side = QFontMetrics(font).height();
         chevron_->setPixmap(QPixmap::fromImage(systemSymbolImage("chevron.right", side, color)));
-        chevron_->setContentsMargins(isHovering ? 1 : 0, 0, isHovering ? 0 : 1, 0);
-        update();
     }
 
     QLabel* title_ = nullptr;
@@ -210,15 +214,18 @@ SearchField::SearchField(SearchModel& model, QWidget* parent) : QWidget(parent),
     text_->setFont(sharedFonts::body());
     text_->setFrame(false);
     text_->setAttribute(Qt::WA_MacShowFocusRect, false);
-    text_->setStyleSheet("background: transparent;");
+    // The capsule shows through; the field's other colours come from its window's palette, so that they follow a
+    // switch of the appearance, which a style sheet would hold to the palette the field was polished with.
+    QPalette seeThrough;
+    seeThrough.setColor(QPalette::Base, Qt::transparent);
+    text_->setPalette(seeThrough);
     text_->installEventFilter(this);
     layout->addWidget(text_, 1);
     clear_ = new QToolButton(this);
     clear_->setObjectName("settingsSearchClearButton");
     clear_->setAutoRaise(true);
     clear_->setAccessibleName(localizedText("Clear search"));
-    clear_->setIcon(QIcon(QPixmap::fromImage(
-        systemSymbolImage("xmark.circle.fill", QFontMetrics(sharedFonts::body()).height(), labelColors::tertiary))));
+    showButtonSymbol(*clear_, "xmark.circle.fill", labelColors::tertiary, QFontMetrics(sharedFonts::body()).height());
     QSizePolicy keepsItsPlace = clear_->sizePolicy();
     keepsItsPlace.setRetainSizeWhenHidden(true);
     clear_->setSizePolicy(keepsItsPlace);

@@ -103,9 +103,9 @@ QWidget* TriggerConditionsSection::makeAdditionalCondition(std::size_t position,
     auto* editor = new ConditionEditorView(additionalConditionBinding(trigger_, position), sources, focusID);
     additionalEditors_.push_back(editor);
     layout->addWidget(editor, 1, Qt::AlignTop);
-    QToolButton* remove = makeSymbolButton("minus.circle", localizedText("Remove this condition"));
+    QToolButton* remove =
+        makeSymbolButton("minus.circle", localizedText("Remove this condition"), labelColors::destructive);
     remove->setObjectName("removeCondition");
-    setButtonSymbol(*remove, "minus.circle", labelColors::destructive);
     // The conditions after this one move up into the rows above, together with their fields' focus: the field
     // being edited writes its text now, into the condition it was typed for, before the positions shift.
     connect(remove, &QToolButton::clicked, remove,

@@ -2,11 +2,11 @@
 
 #include "Platform/AppKit/SystemSymbolImage.h"
 #include "Vell/UI/Kit/LabelColors.h"
+#include "Vell/UI/Kit/LabelColour.h"
 #include "Vell/UI/Kit/SharedFonts.h"
 #include "Vell/UI/Kit/ZelMetrics.h"
 #include "Vell/UI/Triggers/TriggerStatusTexts.h"
 
-#include <QApplication>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
@@ -54,9 +54,10 @@ void paintDragCardShadow(QPainter& painter, const QRectF& card) {
     }
 }
 
-void paintDragCardSwitch(QPainter& painter, const QRectF& frame, bool isOn) {
+void paintDragCardSwitch(QPainter& painter, const QRectF& frame, bool isOn, bool dark) {
     const qreal round = frame.height() / 2;
-    painter.fillPath(dragCardShape(frame, round), isOn ? labelColors::accent : atOpacity(labelColors::secondary, kDragCardOutlineOpacity));
+    const QColor off = atOpacity(labelColors::inAppearance(labelColors::secondary, dark), kDragCardOutlineOpacity);
+    painter.fillPath(dragCardShape(frame, round), isOn ? labelColors::inAppearance(labelColors::accent, dark) : off);
     const qreal knob = frame.height() - 2 * kDragCardKnobInset;
     const qreal knobX = isOn ? frame.right() - kDragCardKnobInset - knob : frame.left() + kDragCardKnobInset;
     painter.setBrush(Qt::white);
@@ -66,7 +67,10 @@ void paintDragCardSwitch(QPainter& painter, const QRectF& frame, bool isOn) {
 
 }  // namespace
 
-QPixmap triggerDragCard(const TriggerRowState& state, qreal devicePixelRatio) {
+QPixmap triggerDragCard(const TriggerRowState& state, const QPalette& window, qreal devicePixelRatio) {
+    const bool dark = isDarkPalette(window);
+    const QColor primary = labelColors::inAppearance(labelColors::primary, dark);
+    const QColor secondary = labelColors::inAppearance(labelColors::secondary, dark);
     const QFont titleFont = sharedFonts::body();
     const QFont captionFont = sharedFonts::caption();
     const QFont priorityFont = sharedFonts::monospacedDigits(captionFont);
@@ -87,8 +91,8 @@ QPixmap triggerDragCard(const TriggerRowState& state, qreal devicePixelRatio) {
     const QRectF frame(QPointF(kDragCardShadowMargin, kDragCardShadowMargin), card);
     paintDragCardShadow(painter, frame);
     const QPainterPath shape = dragCardShape(frame, zelMetrics::kCardRadius);
-    painter.fillPath(shape, QApplication::palette().color(QPalette::Window));
-    painter.setPen(QPen(atOpacity(labelColors::secondary, kDragCardOutlineOpacity), 1));
+    painter.fillPath(shape, window.color(QPalette::Window));
+    painter.setPen(QPen(atOpacity(secondary, kDragCardOutlineOpacity), 1));
     painter.drawPath(shape);
 
     const qreal middle = frame.center().y();
@@ -98,14 +102,14 @@ QPixmap triggerDragCard(const TriggerRowState& state, qreal devicePixelRatio) {
         return QRectF(left, middle - height / 2, width, height);
     };
 
-    QImage handle = systemSymbolImage("line.3.horizontal", handleSide * 2, labelColors::secondary);
+    QImage handle = systemSymbolImage("line.3.horizontal", handleSide * 2, secondary);
     handle.setDevicePixelRatio(2);
     painter.drawImage(centredRow(x, handleSide, handleSide), handle);
     x += handleSide + kDragCardSpacing;
 
     const int priorityWidth = std::max(kDragCardPriorityMinimumWidth, priorityMetrics.horizontalAdvance(priority));
     painter.setFont(priorityFont);
-    painter.setPen(labelColors::secondary);
+    painter.setPen(secondary);
     painter.drawText(centredRow(x, priorityWidth, priorityMetrics.height()), Qt::AlignCenter, priority);
     x += priorityWidth + kDragCardSpacing;
 
@@ -114,20 +118,21 @@ QPixmap triggerDragCard(const TriggerRowState& state, qreal devicePixelRatio) {
     const qreal statusLeft = switchLeft - kDragCardSpacing - statusWidth;
     const qreal titleWidth = std::max<qreal>(0, statusLeft - kDragCardSpacing - x);
     painter.setFont(titleFont);
-    painter.setPen(labelColors::primary);
+    painter.setPen(primary);
     painter.drawText(centredRow(x, titleWidth, titleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
                      titleMetrics.elidedText(QString::fromStdString(state.label), Qt::ElideRight,
                                              static_cast<int>(titleWidth)));
 
-    painter.setBrush(statusColour(state.liveStatus));
+    painter.setBrush(labelColors::inAppearance(statusColour(state.liveStatus), dark));
     painter.setPen(Qt::NoPen);
     painter.drawEllipse(centredRow(statusLeft, kDragCardStatusDotSide, kDragCardStatusDotSide));
     painter.setFont(captionFont);
-    painter.setPen(labelColors::secondary);
+    painter.setPen(secondary);
     painter.drawText(centredRow(statusLeft + kDragCardStatusDotSide + kDragCardStatusSpacing, statusWidth, captionMetrics.height()),
                      Qt::AlignLeft | Qt::AlignVCenter, status);
 
-    paintDragCardSwitch(painter, centredRow(switchLeft, kDragCardSwitchSize.width(), kDragCardSwitchSize.height()), state.trigger.isEnabled);
+    paintDragCardSwitch(painter, centredRow(switchLeft, kDragCardSwitchSize.width(), kDragCardSwitchSize.height()),
+                        state.trigger.isEnabled, dark);
     return picture;
 }
 

@@ -2,6 +2,7 @@
 
 #include "Platform/AppKit/SystemSymbolImage.h"
 #include "Vell/Foundation/MemberBinding.h"
+#include "Vell/UI/Kit/AppearanceStyleSheet.h"
 #include "Vell/UI/Kit/AppearanceSymbol.h"
 #include "Vell/UI/Kit/LabelColors.h"
 #include "Vell/UI/Kit/LabelColour.h"
@@ -44,10 +45,13 @@ QCheckBox* makeRowSwitch(const QString& title, bool isOn, std::function<void(boo
     return toggle;
 }
 
+// In the colour's value for the row's appearance, drawn again at each switch of it.
 void paintStatusDot(QLabel& dot, const QColor& colour) {
-    QImage disc = systemSymbolImage("circle.fill", kStatusDotSide * 2, colour);
-    disc.setDevicePixelRatio(2);
-    dot.setPixmap(QPixmap::fromImage(disc));
+    followWindowAppearance(dot, "statusDot", [&dot, colour](bool dark) {
+        QImage disc = systemSymbolImage("circle.fill", kStatusDotSide * 2, labelColors::inAppearance(colour, dark));
+        disc.setDevicePixelRatio(2);
+        dot.setPixmap(QPixmap::fromImage(disc));
+    });
 }
 
 ZelPicker* makeSectionPicker(const char* label, ViewBinding<MenuBarSectionName> section) {
@@ -179,9 +183,8 @@ QWidget* TriggerRow::makeHeader(const UUID& id, TriggerFieldFocus& focus, QWidge
     enabled_->setAccessibleName(localizedText("Enabled"));
     line->addWidget(enabled_);
 
-    delete_ = makeSymbolButton("trash", localizedText("Delete this trigger"));
+    delete_ = makeSymbolButton("trash", localizedText("Delete this trigger"), labelColors::destructive);
     delete_->setObjectName("deleteTrigger");
-    setButtonSymbol(*delete_, "trash", labelColors::destructive);
     connect(delete_, &QToolButton::clicked, this, [this] { actions_.onDelete(); });
     line->addWidget(delete_);
     return header;
@@ -208,7 +211,7 @@ void TriggerRow::showHeader(const TriggerRowState& state) {
     const QString collapseHelp = localizedText(state.isCollapsed ? "Expand trigger" : "Collapse trigger");
     collapse_->setToolTip(collapseHelp);
     collapse_->setAccessibleName(collapseHelp);
-    setButtonSymbol(*collapse_, state.isCollapsed ? "chevron.right" : "chevron.down");
+    showButtonSymbol(*collapse_, state.isCollapsed ? "chevron.right" : "chevron.down");
     nameField_->setPrompt(state.summary);
     nameField_->valueMayHaveChanged();
     paintStatusDot(*statusDot_, statusColour(state.liveStatus));
@@ -333,9 +336,8 @@ QWidget* TriggerRow::makeAdditionalItemLine(const MenuBarItemTrigger& trigger, s
         additionalItemEntries(additionalItemAt(trigger, position), itemOptions));
     picker->setObjectName("additionalItemPicker");
     layout->addWidget(picker, 1);
-    QToolButton* remove = makeSymbolButton("minus.circle", localizedText("Remove"));
+    QToolButton* remove = makeSymbolButton("minus.circle", localizedText("Remove"), labelColors::destructive);
     remove->setObjectName("removeAdditionalItem");
-    setButtonSymbol(*remove, "minus.circle", labelColors::destructive);
     connect(remove, &QToolButton::clicked, remove, [binding, position] { removeAdditionalItem(binding, position); });
     layout->addWidget(remove);
     return line;

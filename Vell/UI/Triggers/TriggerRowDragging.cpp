@@ -84,7 +84,7 @@ void TriggerRowDragging::beginDrag(QPoint screenLocation) {
     if (!source || !dragProvider_) return;
     DraggingItem item = dragProvider_();
     item.frame = source->rect();
-    item.image = triggerDragCard(*state_, source->devicePixelRatioF());
+    item.image = triggerDragCard(*state_, source->window()->palette(), source->devicePixelRatioF());
     beginDraggingSession(std::move(item), *source, *this, screenLocation);
 }
 

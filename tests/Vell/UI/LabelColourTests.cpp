@@ -3,8 +3,10 @@
 #include "Vell/UI/Kit/LabelColour.h"
 #include "Vell/UI/Kit/SettingsTexts.h"
 #include "Vell/UI/Kit/SharedFonts.h"
+#include "Vell/UI/Kit/SymbolButton.h"
 #include "Vell/UI/Kit/WindowPalette.h"
 #include "Vell/UI/Kit/ZelControlRow.h"
+#include "tests/Support/DrawnColour.h"
 #include "tests/Support/OffscreenApplication.h"
 
 #include <gmock/gmock.h>
@@ -25,6 +27,8 @@ std::string hex(const QColor& colour) { return colour.name(QColor::HexArgb).toSt
 
 // The colour a label draws its text in now.
 std::string drawn(const QLabel& label) { return hex(label.palette().color(label.foregroundRole())); }
+
+using test::inkLightness;
 
 // A label in a window of the light appearance, which the test switches to the dark one as the window's appearance
 // follows the system's.
@@ -101,15 +105,20 @@ TEST_F(LabelColourTest, AGlassButtonTakesTheGlassOfItsWindowsAppearanceAtEachSwi
     EXPECT_TRUE(showsFill(labelColors::controlGlass)) << button->styleSheet().toStdString();
 }
 
-// The lightness of the strongest ink of an image: its most opaque pixel's.
-int inkLightness(const QImage& image) {
-    QColor ink(0, 0, 0, 0);
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            if (image.pixelColor(x, y).alpha() > ink.alpha()) ink = image.pixelColor(x, y);
-        }
+// A toggle button that is on is filled with the accent of its window's appearance: on the dark window it stayed the
+// light accent.
+TEST_F(LabelColourTest, AToggleButtonIsFilledWithTheAccentOfItsWindowsAppearanceAtEachSwitch) {
+    auto* button = new QPushButton("Click", &window);
+    button->setCheckable(true);
+    styleAsToggleButton(*button);
+    for (const SystemAppearance shown : {SystemAppearance::light, SystemAppearance::dark, SystemAppearance::light}) {
+        const bool dark = shown == SystemAppearance::dark;
+        SCOPED_TRACE(dark ? "dark" : "light");
+        window.setPalette(windowPalette(shown));
+        const QString sheet = button->styleSheet();
+        EXPECT_TRUE(sheet.contains(labelColors::inAppearance(labelColors::accent, dark).name())) << sheet.toStdString();
+        EXPECT_FALSE(sheet.contains(labelColors::inAppearance(labelColors::accent, !dark).name()));
     }
-    return ink.lightness();
 }
 
 // A symbol made before its view joins a window takes its role's value for the window it joins, and the other one at
@@ -124,22 +133,36 @@ TEST_F(LabelColourTest, ASymbolTakesItsRolesValueForTheWindowItJoinsAndAtEachSwi
     auto* button = new QToolButton;
     showButtonSymbol(*button, "doc.on.doc");
     showButtonSymbol(*button, "checkmark");
+    QToolButton* symbolButton = makeSymbolButton("trash", "Delete");
     line->addWidget(symbol);
     line->addWidget(button);
+    line->addWidget(symbolButton);
     row->setParent(&window);
-    const auto inks = [&] {
-        return std::pair{inkLightness(symbol->pixmap().toImage()),
-                         inkLightness(button->icon().pixmap(button->iconSize()).toImage())};
+    const auto buttonInk = [](const QToolButton& shown) {
+        return inkLightness(shown.icon().pixmap(shown.iconSize()).toImage());
     };
     for (const SystemAppearance shown : {SystemAppearance::dark, SystemAppearance::light, SystemAppearance::dark}) {
         const bool dark = shown == SystemAppearance::dark;
         SCOPED_TRACE(dark ? "dark" : "light");
         window.setPalette(windowPalette(shown));
-        const auto [label, onButton] = inks();
-        EXPECT_EQ(label > 160, dark) << label;
-        EXPECT_EQ(onButton > 160, dark) << onButton;
+        for (const int ink : {inkLightness(symbol->pixmap().toImage()), buttonInk(*button), buttonInk(*symbolButton)}) {
+            EXPECT_EQ(ink > 160, dark) << ink;
+        }
     }
     EXPECT_EQ(button->children().size(), symbol->children().size()) << "one follower each";
+    EXPECT_TRUE(symbolButton->text().isEmpty()) << "the symbol in place of the help text";
+}
+
+// A picture shown in place of a symbol stays as it is at a switch: the symbol drawn for the other appearance took
+// its place again.
+TEST_F(LabelColourTest, APictureInPlaceOfASymbolStaysAtASwitch) {
+    showSymbol(*label, "globe", 32);
+    QPixmap picture(20, 10);
+    picture.fill(Qt::red);
+    showPicture(*label, picture);
+    switchToDark();
+    EXPECT_EQ(label->pixmap().size(), QSize(20, 10));
+    EXPECT_EQ(label->pixmap().toImage().pixelColor(5, 5), QColor(Qt::red));
 }
 
 }  // namespace

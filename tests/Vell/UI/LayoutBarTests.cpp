@@ -3,6 +3,7 @@
 #include "Vell/Items/MenuBarItemFacts.h"
 #include "Vell/Items/OwnBundleIdentifier.h"
 #include "Vell/UI/Kit/CustomTooltipPanel.h"
+#include "Vell/UI/Kit/WindowPalette.h"
 #include "Vell/UI/Layout/LayoutBar.h"
 #include "Vell/UI/Layout/LayoutBarContainer.h"
 #include "Vell/UI/Layout/LayoutBarDragType.h"
@@ -17,6 +18,7 @@
 #include "Vell/Windowing/WindowLayer.h"
 #include "tests/Simulator/SimulatedMacFixture.h"
 #include "tests/Support/DragDriver.h"
+#include "tests/Support/DrawnColour.h"
 #include "tests/Support/OffscreenApplication.h"
 
 #include <gtest/gtest.h>
@@ -774,6 +776,21 @@ TEST_F(LayoutBarTest, WithoutAPictureThePlaceholderTakesTheOwnersIconOnceItIsKno
     source.useAppIcons.set(true);
     EXPECT_TRUE(withIcon.usesPlaceholder()) << "application icons chosen";
     EXPECT_FALSE(withoutIcon.usesPlaceholder()) << "no icon to show instead";
+}
+
+// The generic symbol takes the appearance of the view's window at each switch: drawn once, it stayed near black on
+// the dark window.
+TEST_F(LayoutBarTest, TheGenericSymbolTakesItsWindowsAppearanceAtEachSwitch) {
+    QWidget window;
+    auto* view = new LayoutBarItemView(source, layoutBarItem(1), &window);
+    ASSERT_FALSE(view->placeholderResolvedFromApp());
+    for (const SystemAppearance shown : {SystemAppearance::dark, SystemAppearance::light, SystemAppearance::dark}) {
+        const bool dark = shown == SystemAppearance::dark;
+        SCOPED_TRACE(dark ? "dark" : "light");
+        window.setPalette(windowPalette(shown));
+        const int ink = test::inkLightness(view->placeholderImage());
+        EXPECT_EQ(ink > 160, dark) << ink;
+    }
 }
 
 TEST_F(LayoutBarItemNameTest, AnUnidentifiedControlCenterSlotAlwaysShowsTheGenericSymbol) {

@@ -4,6 +4,7 @@
 #include "Vell/UI/Kit/SectionedListModel.h"
 #include "Vell/Windowing/WindowLayer.h"
 #include "tests/Simulator/SimulatedMacFixture.h"
+#include "tests/Support/DrawnColour.h"
 #include "tests/Support/OffscreenApplication.h"
 
 #include <gmock/gmock.h>
@@ -250,6 +251,27 @@ TEST_F(SectionedListTest, ASelectedRowDrawsInTheDarkPrimaryColourUnderTheLightAp
     list->setColorScheme(ColorScheme::dark);
     EXPECT_EQ(contentColour(1), labelColors::primaryDark);
     EXPECT_EQ(contentColour(2), labelColors::primaryDark) << "the dark appearance's own primary colour";
+}
+
+// The selected row's fill is the accent of the list's appearance: on the dark one it stayed the light accent.
+TEST_F(SectionedListTest, ASelectedRowIsFilledWithTheAccentOfTheListsAppearance) {
+    useSearchResults();
+    show();
+    selection.set(1);
+    for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark, ColorScheme::light}) {
+        const bool dark = scheme == ColorScheme::dark;
+        SCOPED_TRACE(dark ? "dark" : "light");
+        list->setColorScheme(scheme);
+        QImage drawn(rowView(1).size(), QImage::Format_ARGB32);
+        drawn.fill(Qt::transparent);
+        rowView(1).render(&drawn, {}, {}, QWidget::DrawChildren);
+        const auto filled = [](bool inDark) {
+            return labelColors::withOpacity(labelColors::inAppearance(labelColors::accent, inDark),
+                                            SectionedListRow::kSelectedFillOpacity);
+        };
+        EXPECT_TRUE(drawsColour(drawn, filled(dark)));
+        EXPECT_FALSE(drawsColour(drawn, filled(!dark)));
+    }
 }
 
 TEST_F(SectionedListTest, ASelectionSetByTheOwnerScrollsItsRowToTheCentreAndNoneLeavesThePlace) {

@@ -1,9 +1,12 @@
 #include "Platform/AppKit/ColorPanel.h"
 #include "Platform/AppKit/QtColor.h"
 #include "Platform/PlatformBinding.h"
+#include "Vell/UI/Kit/LabelColors.h"
+#include "Vell/UI/Kit/WindowPalette.h"
 #include "Vell/UI/Kit/ZelGradientPicker.h"
 #include "Vell/Windowing/WindowLayer.h"
 #include "tests/Simulator/SimulatedMacFixture.h"
+#include "tests/Support/DrawnColour.h"
 #include "tests/Support/OffscreenApplication.h"
 #include "tests/Support/VirtualTimeFixture.h"
 
@@ -333,6 +336,22 @@ TEST_F(ZelGradientPickerTest, DraggingAHandleMovesOnlyItsStopAndAShortPressIsACl
     EXPECT_THAT(firstGradient.locations(), ElementsAre(0.3, 1));
     EXPECT_EQ(firstModel.selection(), 1u) << "a drag leaves the selection";
     EXPECT_EQ(firstModel.lastUpdated(), 0u);
+}
+
+// The selected handle's ring and the bar's border take the window's appearance at each switch: on the dark window the
+// ring stayed the light accent.
+TEST_F(ZelGradientPickerTest, TheSelectedHandlesRingIsTheAccentOfItsWindowsAppearance) {
+    show();
+    firstModel.setSelection(0);
+    for (const SystemAppearance shown : {SystemAppearance::light, SystemAppearance::dark, SystemAppearance::light}) {
+        const bool dark = shown == SystemAppearance::dark;
+        SCOPED_TRACE(dark ? "dark" : "light");
+        window.setPalette(windowPalette(shown));
+        settleWindows();
+        const QImage drawn = first.grab().toImage();
+        EXPECT_TRUE(drawsColour(drawn, labelColors::inAppearance(labelColors::accent, dark)));
+        EXPECT_FALSE(drawsColour(drawn, labelColors::inAppearance(labelColors::accent, !dark)));
+    }
 }
 
 TEST_F(ZelGradientPickerTest, ADisabledPickerIsDrawnAtHalfOpacityAndTakesNoClicks) {

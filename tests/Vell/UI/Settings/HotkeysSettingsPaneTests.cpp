@@ -3,9 +3,11 @@
 #include "Vell/ItemManager/ControlItems/SectionControl.h"
 #include "Vell/Settings/HotkeysSettings.h"
 #include "Vell/UI/Kit/HotkeyRecorder.h"
+#include "Vell/UI/Kit/WindowPalette.h"
 #include "Vell/UI/Kit/ZelSection.h"
 #include "Vell/UI/Settings/HotkeysSettingsPane.h"
 #include "tests/Simulator/SimulatedMacFixture.h"
+#include "tests/Support/DrawnColour.h"
 #include "tests/Support/OffscreenApplication.h"
 #include "tests/Support/StandardDefaults.h"
 #include "tests/Vell/ItemManager/TestItems.h"
@@ -273,6 +275,31 @@ TEST_F(HotkeysPaneTest, TheItemListKeepsPicturesLiveWhileOpenAndRebuildsOnEachCh
     list.reset();
     EXPECT_FALSE(images.isItemHotkeyListExpanded()) << "leaving the pane lets the pictures rest";
     settleViews();  // the capture asked for last ends, cancelled with the list
+}
+
+// The placeholder of an item without a picture takes its window's appearance at each switch: drawn once, it stayed
+// near black on the dark window.
+TEST_F(HotkeysPaneTest, AnItemsPlaceholderTakesItsWindowsAppearanceAtEachSwitch) {
+    QWidget window;
+    window.setPalette(windowPalette(SystemAppearance::light));
+    auto* list = new MenuBarItemHotkeyList(listDependencies(), &window);
+    list->setExpanded(true);
+    items.fill({{Section::visible, {itemWithTag(paneItemTag("com.example.a", "A"))}}});
+    itemHotkeys.set({{"com.example.a:A", itemHotkey(false)}, {"com.gone:Clock", itemHotkey(true)}});
+    settleViews();
+    const auto pictures = list->findChildren<QLabel*>("itemHotkeyPicture");
+    ASSERT_EQ(pictures.size(), 2) << "the item in the bar without a picture, and the absent one";
+    for (const SystemAppearance shown : {SystemAppearance::dark, SystemAppearance::light, SystemAppearance::dark}) {
+        const bool dark = shown == SystemAppearance::dark;
+        SCOPED_TRACE(dark ? "dark" : "light");
+        window.setPalette(windowPalette(shown));
+        for (const QLabel* picture : pictures) {
+            const int ink = inkLightness(picture->pixmap().toImage());
+            EXPECT_EQ(ink > 160, dark) << ink;
+        }
+    }
+    delete list;
+    settleViews();
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 #include "Platform/AppKit/Popover.h"
 #include "Vell/UI/Kit/ElidedLabel.h"
+#include "Vell/UI/Kit/WindowPalette.h"
+#include "Vell/UI/Kit/ZelMenu.h"
 #include "Vell/UI/Kit/ZelPicker.h"
 #include "Vell/UI/Settings/ProfileSettingsPane.h"
+#include "tests/Support/DrawnColour.h"
 #include "tests/Support/OffscreenApplication.h"
 #include "tests/Vell/UI/Settings/ProfilesPaneFixture.h"
 
@@ -102,6 +105,26 @@ TEST_F(ProfileSettingsPaneTest, WithoutProfilesOnlyTheProfilesSectionShowsAndThe
     EXPECT_NE(shown("perSpaceSection"), nullptr);
     EXPECT_NE(shown<QPushButton>("exportProfilesButton"), nullptr);
     EXPECT_TRUE(shown<QLabel>("activeProfileMark")->property("isActive").toBool()) << "the new profile is active";
+}
+
+// The symbols of the pane's buttons take the window's appearance at each switch: drawn once, they stayed near black
+// on the dark glass.
+TEST_F(ProfileSettingsPaneTest, TheButtonsSymbolsTakeTheWindowsAppearanceAtEachSwitch) {
+    const UUID id = store("Travel");
+    showPane();
+    const std::vector<QAbstractButton*> buttons{
+        shown<QPushButton>("importProfilesButton"), shown<QPushButton>("exportProfilesButton"),
+        button(id, "previewProfileButton"), row(id)->findChild<ZelMenu*>("moreProfileActionsMenu")->button()};
+    ASSERT_THAT(buttons, ::testing::Each(::testing::NotNull()));
+    for (const SystemAppearance look : {SystemAppearance::dark, SystemAppearance::light, SystemAppearance::dark}) {
+        const bool dark = look == SystemAppearance::dark;
+        SCOPED_TRACE(dark ? "dark" : "light");
+        window->setPalette(windowPalette(look));
+        for (const QAbstractButton* each : buttons) {
+            const int ink = test::inkLightness(each->icon().pixmap(each->iconSize()).toImage());
+            EXPECT_EQ(ink > 160, dark) << each->objectName().toStdString() << " " << ink;
+        }
+    }
 }
 
 TEST_F(ProfileSettingsPaneTest, ApplyMovesTheMarkAndDisablesEveryApplyUntilTheLayoutApplyHasEnded) {

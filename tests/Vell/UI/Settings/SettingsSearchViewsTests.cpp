@@ -107,6 +107,30 @@ TEST_F(SettingsSearchViewsTest, GroupsAreDividedOnlyBetweenEachOtherAndRowsShowT
     ASSERT_EQ(headers.size(), 2);
     EXPECT_EQ(headers[1]->text(), "Displays");
 }
+// The field's symbols and texts take its window's appearance at each switch: drawn once, the glass and the clear
+// button stayed near black on the dark window, and a style sheet held the field's texts to the light palette.
+TEST_F(SettingsSearchViewsTest, TheFieldsSymbolsAndTextsTakeItsWindowsAppearanceAtEachSwitch) {
+    QWidget window;
+    auto* field = new SearchField(model, &window);
+    const QLineEdit& text = *field->textField();
+    const auto* glass = field->findChild<QLabel*>();
+    ASSERT_NE(glass, nullptr);
+    for (const SystemAppearance shown : {SystemAppearance::dark, SystemAppearance::light, SystemAppearance::dark}) {
+        const bool dark = shown == SystemAppearance::dark;
+        SCOPED_TRACE(dark ? "dark" : "light");
+        const QPalette palette = windowPalette(shown);
+        window.setPalette(palette);
+        for (const QPalette::ColorRole role : {QPalette::Text, QPalette::PlaceholderText}) {
+            EXPECT_EQ(text.palette().color(role), palette.color(role)) << role;
+        }
+        EXPECT_EQ(text.palette().color(QPalette::Base).alpha(), 0) << "the capsule shows through";
+        const QToolButton& clear = *field->clearButton();
+        for (const int ink : {test::inkLightness(glass->pixmap().toImage()),
+                              test::inkLightness(clear.icon().pixmap(clear.iconSize()).toImage())}) {
+            EXPECT_EQ(ink > 160, dark) << ink;
+        }
+    }
+}
 
 // In the sidebar's width a title wraps onto two lines at most, each shown whole, and a longer one ends in an
 // ellipsis there: "Show on hover delay" reads as itself, not as "Show on hover" cut short.

@@ -1,3 +1,5 @@
+#include "Vell/UI/Kit/LabelColors.h"
+#include "Vell/UI/Kit/WindowPalette.h"
 #include "Vell/UI/Kit/ZelPicker.h"
 #include "Vell/UI/Layout/LayoutBarDragType.h"
 #include "Vell/UI/Triggers/CommitTextField.h"
@@ -5,6 +7,7 @@
 #include "Vell/UI/Triggers/TriggerDropLine.h"
 #include "Vell/UI/Triggers/TriggerRowDragging.h"
 #include "tests/Support/DragDriver.h"
+#include "tests/Support/DrawnColour.h"
 #include "tests/Support/MenuDriver.h"
 #include "tests/Vell/UI/Support/TriggersPaneFixture.h"
 
@@ -272,6 +275,27 @@ std::optional<TriggerDropIndicatorPlacement> shownLine(TriggerRow& row) {
     if (row.dragging().lineAbove()->isVisible()) return TriggerDropIndicatorPlacement::above;
     if (row.dragging().lineBelow()->isVisible()) return TriggerDropIndicatorPlacement::below;
     return std::nullopt;
+}
+
+// The card a row is dragged by is drawn in its window's appearance: on the dark window it stood light, with its
+// switch in the light accent.
+TEST_F(TriggersPaneTest, ADraggedRowsCardTakesItsWindowsAppearance) {
+    manager->addTrigger(namedTrigger("A"));
+    showPane();
+    const QPalette dark = windowPalette(SystemAppearance::dark);
+    window->setPalette(dark);
+    settleViews();
+    DragDriver hand;
+    world.holdButton(0);
+    beginRowDrag(row(0));
+    ASSERT_EQ(hand.begun().size(), 1u);
+    const QImage card = hand.begun()[0].item.image.toImage();
+    EXPECT_TRUE(drawsColour(card, dark.color(QPalette::Window))) << "the dark window's ground";
+    EXPECT_TRUE(drawsColour(card, labelColors::accentDark)) << "the switch of a trigger that is on";
+    EXPECT_FALSE(drawsColour(card, labelColors::accent));
+    hand.cancel();
+    world.releaseButton(0);
+    settleViews();
 }
 
 TEST_F(TriggersPaneTest, ARowDraggedOntoAnotherShowsWhereItLandsAndMovesItThere) {
