@@ -8,6 +8,7 @@
 #include "Vell/Automation/TriggerScriptRunner.h"
 #include "Vell/Foundation/Constants.h"
 #include "Vell/Items/MenuBarItemReader.h"
+#include "Vell/Search/Views/MenuBarSearchPanel.h"
 #include "Vell/Settings/AppPermissions.h"
 #include "Vell/Settings/AppSettings/AppSettings.h"
 
@@ -129,6 +130,9 @@ MenuBarManager::Dependencies AppState::menuBarManagerDependencies(Platform& plat
         .hotkeyActions = hotkeyActions(),
         .itemHotkeysWrites = profileManager_->itemHotkeysWrites(),
         .screenCapture = screenCapture_,
+        .makeSearchPanel = [&platform, this](WindowCapture& windowCapture) -> std::unique_ptr<SearchPanel> {
+            return std::make_unique<MenuBarSearchPanel>(navigationState_, platform, windowCapture);
+        },
     };
 }
 

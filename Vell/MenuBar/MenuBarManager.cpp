@@ -40,7 +40,10 @@ MenuBarManager::MenuBarManager(Dependencies dependencies)
       wallpaperChangeMonitor_(WallpaperChangeMonitor::defaultIndexURL(), kWallpaperDebounce),
       presentationMonitor_({.platform = platform_, .advanced = advanced_, .zenMode = *this}),
       ownWindowCapture_(screenCapture_ ? nullptr : std::make_unique<WindowCapture>(platform_.screenCapture())),
-      searchPanel_(navigation_, platform_, screenCapture_ ? screenCapture_->windowCapture() : *ownWindowCapture_),
+      searchPanel_(dependencies.makeSearchPanel
+                       ? dependencies.makeSearchPanel(screenCapture_ ? screenCapture_->windowCapture()
+                                                                     : *ownWindowCapture_)
+                       : nullptr),
       zelBarPanel_({navigation_, platform_, screenCapture_ ? screenCapture_->windowCapture() : *ownWindowCapture_,
                     displayName_}),
       sections_{makeSection(MenuBarSectionName::visible, dependencies),

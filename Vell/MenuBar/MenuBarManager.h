@@ -25,7 +25,7 @@
 #include "Vell/MenuBar/MenuBarSection.h"
 #include "Vell/MenuBar/PresentationMonitor.h"
 #include "Vell/MenuBar/WallpaperChangeMonitor.h"
-#include "Vell/Search/MenuBarSearchPanel.h"
+#include "Vell/Search/SearchPanel.h"
 #include "Vell/Vocabulary/MenuBarAverageColorInfo.h"
 #include "Vell/Vocabulary/RehideStrategy.h"
 #include "Vell/ZelBar/ZelBarPanel.h"
@@ -75,7 +75,8 @@ public:
     // too), the hotkeys and per-display settings, the item cache it reads, the items it opens and the reader it
     // reads the bar with; the appearance in effect, the items' attention marks, where the person is in the
     // application's windows, the active Space, the hotkeys' actions, the profiles' writes of the per-item
-    // hotkeys, and the screen capture the menu-bar colour is sampled through (none: nothing is sampled).
+    // hotkeys, and the screen capture the menu-bar colour is sampled through (none: nothing is sampled); and what
+    // makes the search panel, with the capture of windows it samples the menu bar through (none: no panel).
     struct Dependencies {
         Platform& platform;
         ControlItem::Dependencies controlItems;
@@ -91,6 +92,7 @@ public:
         Publisher<HotkeyAction> hotkeyActions;
         Publisher<std::monostate> itemHotkeysWrites;
         ScreenCapture* screenCapture;
+        std::function<std::unique_ptr<SearchPanel>(WindowCapture&)> makeSearchPanel = {};
     };
 
     explicit MenuBarManager(Dependencies dependencies);
@@ -156,7 +158,8 @@ public:
 
     ZelBarPanel& zelBarPanel() { return zelBarPanel_; }
     const ZelBarPanel& zelBarPanel() const { return zelBarPanel_; }
-    MenuBarSearchPanel& searchPanel() { return searchPanel_; }
+    // Only for a manager made with a maker of the panel.
+    SearchPanel& searchPanel() { return *searchPanel_; }
     // The editors the context menu opens, kept from here on; none until the application hands them over.
     void setEditors(std::unique_ptr<MenuBarEditors> editors) { editors_ = std::move(editors); }
     WallpaperChangeMonitor& wallpaperChangeMonitor() { return wallpaperChangeMonitor_; }
@@ -354,7 +357,7 @@ private:
     // The search panel's and the Zel bar's capture of windows without the application's screen capture (a
     // manager made for tests).
     std::unique_ptr<WindowCapture> ownWindowCapture_;
-    MenuBarSearchPanel searchPanel_;
+    const std::unique_ptr<SearchPanel> searchPanel_;
     ZelBarPanel zelBarPanel_;
     std::unique_ptr<MenuBarEditors> editors_;
     const Sections sections_;

@@ -12,7 +12,7 @@
 #include "Vell/Foundation/WindowCapture.h"
 #include "Vell/MenuBar/Appearance/MenuBarAppearanceManager.h"
 #include "Vell/Search/DisplayNameCache.h"
-#include "Vell/Search/MenuBarSearchPanel.h"
+#include "Vell/Search/Views/MenuBarSearchPanel.h"
 #include "Vell/Search/SearchPanelHost.h"
 #include "Vell/Settings/AdvancedSettings.h"
 #include "Vell/Windowing/WindowLayer.h"
