@@ -16,10 +16,10 @@
 #include "Vell/Foundation/WindowInvisibility.h"
 #include "Vell/Search/DisplayNameCache.h"
 #include "Vell/Search/ItemCustomNames.h"
-#include "Vell/Search/Views/MenuBarSearchContentView.h"
 #include "Vell/Search/SearchPanelHost.h"
 #include "Vell/Search/SearchPanelKeys.h"
 #include "Vell/Search/SearchPanelPlacement.h"
+#include "Vell/Search/Views/MenuBarSearchContentView.h"
 #include "Vell/Search/Views/SearchPanelWindow.h"
 
 #include <QApplication>
