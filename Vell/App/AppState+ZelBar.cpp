@@ -2,11 +2,11 @@
 
 #include "Platform/Platform.h"
 #include "Vell/Foundation/ScreenGeometry.h"
-#include "Vell/Foundation/WindowInvisibility.h"
 #include "Vell/Items/MenuBarItemReader.h"
 #include "Vell/Settings/AdvancedSettings.h"
 #include "Vell/Settings/AppSettings/AppSettings.h"
 #include "Vell/Settings/GeneralSettings.h"
+#include "Vell/Windowing/WindowInvisibility.h"
 #include "Vell/ZelBar/ZelBarClickForwarding.h"
 
 namespace vell {

@@ -13,7 +13,6 @@
 #include "Vell/Foundation/AppNavigationState.h"
 #include "Vell/Foundation/Defaults.h"
 #include "Vell/Foundation/ScreenGeometry.h"
-#include "Vell/Foundation/WindowInvisibility.h"
 #include "Vell/Search/DisplayNameCache.h"
 #include "Vell/Search/ItemCustomNames.h"
 #include "Vell/Search/SearchPanelHost.h"
@@ -21,6 +20,7 @@
 #include "Vell/Search/SearchPanelPlacement.h"
 #include "Vell/Search/Views/MenuBarSearchContentView.h"
 #include "Vell/Search/Views/SearchPanelWindow.h"
+#include "Vell/Windowing/WindowInvisibility.h"
 
 #include <QApplication>
 #include <QPainterPath>
