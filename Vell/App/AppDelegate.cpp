@@ -15,7 +15,7 @@
 #include "Vell/App/MacOSCompatibilityWarning.h"
 #include "Vell/App/MigrationManager.h"
 #include "Vell/Foundation/Defaults.h"
-#include "Vell/Foundation/SplitViewCollapsePatch.h"
+#include "Vell/Windowing/SplitViewCollapsePatch.h"
 #include "Vell/Foundation/TestHarness.h"
 #include "Vell/Settings/AppPermissions.h"
 #include "Vell/Settings/AppSettings/AppSettings.h"

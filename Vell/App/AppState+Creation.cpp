@@ -8,6 +8,7 @@
 #include "Vell/Automation/TriggerScriptRunner.h"
 #include "Vell/Foundation/Constants.h"
 #include "Vell/Items/MenuBarItemReader.h"
+#include "Vell/Search/Views/MenuBarSearchPanel.h"
 #include "Vell/Settings/AppPermissions.h"
 #include "Vell/Settings/AppSettings/AppSettings.h"
 #include "Vell/ZelBar/Views/ZelBarPanel.h"
@@ -135,6 +136,9 @@ MenuBarManager::Dependencies AppState::menuBarManagerDependencies(Platform& plat
                 return std::make_unique<ZelBarPanel>(
                     ZelBarPanel::Dependencies{navigation, platform, windowCapture, displayName});
             },
+        .makeSearchPanel = [&platform, this](WindowCapture& windowCapture) -> std::unique_ptr<SearchPanel> {
+            return std::make_unique<MenuBarSearchPanel>(navigationState_, platform, windowCapture);
+        },
     };
 }
 

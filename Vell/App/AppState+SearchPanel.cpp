@@ -53,7 +53,7 @@ ImageRef AppState::fallbackIcon(const MenuBarItem& item) {
     return MenuBarItemIconFallback::fallbackIcon(platform_.workspace(), item);
 }
 
-MenuBarItemContainer::Dependencies AppState::itemContainerDependencies(Host& system) {
+MenuBarItemContainerDependencies AppState::itemContainerDependencies(Host& system) {
     return {.configuration = appearanceManager_.configuration, .activeSpace = activeSpace, .host = system};
 }
 

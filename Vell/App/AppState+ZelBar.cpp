@@ -6,6 +6,7 @@
 #include "Vell/Settings/AdvancedSettings.h"
 #include "Vell/Settings/AppSettings/AppSettings.h"
 #include "Vell/Settings/GeneralSettings.h"
+#include "Vell/Windowing/WindowInvisibility.h"
 #include "Vell/ZelBar/ZelBarClickForwarding.h"
 
 namespace vell {

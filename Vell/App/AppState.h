@@ -260,7 +260,7 @@ public:
     Task<void> activateItem(const MenuBarItem& item, DisplayID displayID) override;
     std::optional<CapturedImage> itemImage(const MenuBarItemTag& tag) override;
     ImageRef fallbackIcon(const MenuBarItem& item) override;
-    MenuBarItemContainer::Dependencies itemContainerDependencies(Host& system) override;
+    MenuBarItemContainerDependencies itemContainerDependencies(Host& system) override;
 
     // What the Zel bar asks (AppState+ZelBar.cpp); the search panel's answers above serve it too.
     DisplayZelBarConfiguration displayZelBarConfiguration(DisplayID display) const override;

@@ -1,7 +1,5 @@
 #include "Vell/Foundation/SettingsNavigationIdentifier.h"
 
-#include "Vell/Foundation/IconResource.h"
-
 #include <functional>
 #include <string>
 
@@ -55,9 +53,7 @@ std::optional<SettingsNavigationIdentifier> settingsNavigationIdentifier(std::st
 
 std::string_view title(SettingsNavigationIdentifier pane) { return describe(pane).title; }
 
-IconResource icon(SettingsNavigationIdentifier pane) {
-    return IconResource::systemSymbol(std::string(describe(pane).symbol));
-}
+std::string_view symbolName(SettingsNavigationIdentifier pane) { return describe(pane).symbol; }
 
 std::size_t id(SettingsNavigationIdentifier pane) { return std::hash<std::string_view>{}(rawValue(pane)); }
 

@@ -7,8 +7,6 @@
 
 namespace vell {
 
-class IconResource;
-
 // The panes of the settings window, in the sidebar's order. The raw value is what "LastSettingsPane" stores;
 // the developer pane is stored as "Developer" but titled "Trigger Sources".
 enum class SettingsNavigationIdentifier {
@@ -34,8 +32,8 @@ std::string_view rawValue(SettingsNavigationIdentifier pane);
 std::optional<SettingsNavigationIdentifier> settingsNavigationIdentifier(std::string_view text);
 // The sidebar title in English, the key of its translation.
 std::string_view title(SettingsNavigationIdentifier pane);
-// The sidebar icon, a system symbol.
-IconResource icon(SettingsNavigationIdentifier pane);
+// The name of the system symbol the sidebar shows for it (SettingsPaneIcon.h in the settings kit).
+std::string_view symbolName(SettingsNavigationIdentifier pane);
 // The hash of the raw value: stable within one process only.
 std::size_t id(SettingsNavigationIdentifier pane);
 

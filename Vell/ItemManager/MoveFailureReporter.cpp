@@ -12,12 +12,10 @@
 #include "Platform/Notifications/UserNotificationCenter.h"
 #include "Platform/Platform.h"
 #include "Shared/Diagnostics/DiagnosticLogger.h"
-#include "Vell/Foundation/ApplicationWindows.h"
 #include "Vell/Foundation/UserNotifications.h"
 #include "Vell/ItemManager/Common/EventError.h"
 #include "Vell/Items/MenuBarItemReader.h"
-
-#include <QWidget>
+#include "Vell/Windowing/ApplicationWindows.h"
 
 #include <algorithm>
 
@@ -189,8 +187,7 @@ void MoveFailureReporter::present(const MenuBarItem& item, const std::exception_
     const std::string message = formatLocalized(localized("Couldn't move %@ right now."), item.displayName(reader_.workspace()));
     // No error of this program offers a user-facing description or recovery suggestion beyond its text.
     const std::string detail = errorDescription(error);
-    QWidget* settingsWindow = windowWithIdentifier(kSettingsWindowIdentifier);
-    if (settingsWindow && settingsWindow->isVisible()) {
+    if (QWidget* settingsWindow = visibleWindowWithIdentifier(kSettingsWindowIdentifier)) {
         Alert alert;
         alert.alertStyle = AlertStyle::warning;
         alert.messageText = message;

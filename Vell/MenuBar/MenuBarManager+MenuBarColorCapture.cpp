@@ -10,12 +10,12 @@
 #include "Shared/Lorvick/AXError.h"
 #include "Shared/Lorvick/UIElement.h"
 #include "Vell/Foundation/AppNavigationState.h"
-#include "Vell/Foundation/ApplicationWindows.h"
 #include "Vell/Foundation/ImageSampling.h"
 #include "Vell/Foundation/ScreenCapture.h"
 #include "Vell/Foundation/ScreenGeometry.h"
 #include "Vell/Settings/DisplaySettingsManager.h"
 #include "Vell/Vocabulary/ZelWindowIdentifier.h"
+#include "Vell/Windowing/ApplicationWindows.h"
 
 #include <chrono>
 
@@ -28,11 +28,10 @@ constexpr int kMaximumSwatches = 5;
 constexpr int kMostBatchesPerRetry = 10;
 constexpr Duration kRetryDelay = std::chrono::seconds(1);
 
-// The screen that holds the middle of the window's frame; Qt places windows in global display coordinates.
-std::optional<Screen> screenOfWindow(const QWidget& window, const std::vector<Screen>& screens) {
+// The screen that holds the middle of the window's frame, in the window server's global coordinates.
+std::optional<Screen> screenOfWindow(const Rect& frame, const std::vector<Screen>& screens) {
     if (screens.empty()) return std::nullopt;
-    const QRect frame = window.frameGeometry();
-    const Point middle{frame.x() + frame.width() / 2.0, frame.y() + frame.height() / 2.0};
+    const Point middle{frame.minX() + frame.width() / 2.0, frame.minY() + frame.height() / 2.0};
     const double primaryHeight = screens.front().frame.height();
     for (const Screen& screen : screens) {
         if (appKitToWindowServer(screen.frame, primaryHeight).contains(middle)) return screen;
@@ -69,8 +68,7 @@ Task<MenuBarColorSample> sampleDisplayColors(const MenuBarManager* manager, Scre
 }  // namespace
 
 bool MenuBarManager::isSettingsWindowVisible() const {
-    const QWidget* window = windowWithIdentifier(rawValue(ZelWindowIdentifier::settings));
-    return window && window->isVisible();
+    return visibleWindowWithIdentifier(rawValue(ZelWindowIdentifier::settings)) != nullptr;
 }
 
 Task<void> MenuBarManager::updateAverageColors() {
@@ -78,8 +76,8 @@ Task<void> MenuBarManager::updateAverageColors() {
     // The task's handle is the manager's: a manager gone before the task first ran has cancelled it.
     if (isTaskCancelled()) co_return;
     if (areDisplaysAsleep || !screenCapture_) co_return;
-    const QWidget* settingsWindow = windowWithIdentifier(rawValue(ZelWindowIdentifier::settings));
-    const bool settingsVisible = settingsWindow && settingsWindow->isVisible();
+    const QWidget* settingsWindow = visibleWindowWithIdentifier(rawValue(ZelWindowIdentifier::settings));
+    const bool settingsVisible = settingsWindow != nullptr;
     const bool needsOneScreen = settingsVisible || navigation_.isZelBarPresented.get() ||
                                 displays_.anyDisplayUsesZelBar() || navigation_.isSearchPresented.get();
     const MenuBarAdaptiveColorNeeds needs = adaptiveColorNeeds();
@@ -90,7 +88,7 @@ Task<void> MenuBarManager::updateAverageColors() {
         screens = allScreens;
     } else if (!needsOneScreen) {
         co_return;
-    } else if (const auto chosen = settingsVisible ? screenOfWindow(*settingsWindow, allScreens)
+    } else if (const auto chosen = settingsVisible ? screenOfWindow(globalFrame(*settingsWindow), allScreens)
                                                    : ScreenGeometry::screenWithActiveMenuBar()) {
         screens = {*chosen};
     } else {

@@ -40,8 +40,8 @@ MenuBarManager::MenuBarManager(Dependencies dependencies)
       wallpaperChangeMonitor_(WallpaperChangeMonitor::defaultIndexURL(), kWallpaperDebounce),
       presentationMonitor_({.platform = platform_, .advanced = advanced_, .zenMode = *this}),
       ownWindowCapture_(screenCapture_ ? nullptr : std::make_unique<WindowCapture>(platform_.screenCapture())),
-      searchPanel_(navigation_, platform_, screenCapture_ ? screenCapture_->windowCapture() : *ownWindowCapture_),
-      zelBarPanel_(dependencies.makeZelBar(screenCapture_ ? screenCapture_->windowCapture() : *ownWindowCapture_)),
+      searchPanel_(dependencies.makeSearchPanel ? dependencies.makeSearchPanel(panelsWindowCapture()) : nullptr),
+      zelBarPanel_(dependencies.makeZelBar(panelsWindowCapture())),
       sections_{makeSection(MenuBarSectionName::visible, dependencies),
                 makeSection(MenuBarSectionName::hidden, dependencies),
                 makeSection(MenuBarSectionName::alwaysHidden, dependencies)} {

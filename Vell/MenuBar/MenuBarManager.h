@@ -25,7 +25,7 @@
 #include "Vell/MenuBar/MenuBarSection.h"
 #include "Vell/MenuBar/PresentationMonitor.h"
 #include "Vell/MenuBar/WallpaperChangeMonitor.h"
-#include "Vell/Search/MenuBarSearchPanel.h"
+#include "Vell/Search/SearchPanel.h"
 #include "Vell/Vocabulary/MenuBarAverageColorInfo.h"
 #include "Vell/Vocabulary/RehideStrategy.h"
 #include "Vell/ZelBar/ZelBar.h"
@@ -76,7 +76,8 @@ public:
     // reads the bar with; the appearance in effect, the items' attention marks, where the person is in the
     // application's windows, the active Space, the hotkeys' actions, the profiles' writes of the per-item
     // hotkeys, and the screen capture the menu-bar colour is sampled through (none: nothing is sampled); and what
-    // makes the Zel bar, with the capture of windows it samples the menu bar behind it through.
+    // makes the Zel bar and what makes the search panel (none: no panel), each with the capture of windows it
+    // samples the menu bar behind it through.
     struct Dependencies {
         Platform& platform;
         ControlItem::Dependencies controlItems;
@@ -93,6 +94,7 @@ public:
         Publisher<std::monostate> itemHotkeysWrites;
         ScreenCapture* screenCapture;
         std::function<std::unique_ptr<ZelBar>(WindowCapture& windowCapture)> makeZelBar;
+        std::function<std::unique_ptr<SearchPanel>(WindowCapture&)> makeSearchPanel = {};
     };
 
     explicit MenuBarManager(Dependencies dependencies);
@@ -158,7 +160,8 @@ public:
 
     ZelBar& zelBarPanel() { return *zelBarPanel_; }
     const ZelBar& zelBarPanel() const { return *zelBarPanel_; }
-    MenuBarSearchPanel& searchPanel() { return searchPanel_; }
+    // Only for a manager made with a maker of the panel.
+    SearchPanel& searchPanel() { return *searchPanel_; }
     // The editors the context menu opens, kept from here on; none until the application hands them over.
     void setEditors(std::unique_ptr<MenuBarEditors> editors) { editors_ = std::move(editors); }
     WallpaperChangeMonitor& wallpaperChangeMonitor() { return wallpaperChangeMonitor_; }
@@ -356,7 +359,9 @@ private:
     // The search panel's and the Zel bar's capture of windows without the application's screen capture (a
     // manager made for tests).
     std::unique_ptr<WindowCapture> ownWindowCapture_;
-    MenuBarSearchPanel searchPanel_;
+    // The capture of windows the panels sample the menu bar through: the application's, else the manager's own.
+    WindowCapture& panelsWindowCapture() { return screenCapture_ ? screenCapture_->windowCapture() : *ownWindowCapture_; }
+    const std::unique_ptr<SearchPanel> searchPanel_;
     const std::unique_ptr<ZelBar> zelBarPanel_;
     std::unique_ptr<MenuBarEditors> editors_;
     const Sections sections_;

@@ -7,9 +7,8 @@
 #include "Platform/WindowServer/WindowServer.h"
 #include "Shared/WindowServer/Bridging.h"
 #include "Vell/Foundation/MouseHelpers.h"
-#include "Vell/Foundation/WindowInvisibility.h"
 #include "Vell/Search/DisplayNameCache.h"
-#include "Vell/Search/MenuBarSearchPanel.h"
+#include "Vell/Search/SearchPanel.h"
 #include "Vell/Search/SearchPanelHost.h"
 #include "Vell/Settings/AdvancedSettings.h"
 
@@ -32,9 +31,9 @@ bool isSearchSectionIncluded(AdvancedSettings& settings, MenuBarSectionName sect
 }
 
 // The chosen item's activation, holding what it needs: the content that started it goes with the panel's close.
-Task<void> activateChosenItem(QWidget* panelWindow, SearchPanelHost* host, WindowServer* windowServer,
+Task<void> activateChosenItem(const SearchPanel* panel, SearchPanelHost* host, WindowServer* windowServer,
                               Screens* screens, MenuBarItem item, DisplayID displayID) {
-    if (panelWindow) co_await waitUntilInvisible(*panelWindow, MenuBarSearchContentModel::kPanelDisappearance);
+    co_await panel->untilInvisible(MenuBarSearchContentModel::kPanelDisappearance);
     co_await host->activateItem(item, displayID);
     if (isTaskCancelled() || !host->advancedSettings().moveCursorToRevealedItem.get()) co_return;
     if (const auto centre = MenuBarSearchContentModel::revealedItemCentre(*windowServer, *screens, item)) {
@@ -190,7 +189,7 @@ void MenuBarSearchContentModel::performItemAction(const MenuBarItem& item) {
     requireMainActor();
     if (isInRenameMode(item)) return;
     // The close takes this content with it; the activation is the panel's to keep.
-    dependencies_.panel.closeAndThen(activateChosenItem(dependencies_.panel.window(), &dependencies_.host,
+    dependencies_.panel.closeAndThen(activateChosenItem(&dependencies_.panel, &dependencies_.host,
                                                         &dependencies_.windowServer, &dependencies_.screens, item,
                                                         dependencies_.displayID));
 }

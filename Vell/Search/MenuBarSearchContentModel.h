@@ -24,7 +24,7 @@ class QWidget;
 namespace vell {
 
 class Host;
-class MenuBarSearchPanel;
+class SearchPanel;
 class Screens;
 class SearchPanelHost;
 class WindowServer;
@@ -45,7 +45,7 @@ public:
     static constexpr Duration kPanelDisappearance = std::chrono::milliseconds(200);
 
     struct Dependencies {
-        MenuBarSearchPanel& panel;
+        SearchPanel& panel;
         SearchPanelHost& host;
         WindowServer& windowServer;
         // Whose running applications name the items.

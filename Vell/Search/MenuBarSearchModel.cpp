@@ -14,7 +14,7 @@
 #include "Shared/WindowServer/WindowInfo.h"
 #include "Vell/Foundation/ImageSampling.h"
 #include "Vell/Foundation/WindowCapture.h"
-#include "Vell/Search/MenuBarSearchPanel.h"
+#include "Vell/Search/SearchPanel.h"
 
 #include <utility>
 
@@ -42,7 +42,7 @@ MenuBarSearchModel::MenuBarSearchModel(Dependencies dependencies) : dependencies
     requireMainActor();
 }
 
-void MenuBarSearchModel::performSetup(MenuBarSearchPanel& panel) {
+void MenuBarSearchModel::performSetup(SearchPanel& panel) {
     requireMainActor();
     cancellables_.cancelAll();
     SubscriptionSet subscriptions;

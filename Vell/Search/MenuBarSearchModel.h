@@ -19,7 +19,7 @@
 
 namespace vell {
 
-class MenuBarSearchPanel;
+class SearchPanel;
 class Screens;
 class WindowCapture;
 class WindowServer;
@@ -69,7 +69,7 @@ public:
     // Follows the panel, which must outlive the model's observers: its screen while it is visible, quiet for
     // 0.1 s, starts a capture; hiding it, or a change of the screens, drops the colour and any capture in flight.
     // Replaces the observers of an earlier call.
-    void performSetup(MenuBarSearchPanel& panel);
+    void performSetup(SearchPanel& panel);
 
     // Starts a capture of a strip one point high along the top of the screen's display, its menu-bar window over
     // its wallpaper, at one pixel per point with shadows, whose average colour is applied when it comes. Without

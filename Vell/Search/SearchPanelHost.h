@@ -7,7 +7,7 @@
 #include "Vell/ImageCache/CapturedImage.h"
 #include "Vell/ItemManager/ItemCache/ItemCache.h"
 #include "Vell/Items/MenuBarItem.h"
-#include "Vell/UI/Kit/MenuBarItemContainer.h"
+#include "Vell/UI/Kit/MenuBarItemContainerDependencies.h"
 
 #include <functional>
 
@@ -52,7 +52,7 @@ public:
     // The application icon drawn for the item; none without one.
     virtual ImageRef fallbackIcon(const MenuBarItem& item) = 0;
     // What a backdrop in the menu bar's colours follows, the machine's appearance read through `system`.
-    virtual MenuBarItemContainer::Dependencies itemContainerDependencies(Host& system) = 0;
+    virtual MenuBarItemContainerDependencies itemContainerDependencies(Host& system) = 0;
 
 protected:
     ~SearchPanelHost() = default;

@@ -4,6 +4,7 @@
 #include "Platform/Concurrency/Subscription.h"
 #include "Vell/Foundation/SpaceInfo.h"
 #include "Vell/UI/Kit/MenuBarContainerTint.h"
+#include "Vell/UI/Kit/MenuBarItemContainerDependencies.h"
 #include "Vell/UI/Kit/MenuBarItemContainerLook.h"
 #include "Vell/Vocabulary/MenuBarAverageColorInfo.h"
 
@@ -47,12 +48,7 @@ private:
 // effective appearance when it draws. What it is made with must outlive it. Main thread only.
 class MenuBarItemContainer : public QWidget {
 public:
-    struct Dependencies {
-        // The appearance manager's stored configuration.
-        const Observable<MenuBarAppearanceConfigurationV2>& configuration;
-        const Observable<SpaceInfo>& activeSpace;
-        Host& host;
-    };
+    using Dependencies = MenuBarItemContainerDependencies;
 
     // The container takes `content`.
     MenuBarItemContainer(Dependencies dependencies, ColorInfoAccessor accessor,

@@ -1,13 +1,13 @@
 #include "Vell/UI/Settings/SearchViews.h"
 
 #include "Platform/AppKit/SystemSymbolImage.h"
-#include "Vell/Foundation/IconResource.h"
 #include "Vell/UI/Kit/AppearanceStyleSheet.h"
 #include "Vell/UI/Kit/AppearanceSymbol.h"
 #include "Vell/UI/Kit/LabelColors.h"
 #include "Vell/UI/Kit/LabelColour.h"
 #include "Vell/UI/Kit/LineLimitedLabel.h"
 #include "Vell/UI/Kit/LocalizedText.h"
+#include "Vell/UI/Kit/SettingsPaneIcon.h"
 #include "Vell/UI/Kit/SharedFonts.h"
 #include "Vell/UI/Kit/ZelMetrics.h"
 

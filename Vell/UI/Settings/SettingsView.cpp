@@ -1,8 +1,8 @@
 #include "Vell/UI/Settings/SettingsView.h"
 
-#include "Vell/Foundation/IconResource.h"
 #include "Vell/UI/Kit/AppearanceSymbol.h"
 #include "Vell/UI/Kit/LocalizedText.h"
+#include "Vell/UI/Kit/SettingsPaneIcon.h"
 #include "Vell/UI/Settings/SearchViews.h"
 #include "Vell/UI/Settings/SettingsPanes.h"
 

@@ -2,7 +2,7 @@
 #include "Vell/App/AppDelegate.h"
 #include "Vell/Foundation/TestHarness.h"
 #include "Platform/AppKit/SplitView.h"
-#include "Vell/Foundation/SplitViewCollapsePatch.h"
+#include "Vell/Windowing/SplitViewCollapsePatch.h"
 #include "tests/Support/OffscreenApplication.h"
 #include "tests/Vell/App/AppStateFixture.h"
 

@@ -1,6 +1,6 @@
 #include "Platform/Defaults/UserDefaults.h"
 #include "Vell/Foundation/AppNavigationState.h"
-#include "Vell/Foundation/IconResource.h"
+#include "Vell/UI/Kit/SettingsPaneIcon.h"
 #include "tests/Support/TemporaryHome.h"
 #include "tests/Support/VirtualTimeFixture.h"
 

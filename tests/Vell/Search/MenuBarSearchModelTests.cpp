@@ -3,7 +3,7 @@
 #include "Vell/Foundation/AppNavigationState.h"
 #include "Vell/Foundation/WindowCapture.h"
 #include "Vell/Search/MenuBarSearchModel.h"
-#include "Vell/Search/MenuBarSearchPanel.h"
+#include "Vell/Search/Views/MenuBarSearchPanel.h"
 #include "tests/Simulator/MenuBarOverWallpaper.h"
 #include "tests/Simulator/SimulatedMacFixture.h"
 #include "tests/Support/TemporaryHome.h"

@@ -2,10 +2,10 @@
 
 #include "Platform/Concurrency/Observable.h"
 #include "Platform/Platform.h"
-#include "Vell/Foundation/WindowInvisibility.h"
 #include "Vell/ItemManager/Common/EventError.h"
 #include "Vell/ItemManager/ItemCacheSource.h"
 #include "Vell/Items/MenuBarItemFacts.h"
+#include "Vell/Windowing/WindowInvisibility.h"
 #include "Vell/ZelBar/Views/ZelBarContentView.h"
 #include "Vell/ZelBar/ZelBarHost.h"
 

@@ -1,4 +1,4 @@
-#include "Vell/Search/MenuBarSearchPanel.h"
+#include "Vell/Search/Views/MenuBarSearchPanel.h"
 
 #include "Platform/Concurrency/MainActor.h"
 #include "Platform/Concurrency/RunLoop.h"
@@ -15,11 +15,12 @@
 #include "Vell/Foundation/ScreenGeometry.h"
 #include "Vell/Search/DisplayNameCache.h"
 #include "Vell/Search/ItemCustomNames.h"
-#include "Vell/Search/MenuBarSearchContentView.h"
 #include "Vell/Search/SearchPanelHost.h"
 #include "Vell/Search/SearchPanelKeys.h"
 #include "Vell/Search/SearchPanelPlacement.h"
-#include "Vell/Search/SearchPanelWindow.h"
+#include "Vell/Search/Views/MenuBarSearchContentView.h"
+#include "Vell/Search/Views/SearchPanelWindow.h"
+#include "Vell/Windowing/WindowInvisibility.h"
 
 #include <QApplication>
 #include <QPainterPath>
@@ -71,7 +72,7 @@ Task<void> logOpenedOnceUpdated(TaskHandle<bool>::ValueAwaiter preparing, Search
 
 MenuBarSearchPanel::MenuBarSearchPanel(AppNavigationState& navigation, Platform& platform,
                                        WindowCapture& windowCapture)
-    : model({platform.windowServer(), platform.workspace(), platform.screens(), windowCapture}),
+    : SearchPanel({platform.windowServer(), platform.workspace(), platform.screens(), windowCapture}),
       navigation_(navigation),
       platform_(platform) {
     requireMainActor();
@@ -122,6 +123,10 @@ void MenuBarSearchPanel::followAppearance() {
 bool MenuBarSearchPanel::isVisible() const { return window_ && window_->isVisible(); }
 
 QWidget* MenuBarSearchPanel::window() const { return window_.get(); }
+
+Task<void> MenuBarSearchPanel::untilInvisible(Duration timeLimit) const {
+    if (window_) co_await waitUntilInvisible(*window_, timeLimit);
+}
 
 void MenuBarSearchPanel::makeWindow() {
     // Hiding the window in `close` takes the keys from it too, which needs no second close.

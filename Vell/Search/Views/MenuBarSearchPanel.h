@@ -1,15 +1,12 @@
 #pragma once
 
-#include "Platform/Concurrency/Observable.h"
 #include "Platform/Concurrency/SubscriptionSet.h"
 #include "Platform/Concurrency/TaskHandle.h"
 #include "Platform/Concurrency/TaskSet.h"
 #include "Platform/Events/Event.h"
-#include "Platform/Screens/Screen.h"
 #include "Shared/Diagnostics/DiagLog.h"
 #include "Vell/Input/EventMonitor.h"
-#include "Vell/Search/MenuBarSearchModel.h"
-#include "Vell/Vocabulary/SystemAppearance.h"
+#include "Vell/Search/SearchPanel.h"
 
 #include <memory>
 #include <optional>
@@ -21,19 +18,16 @@ namespace vell {
 class AppNavigationState;
 class Platform;
 class MenuBarSearchContentView;
-class SearchPanelHost;
 class SearchPanelWindow;
 class WindowCapture;
-struct MenuBarItem;
 
 // The floating panel in which the person searches the menu-bar items: opened on a screen, where it last was on
 // that display (the position is kept per display in the standard defaults, "MenuBarSearchPanelFrame_" and the
 // display's UUID) or centred, closed when the person turns elsewhere (a press outside it, another window taking
 // the keys, a change of Space or of the screens), with the few keys of its own: Escape, Command-E (rename the
-// selected item) and Command-comma (the settings). It keeps the items' custom names. Owns the search model. Its
-// window is a Qt window, made at the first show, which the window layer shows on the window server
-// (Vell/Windowing). Main thread only.
-class MenuBarSearchPanel {
+// selected item) and Command-comma (the settings). It keeps the items' custom names. Its window is a Qt window,
+// made at the first show, which the window layer shows on the window server (Vell/Windowing). Main thread only.
+class MenuBarSearchPanel final : public SearchPanel {
 public:
     // The content's size, whatever the panel's.
     static constexpr Size kContentSize{600, 400};
@@ -44,23 +38,19 @@ public:
     // The navigation state, the platform (bound to the process, for the window layer) and the capture the model
     // samples the menu bar with must outlive the panel.
     MenuBarSearchPanel(AppNavigationState& navigation, Platform& platform, WindowCapture& windowCapture);
-    ~MenuBarSearchPanel();
-    MenuBarSearchPanel(const MenuBarSearchPanel&) = delete;
-    MenuBarSearchPanel& operator=(const MenuBarSearchPanel&) = delete;
+    ~MenuBarSearchPanel() override;
 
-    // Gives the panel the application, which must outlive it, installs its observers (the appearance it follows at
-    // once and after each switch; a change of Space or of the screens closes it) and then the model's. Once.
-    void setUp(SearchPanelHost& host);
-
-    // Opens on the screen given, else the one under the pointer, else the main one; nothing without the
-    // application or any screen. A show while open rebuilds the content and places it again.
-    void show(std::optional<Screen> screen);
-    // Harmless when closed. Keeps the query only while "RememberSearchQuery" is on; forgets the display names.
-    void close();
-    // Closes, then the application comes forward with the regular policy and opens its settings window.
-    void closeAndOpenSettings();
-    // Closes, then runs `work` (what follows the choice of a row) as a task of the panel, which ends with it.
-    void closeAndThen(Task<void> work);
+    // Its observers: the appearance it follows at once and after each switch; a change of Space or of the screens
+    // closes it.
+    void setUp(SearchPanelHost& host) override;
+    void show(std::optional<Screen> screen) override;
+    // Keeps the query only while "RememberSearchQuery" is on; forgets the display names.
+    void close() override;
+    // The application comes forward with the regular policy.
+    void closeAndOpenSettings() override;
+    // `work` is what follows the choice of a row.
+    void closeAndThen(Task<void> work) override;
+    Task<void> untilInvisible(Duration timeLimit) const override;
     // What Escape does (SearchPanelKeys.h).
     void cancelOperation();
 
@@ -68,15 +58,11 @@ public:
     std::optional<Event> handleKeyDown(const Event& event);
     void handleMouseDown(const Event& event);
 
-    // Starts editing the selected item's custom name; nothing unless an item row is selected and its item is here.
-    void beginItemRename();
-    // Stores the edited name for its item, or removes it when only blanks are left, forgets the display names so
-    // that every row reads its name again, and ends the edit.
-    void commitItemRename();
-    // Ends the edit without storing it.
-    void endItemRename();
-    // The current item a row names; none for a header or an item that has gone.
-    std::optional<MenuBarItem> menuBarItem(const MenuBarSearchItemID& row) const;
+    void beginItemRename() override;
+    // Forgets the display names too, so that every row reads its name again.
+    void commitItemRename() override;
+    void endItemRename() override;
+    std::optional<MenuBarItem> menuBarItem(const MenuBarSearchItemID& row) const override;
 
     // Stores the open panel's position for the display of the screen it is on (the first whose visible frame
     // meets it, else the one given); nothing while closed or for a display without a UUID.
@@ -84,22 +70,13 @@ public:
     // The stored position for the screen's display; none without a UUID, an entry or a rectangle in it.
     std::optional<Rect> savedFrame(const Screen& screen) const;
 
-    // Stores the position once more as the application ends.
-    void applicationWillTerminate() const;
+    void applicationWillTerminate() const override;
 
     bool isVisible() const;
     // None before the first show.
     QWidget* window() const;
     // In AppKit's global space; the last frame once closed.
     Rect frame() const { return frame_; }
-
-    // Before the model, whose observers watch them.
-    Observable<bool> isShown{false};
-    // The screen the panel's window is on; none while it is closed.
-    Observable<std::optional<Screen>> screen{std::nullopt};
-    // The application's effective appearance, which the window and its content are drawn in.
-    Observable<SystemAppearance> appearance{SystemAppearance::light};
-    MenuBarSearchModel model;
 
 private:
     double primaryScreenHeight() const;

@@ -45,7 +45,7 @@ private:
     void addItemButton(QWidget* button);
     void refreshAppearance();
 
-    MenuBarSearchPanel& panel_;
+    SearchPanel& panel_;
     SearchPanelHost& host_;
     MenuBarSearchContentModel content_;
     SectionedListModel<MenuBarSearchItemID> rows_;

@@ -1,4 +1,4 @@
-#include "Vell/Foundation/IconResource.h"
+#include "Vell/UI/Kit/IconResource.h"
 
 #include "Platform/AppKit/SystemSymbolImage.h"
 

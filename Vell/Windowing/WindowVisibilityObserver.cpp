@@ -1,4 +1,4 @@
-#include "Vell/Foundation/WindowVisibilityObserver.h"
+#include "Vell/Windowing/WindowVisibilityObserver.h"
 
 #include <QEvent>
 

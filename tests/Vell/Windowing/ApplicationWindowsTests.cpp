@@ -1,7 +1,7 @@
-#include "Vell/Foundation/ApplicationWindows.h"
+#include "Vell/Windowing/ApplicationWindows.h"
 
-#include "tests/Support/VirtualTimeFixture.h"
 #include "tests/Support/OffscreenApplication.h"
+#include "tests/Support/VirtualTimeFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +24,17 @@ TEST_F(ApplicationWindowsTest, FindsAWindowByItsWholeIdentifier) {
     for (const char* identifier : {"settingsWindow", "SettingsWindow ", "Settings", "SettingsPane", ""}) {
         EXPECT_EQ(windowWithIdentifier(identifier), nullptr) << identifier;
     }
+}
+
+TEST_F(ApplicationWindowsTest, AVisibleWindowIsFoundOnlyWhileItShows) {
+    QWidget settings;
+    settings.setObjectName("SettingsWindow");
+    EXPECT_EQ(visibleWindowWithIdentifier("SettingsWindow"), nullptr) << "never shown";
+    settings.show();
+    EXPECT_EQ(visibleWindowWithIdentifier("SettingsWindow"), &settings);
+    EXPECT_EQ(visibleWindowWithIdentifier("Settings"), nullptr);
+    settings.hide();
+    EXPECT_EQ(visibleWindowWithIdentifier("SettingsWindow"), nullptr) << "hidden again";
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "Vell/Foundation/IconResource.h"
+#include "Vell/UI/Kit/IconResource.h"
 
 #include "tests/Support/OffscreenApplication.h"
 #include "tests/Support/ResourceBundle.h"
@@ -75,6 +75,11 @@ TEST_F(IconResourceTest, AMissingImageLeavesAnEmptyFrame) {
 }
 
 TEST_F(IconResourceTest, ASymbolTakesTheSizeOfTheTextAroundIt) {
+    // The application's font is the process's: the tests after this one draw in the font they started with.
+    struct FontRestore {
+        const QFont font = QApplication::font();
+        ~FontRestore() { QApplication::setFont(font); }
+    } restore;
     for (const int pointSize : {10, 13, 24}) {
         QFont font = QApplication::font();
         font.setPointSize(pointSize);

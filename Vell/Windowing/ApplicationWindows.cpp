@@ -1,8 +1,9 @@
-#include "Vell/Foundation/ApplicationWindows.h"
+#include "Vell/Windowing/ApplicationWindows.h"
 
 #include "Platform/Concurrency/MainActor.h"
 
 #include <QApplication>
+#include <QWidget>
 
 #include <algorithm>
 
@@ -17,6 +18,16 @@ QWidget* windowWithIdentifier(std::string_view identifier) {
         return window->objectName() == wanted;
     });
     return found == windows.end() ? nullptr : *found;
+}
+
+Rect globalFrame(const QWidget& window) {
+    const QRect frame = window.frameGeometry();
+    return makeRect(frame.x(), frame.y(), frame.width(), frame.height());
+}
+
+QWidget* visibleWindowWithIdentifier(std::string_view identifier) {
+    QWidget* window = windowWithIdentifier(identifier);
+    return window && window->isVisible() ? window : nullptr;
 }
 
 }  // namespace vell

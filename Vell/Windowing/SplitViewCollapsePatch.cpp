@@ -1,4 +1,4 @@
-#include "Vell/Foundation/SplitViewCollapsePatch.h"
+#include "Vell/Windowing/SplitViewCollapsePatch.h"
 
 #include <mutex>
 

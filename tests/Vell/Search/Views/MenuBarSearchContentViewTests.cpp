@@ -1,5 +1,5 @@
-#include "Vell/Search/MenuBarSearchContentView.h"
-#include "Vell/Search/SearchBottomBarButton.h"
+#include "Vell/Search/Views/MenuBarSearchContentView.h"
+#include "Vell/Search/Views/SearchBottomBarButton.h"
 #include "Vell/UI/Kit/MenuBarItemContainer.h"
 #include "Vell/UI/Kit/SectionedList.h"
 #include "tests/Platform/Graphics/ImageTestSupport.h"

@@ -1,4 +1,4 @@
-#include "Vell/Search/MenuBarSearchItemView.h"
+#include "Vell/Search/Views/MenuBarSearchItemView.h"
 
 #include "Platform/AppKit/QtImage.h"
 #include "Vell/Search/DisplayNameCache.h"

@@ -1,7 +1,7 @@
-#include "Vell/Foundation/WindowInvisibility.h"
+#include "Vell/Windowing/WindowInvisibility.h"
 
-#include "tests/Support/VirtualTimeFixture.h"
 #include "tests/Support/OffscreenApplication.h"
+#include "tests/Support/VirtualTimeFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Vell/Search/SearchBottomBarButton.h"
+#include "Vell/Search/Views/SearchBottomBarButton.h"
 
 #include "Platform/AppKit/ImageResource.h"
 #include "Vell/UI/Kit/LocalizedText.h"

@@ -1,4 +1,4 @@
-#include "Vell/Search/SearchPanelWindow.h"
+#include "Vell/Search/Views/SearchPanelWindow.h"
 
 #include "Platform/WindowServer/OwnWindowTraits.h"
 #include "Vell/UI/Kit/LabelColors.h"

@@ -1,11 +1,11 @@
-#include "Vell/Foundation/WindowInvisibility.h"
+#include "Vell/Windowing/WindowInvisibility.h"
 
 #include "Platform/Concurrency/CancellationHandler.h"
 #include "Platform/Concurrency/Continuation.h"
 #include "Platform/Concurrency/MainActor.h"
 #include "Platform/Concurrency/Race.h"
 #include "Platform/Concurrency/Sleep.h"
-#include "Vell/Foundation/WindowVisibilityObserver.h"
+#include "Vell/Windowing/WindowVisibilityObserver.h"
 
 #include <memory>
 #include <mutex>
