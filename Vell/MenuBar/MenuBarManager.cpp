@@ -48,6 +48,10 @@ MenuBarManager::MenuBarManager(Dependencies dependencies)
     requireMainActor();
 }
 
+WindowCapture& MenuBarManager::panelsWindowCapture() {
+    return screenCapture_ ? screenCapture_->windowCapture() : *ownWindowCapture_;
+}
+
 std::unique_ptr<MenuBarSection> MenuBarManager::makeSection(MenuBarSectionName name,
                                                             const Dependencies& dependencies) {
     return std::make_unique<MenuBarSection>(name, MenuBarSection::Dependencies{.controlItem = dependencies.controlItems,

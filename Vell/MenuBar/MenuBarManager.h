@@ -360,7 +360,7 @@ private:
     // manager made for tests).
     std::unique_ptr<WindowCapture> ownWindowCapture_;
     // The capture of windows the panels sample the menu bar through: the application's, else the manager's own.
-    WindowCapture& panelsWindowCapture() { return screenCapture_ ? screenCapture_->windowCapture() : *ownWindowCapture_; }
+    WindowCapture& panelsWindowCapture();
     const std::unique_ptr<SearchPanel> searchPanel_;
     const std::unique_ptr<ZelBar> zelBarPanel_;
     std::unique_ptr<MenuBarEditors> editors_;
