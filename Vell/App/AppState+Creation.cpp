@@ -11,6 +11,7 @@
 #include "Vell/Search/Views/MenuBarSearchPanel.h"
 #include "Vell/Settings/AppPermissions.h"
 #include "Vell/Settings/AppSettings/AppSettings.h"
+#include "Vell/UI/Kit/CustomTooltipPanel.h"
 #include "Vell/ZelBar/Views/ZelBarPanel.h"
 
 namespace vell {
@@ -168,6 +169,7 @@ HIDEventManager::Dependencies AppState::hidEventManagerDependencies(Platform& pl
         .items = *itemManager_,
         .menuBar = menuBarManager_,
         .screenCapture = screenCapture,
+        .tooltips = &CustomTooltipPanel::shared(),
     };
 }
 

@@ -8,8 +8,8 @@
 #include "Vell/Foundation/FuzzyMatcher.h"
 #include "Vell/Items/MenuBarItemTag.h"
 #include "Vell/Search/MenuBarSearchItemID.h"
-#include "Vell/UI/Kit/SectionedListItem.h"
 #include "Vell/Vocabulary/MenuBarAverageColorInfo.h"
+#include "Vell/Vocabulary/SectionedListItem.h"
 
 #include <chrono>
 #include <cstdint>

@@ -7,7 +7,7 @@
 #include "Vell/ImageCache/CapturedImage.h"
 #include "Vell/ItemManager/ItemCache/ItemCache.h"
 #include "Vell/Items/MenuBarItem.h"
-#include "Vell/UI/Kit/MenuBarItemContainerDependencies.h"
+#include "Vell/MenuBar/Appearance/MenuBarItemContainerDependencies.h"
 
 #include <functional>
 

@@ -7,6 +7,7 @@
 #include "Vell/Foundation/BundleProperties.h"
 #include "Vell/Foundation/MenuBarHitTests.h"
 #include "Vell/Foundation/ScreenCapture.h"
+#include "Vell/Input/HIDEvents/TooltipDisplay.h"
 #include "Vell/ItemManager/ControlItems/ControlItem.h"
 #include "Vell/ItemManager/ItemCache/ItemCache.h"
 #include "Vell/ItemManager/MenuBarItemManager.h"
@@ -14,7 +15,6 @@
 #include "Vell/MenuBar/MenuBarSection.h"
 #include "Vell/Settings/AdvancedSettings.h"
 #include "Vell/Settings/AppSettings/AppSettings.h"
-#include "Vell/UI/Kit/CustomTooltipPanel.h"
 
 #include <algorithm>
 
@@ -22,7 +22,7 @@ namespace vell {
 
 namespace {
 
-// The tooltip panel is shared; the menu bar's tooltips are shown and hidden under this owner.
+// The tooltip display is shared; the menu bar's tooltips are shown and hidden under this owner.
 const std::string kTooltipOwner = "menuBar";
 
 }  // namespace
@@ -40,7 +40,7 @@ std::optional<std::string> HIDEventManager::tooltipText(WindowID window) const {
 }
 
 void HIDEventManager::updateMenuBarTooltip(const Screen& screen) {
-    if (!screenCapture_ || !screenCapture_->cachedCheckPermissions(false) ||
+    if (!tooltips_ || !screenCapture_ || !screenCapture_->cachedCheckPermissions(false) ||
         !settings().advanced().showMenuBarTooltips.get()) {
         return;
     }
@@ -67,7 +67,7 @@ void HIDEventManager::hideMenuBarTooltip() {
     tooltipTask_.cancel();
     tooltipTask_ = {};
     tooltipHoveredWindowID_.reset();
-    CustomTooltipPanel::shared().hide(kTooltipOwner);
+    if (tooltips_) tooltips_->hide(kTooltipOwner);
 }
 
 // The tooltip hangs below the middle of the item's bottom edge, in AppKit's space of the first screen.
@@ -90,7 +90,7 @@ Task<void> HIDEventManager::showTooltipLater(Duration delay, WindowBounds hovere
     const std::vector<Screen> screens = platform_.screens().screens();
     if (screens.empty()) co_return;
     const Point anchor{bounds.midX(), screens.front().frame.height() - bounds.maxY()};
-    CustomTooltipPanel::shared().show(*text, anchor, screens, screen, kTooltipOwner);
+    tooltips_->show(*text, anchor, screens, screen, kTooltipOwner);
 }
 
 }  // namespace vell

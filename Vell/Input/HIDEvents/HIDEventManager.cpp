@@ -47,7 +47,8 @@ HIDEventManager::HIDEventManager(const Dependencies& dependencies)
       settings_(dependencies.settings),
       items_(dependencies.items),
       menuBar_(dependencies.menuBar),
-      screenCapture_(dependencies.screenCapture) {
+      screenCapture_(dependencies.screenCapture),
+      tooltips_(dependencies.tooltips) {
     requireMainActor();
 }
 

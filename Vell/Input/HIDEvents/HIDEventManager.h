@@ -30,6 +30,7 @@ class MenuBarManager;
 class Platform;
 class ScreenCapture;
 struct Screen;
+class TooltipDisplay;
 class Workspace;
 
 // Whether the process is the window server, by its short command name.
@@ -75,6 +76,8 @@ public:
         const std::unique_ptr<MenuBarManager>& menuBar;
         // Tooltips are shown only while it says the screen may be recorded; never without one.
         ScreenCapture* screenCapture = nullptr;
+        // Where the items' tooltips show, under the owner "menuBar"; none for a manager that shows none.
+        TooltipDisplay* tooltips = nullptr;
     };
 
     explicit HIDEventManager(const Dependencies& dependencies);
@@ -255,6 +258,7 @@ private:
     MenuBarItemManager& items_;
     const std::unique_ptr<MenuBarManager>& menuBar_;
     ScreenCapture* const screenCapture_;
+    TooltipDisplay* const tooltips_;
     bool isStarted_ = false;
     bool isEnabled_ = false;
     std::int64_t disableCount_ = 0;

@@ -5,6 +5,7 @@
 #include "Platform/Geometry/Geometry.h"
 #include "Platform/Screens/Screen.h"
 #include "Platform/WindowServer/WindowLevel.h"
+#include "Vell/Input/HIDEvents/TooltipDisplay.h"
 
 #include <functional>
 #include <memory>
@@ -22,13 +23,13 @@ namespace vell {
 // its watchdog 10 s after it was last shown, should nobody hide it. It stands just above the menu bar and its items
 // (main-menu level plus 2), never takes the mouse or activates the application, and is a Qt window like the others,
 // which the window layer shows on the window server (Vell/Windowing). Each platform binding has its own
-// (PlatformBinding::scoped); its window is made at the first show, which needs the process's QApplication. Main
-// thread only.
+// (PlatformBinding::scoped); its window is made at the first show, which needs the process's QApplication. The
+// application hands it to the HID event manager as the display of the menu bar's tooltips. Main thread only.
 //
 // Typical use:
 //     CustomTooltipPanel::shared().show("Hidden section", anchor, screens.screens(), screen, "menuBar");
 //     CustomTooltipPanel::shared().hide("menuBar");
-class CustomTooltipPanel {
+class CustomTooltipPanel final : public TooltipDisplay {
 public:
     // The size a text needs in the panel's label.
     using TextMeasure = std::function<Size(std::string_view text)>;
@@ -56,9 +57,9 @@ public:
     // holds the anchor (the one whose frame equals `screen`'s, when there is one), whether or not the application
     // is active; records `owner` and restarts the watchdog. When no screen holds the anchor it hides instead.
     void show(const std::string& text, Point anchor, const std::vector<Screen>& screens,
-              const std::optional<Screen>& screen, std::optional<std::string> owner);
+              const std::optional<Screen>& screen, std::optional<std::string> owner) override;
     // Hides the panel when `owner` is none, when nobody owns it, or when `owner` does; otherwise does nothing.
-    void hide(const std::optional<std::string>& owner);
+    void hide(const std::optional<std::string>& owner) override;
 
     const std::optional<std::string>& currentOwner() const { return currentOwner_; }
     bool isShown() const;

@@ -3,8 +3,8 @@
 #include "Platform/Concurrency/Observable.h"
 #include "Platform/Concurrency/Subscription.h"
 #include "Vell/Foundation/SpaceInfo.h"
+#include "Vell/MenuBar/Appearance/MenuBarItemContainerDependencies.h"
 #include "Vell/UI/Kit/MenuBarContainerTint.h"
-#include "Vell/UI/Kit/MenuBarItemContainerDependencies.h"
 #include "Vell/UI/Kit/MenuBarItemContainerLook.h"
 #include "Vell/Vocabulary/MenuBarAverageColorInfo.h"
 

@@ -2,8 +2,8 @@
 
 #include "Platform/Concurrency/Observable.h"
 #include "Platform/Concurrency/PassthroughSubject.h"
-#include "Vell/UI/Kit/SectionedListItem.h"
 #include "Vell/UI/Kit/SectionedListRows.h"
+#include "Vell/Vocabulary/SectionedListItem.h"
 
 #include <algorithm>
 #include <functional>

@@ -138,7 +138,7 @@ protected:
 
     WindowCapture windowCapture{platform.screenCapture()};
     ScreenCapture screenCapture{platform.screenCapture(), bridging, platform.workspace(), windowCapture};
-    HIDEventManager tooltips{managers->hidEventManagerDependencies(&screenCapture)};
+    HIDEventManager tooltips{managers->hidEventManagerDependencies(&screenCapture, &panel)};
 };
 
 TEST_F(MenuBarTooltipTest, AnItemsNameShowsBelowItAfterTheDelay) {
@@ -194,7 +194,7 @@ TEST_F(MenuBarTooltipTest, LeavingTheItemOrTheBarOrAnyPressHidesIt) {
 
 // A manager gone before its tooltip's task first ran: the task ends without touching it.
 TEST_F(MenuBarTooltipTest, AManagerGoneBeforeItsTaskRunsLeavesNothingBehind) {
-    auto shortLived = std::make_unique<HIDEventManager>(managers->hidEventManagerDependencies(&screenCapture));
+    auto shortLived = std::make_unique<HIDEventManager>(managers->hidEventManagerDependencies(&screenCapture, &panel));
     shortLived->start();
     shortLived->updateWindowBounds(manager.itemCache.get());
     world.warpPointer(middleOf(a));

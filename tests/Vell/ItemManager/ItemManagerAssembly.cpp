@@ -62,13 +62,15 @@ MenuBarItemManager::Collaborators ItemManagerAssembly::collaborators() {
     };
 }
 
-HIDEventManager::Dependencies ItemManagerAssembly::hidEventManagerDependencies(ScreenCapture* screenCapture) {
+HIDEventManager::Dependencies ItemManagerAssembly::hidEventManagerDependencies(ScreenCapture* screenCapture,
+                                                                              TooltipDisplay* tooltips) {
     return {
         .platform = platform_,
         .settings = settings_.get(),
         .items = *itemManager_,
         .menuBar = menuBarManager_,
         .screenCapture = screenCapture,
+        .tooltips = tooltips,
     };
 }
 

@@ -90,8 +90,10 @@ public:
     }
 
     // A HID event manager over the assembly's settings, item manager and menu-bar manager, as the application
-    // makes one, showing tooltips only while `screenCapture` (none: never) says the screen may be recorded.
-    HIDEventManager::Dependencies hidEventManagerDependencies(ScreenCapture* screenCapture);
+    // makes one, showing tooltips on `tooltips` only while `screenCapture` says the screen may be recorded (either
+    // none: never).
+    HIDEventManager::Dependencies hidEventManagerDependencies(ScreenCapture* screenCapture,
+                                                              TooltipDisplay* tooltips = nullptr);
     // An image cache over the assembly's navigation state, settings, item manager, menu bar and platform, as the
     // application makes one, with the screen-recording permission and the capture service the application owns.
     MenuBarItemImageCache::Dependencies imageCacheDependencies(const Permission& screenRecording,
