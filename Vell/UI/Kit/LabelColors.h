@@ -33,6 +33,10 @@ inline constexpr QColor controlGlass{255, 255, 255, 180};
 inline constexpr QColor controlGlassDark{255, 255, 255, 40};
 inline constexpr QColor controlEdge{0, 0, 0, 40};
 inline constexpr QColor controlEdgeDark{255, 255, 255, 26};
+// The regular material where the platform has none (a bubble's frosted disc): a frost that lets what is behind show
+// faintly, light on the light appearance, a faint one under the dark appearance's white symbols.
+inline constexpr QColor frost{255, 255, 255, 72};
+inline constexpr QColor frostDark{255, 255, 255, 30};
 // A card's frosted glass on a material (the permissions' cards), the same in both appearances.
 inline constexpr QColor cardGlass{255, 255, 255, 40};
 // The system's accent colour, blue, and a link's.
@@ -69,9 +73,9 @@ inline QColor inAppearance(QColor colour, bool dark) {
     static constexpr std::pair<QColor, QColor> kDarkValues[] = {
         {primary, primaryDark},           {secondary, secondaryDark},     {vibrantSecondary, vibrantSecondaryDark},
         {tertiary, tertiaryDark},         {quaternary, quaternaryDark},   {accent, accentDark},
-        {controlGlass, controlGlassDark}, {controlEdge, controlEdgeDark}, {orange, orangeDark},
-        {warningText, orangeDark},        {green, greenDark},             {yellow, yellowDark},
-        {red, redDark},
+        {controlGlass, controlGlassDark}, {controlEdge, controlEdgeDark}, {frost, frostDark},
+        {orange, orangeDark},             {warningText, orangeDark},      {green, greenDark},
+        {yellow, yellowDark},             {red, redDark},
     };
     for (const auto& [light, darkValue] : kDarkValues) {
         if (colour == light) return darkValue;
