@@ -10,6 +10,7 @@
 #include "Vell/Items/MenuBarItemReader.h"
 #include "Vell/Settings/AppPermissions.h"
 #include "Vell/Settings/AppSettings/AppSettings.h"
+#include "Vell/UI/Kit/CustomTooltipPanel.h"
 #include "Vell/ZelBar/Views/ZelBarPanel.h"
 
 namespace vell {
@@ -89,6 +90,7 @@ std::shared_ptr<AppState> AppState::create(const Facilities& facilities) {
         appState->menuBarManagerDependencies(platform, facilities.constants, kDisplayName)));
     appState->makeOverlayHost(platform);
     appState->setUpEditorPanels(platform);
+    CustomTooltipPanel::shared().followAppearance(platform.host());
     return appState;
 }
 

@@ -37,6 +37,9 @@ inline constexpr QColor controlEdgeDark{255, 255, 255, 26};
 // faintly, light on the light appearance, a faint one under the dark appearance's white symbols.
 inline constexpr QColor frost{255, 255, 255, 72};
 inline constexpr QColor frostDark{255, 255, 255, 30};
+// A tooltip's glass capsule, light or dark as the system's appearance is.
+inline constexpr QColor tooltipGlass{246, 246, 246, 230};
+inline constexpr QColor tooltipGlassDark{44, 44, 46, 230};
 // A card's frosted glass on a material (the permissions' cards), the same in both appearances.
 inline constexpr QColor cardGlass{255, 255, 255, 40};
 // The system's accent colour, blue, and a link's.
@@ -74,8 +77,8 @@ inline QColor inAppearance(QColor colour, bool dark) {
         {primary, primaryDark},           {secondary, secondaryDark},     {vibrantSecondary, vibrantSecondaryDark},
         {tertiary, tertiaryDark},         {quaternary, quaternaryDark},   {accent, accentDark},
         {controlGlass, controlGlassDark}, {controlEdge, controlEdgeDark}, {frost, frostDark},
-        {orange, orangeDark},             {warningText, orangeDark},      {green, greenDark},
-        {yellow, yellowDark},             {red, redDark},
+        {tooltipGlass, tooltipGlassDark}, {orange, orangeDark},           {warningText, orangeDark},
+        {green, greenDark},               {yellow, yellowDark},           {red, redDark},
     };
     for (const auto& [light, darkValue] : kDarkValues) {
         if (colour == light) return darkValue;
