@@ -91,6 +91,7 @@ std::shared_ptr<AppState> AppState::create(const Facilities& facilities) {
         appState->menuBarManagerDependencies(platform, facilities.constants, kDisplayName)));
     appState->makeOverlayHost(platform);
     appState->setUpEditorPanels(platform);
+    CustomTooltipPanel::shared().followAppearance(platform.host());
     return appState;
 }
 

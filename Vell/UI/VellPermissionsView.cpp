@@ -2,12 +2,12 @@
 
 #include "Platform/AppKit/MacButtonStyle.h"
 #include "Platform/AppKit/QtColor.h"
-#include "Platform/AppKit/SystemSymbolImage.h"
 #include "Vell/Foundation/BundleProperties.h"
 #include "Vell/Settings/AppPermissions.h"
 #include "Vell/Settings/Permission.h"
 #include "Vell/UI/Kit/AfterControlHandling.h"
 #include "Vell/UI/Kit/AppearTransition.h"
+#include "Vell/UI/Kit/AppearanceSymbol.h"
 #include "Vell/UI/Kit/LabelColors.h"
 #include "Vell/UI/Kit/LabelColour.h"
 #include "Vell/UI/Kit/LocalizedText.h"
@@ -38,14 +38,13 @@ constexpr int kCardSpacing = 14;
 constexpr int kSideInset = 30;
 constexpr int kBottomInset = 24;
 constexpr int kDetailSpacing = 5;
-constexpr QColor kCardGlass{255, 255, 255, 40};
 // The header grows in and fades in once, with a little spring; a grant cross-fades its card.
 const AppearTransition kHeaderAppearance{.milliseconds = 600, .curve = QEasingCurve::OutBack, .fromScale = 0.96};
 const AppearTransition kGrantAppearance{.milliseconds = 300, .curve = QEasingCurve::OutCubic};
 
 QLabel* symbolLabel(std::string_view name, int side, const QColor& color, QWidget* parent) {
     auto* label = new QLabel(parent);
-    label->setPixmap(QPixmap::fromImage(systemSymbolImage(name, side, color)));
+    showSymbol(*label, std::string(name), side, color);
     label->setFixedSize(side, side);
     return label;
 }
@@ -70,7 +69,7 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(kCardGlass);
+        painter.setBrush(labelColors::cardGlass);
         painter.drawRoundedRect(rect(), zelMetrics::kCardRadius, zelMetrics::kCardRadius);
     }
 };
@@ -188,11 +187,10 @@ QWidget* VellPermissionsView::makeCard(Permission& permission, int index) {
 
     auto* details = new QVBoxLayout;
     details->setSpacing(kDetailSpacing);
-    const QColor tertiary = palette().color(QPalette::PlaceholderText);
     for (const std::string& detail : permission.details()) {
         auto* row = new QHBoxLayout;
         row->setSpacing(zelMetrics::kRelatedSpacing);
-        auto* bullet = symbolLabel("circle.fill", kDetailBulletSide, tertiary, card);
+        auto* bullet = symbolLabel("circle.fill", kDetailBulletSide, labelColors::vibrantSecondary, card);
         row->addWidget(bullet, 0, Qt::AlignTop);
         auto* text = wrappedLabel(QString::fromStdString(detail), sharedFonts::caption(), card);
         text->setObjectName(QStringLiteral("permissionDetail%1").arg(index));

@@ -1,18 +1,13 @@
 #include "Vell/UI/Appearance/PreviewButton.h"
 
+#include "Vell/UI/Kit/LabelColors.h"
+#include "Vell/UI/Kit/LabelColour.h"
 #include "Vell/UI/Kit/LocalizedText.h"
 
 #include <QPainter>
 #include <QPainterPath>
 
 namespace vell {
-
-namespace {
-
-const QColor kGlassFill(255, 255, 255, 150);
-const QColor kGlassEdge(0, 0, 0, 40);
-
-}  // namespace
 
 PreviewButton::PreviewButton(MenuBarAppearanceManager& manager, SystemAppearance appearance, QWidget* parent)
     : QPushButton(localizedText(PreviewButtonModel::kTitle), parent), model_(manager, appearance) {
@@ -46,8 +41,10 @@ void PreviewButton::paintEvent(QPaintEvent*) {
     const double radius = capsule.height() / 2;
     QPainterPath glass;
     glass.addRoundedRect(capsule, radius, radius);
-    painter.fillPath(glass, kGlassFill);
-    painter.setPen(QPen(kGlassEdge, 0.5));
+    // The kit's glass control of the window's appearance, which the title of that appearance reads on.
+    const bool dark = isDarkPalette(palette());
+    painter.fillPath(glass, labelColors::inAppearance(labelColors::controlGlass, dark));
+    painter.setPen(QPen(labelColors::inAppearance(labelColors::controlEdge, dark), 0.5));
     painter.drawPath(glass);
     painter.setPen(palette().color(QPalette::ButtonText));
     painter.drawText(rect(), Qt::AlignCenter, text());

@@ -14,11 +14,19 @@ namespace {
 
 constexpr char kSymbolConcern[] = "appearanceSymbol";
 
+// The symbol on a square of `side` points at `density` pixels a point, so that it is as sharp as a text beside it.
+QPixmap symbolAtDensity(const std::string& symbol, int side, QColor colour, qreal density) {
+    QPixmap pixmap = QPixmap::fromImage(systemSymbolImage(symbol, static_cast<int>(std::ceil(side * density)), colour));
+    pixmap.setDevicePixelRatio(density);
+    return pixmap;
+}
+
 }  // namespace
 
 void showSymbol(QLabel& label, std::string symbol, int side, QColor role) {
     followWindowAppearance(label, kSymbolConcern, [&label, symbol = std::move(symbol), side, role](bool dark) {
-        label.setPixmap(QPixmap::fromImage(systemSymbolImage(symbol, side, labelColors::inAppearance(role, dark))));
+        label.setPixmap(
+            symbolAtDensity(symbol, side, labelColors::inAppearance(role, dark), label.devicePixelRatioF()));
     });
 }
 
@@ -29,14 +37,9 @@ void showPicture(QLabel& label, const QPixmap& picture) {
 
 void showButtonSymbol(QAbstractButton& button, std::string symbol, QColor role, std::optional<int> side) {
     followWindowAppearance(button, kSymbolConcern, [&button, symbol = std::move(symbol), role, side](bool dark) {
-        // Drawn at the button's pixel density, so that it is as sharp as the title beside it.
-        const qreal density = button.devicePixelRatioF();
-        const int pixels = static_cast<int>(std::ceil(side.value_or(button.fontMetrics().height()) * density));
         const auto drawn = [&](QColor shade) {
-            QPixmap pixmap =
-                QPixmap::fromImage(systemSymbolImage(symbol, pixels, labelColors::inAppearance(shade, dark)));
-            pixmap.setDevicePixelRatio(density);
-            return pixmap;
+            return symbolAtDensity(symbol, side.value_or(button.fontMetrics().height()),
+                                   labelColors::inAppearance(shade, dark), button.devicePixelRatioF());
         };
         const QPixmap enabled = drawn(role);
         QIcon icon;

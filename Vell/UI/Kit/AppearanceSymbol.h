@@ -16,7 +16,7 @@ namespace vell {
 // A system symbol drawn in one of the kit's roles (LabelColors.h) in the value of its window's appearance, drawn
 // again at each switch of it, so that it reads on the dark window as on the light one. Main thread only.
 
-// The label shows the symbol on a square of `side` pixels.
+// The label shows the symbol on a square of `side` points, drawn at the label's pixel density.
 void showSymbol(QLabel& label, std::string symbol, int side, QColor role = labelColors::secondary);
 // The label shows `picture`, the same in either appearance, in place of a symbol it showed before.
 void showPicture(QLabel& label, const QPixmap& picture);

@@ -5,11 +5,14 @@
 #include "Platform/Concurrency/Sleep.h"
 #include "Platform/PlatformBinding.h"
 #include "Platform/Screens/ScreenCoordinates.h"
+#include "Vell/UI/Kit/LabelColors.h"
+#include "Vell/UI/Kit/LabelColour.h"
 #include "Vell/UI/Kit/LabelSize.h"
+#include "Vell/UI/Kit/WindowPalette.h"
 #include "Vell/Windowing/WidgetWindowTraits.h"
 
-#include <QFrame>
 #include <QLabel>
+#include <QPainter>
 #include <QToolTip>
 #include <QVBoxLayout>
 
@@ -19,6 +22,24 @@
 namespace vell {
 
 namespace {
+
+constexpr qreal kGlassRadius = 4;
+
+// The capsule's glass in the kit's tooltip glass of the window's appearance, painted rather than styled, so that the
+// label on it keeps following the window's palette.
+class TooltipGlass final : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(labelColors::inAppearance(labelColors::tooltipGlass, isDarkPalette(palette())));
+        painter.drawRoundedRect(rect(), kGlassRadius, kGlassRadius);
+    }
+};
 
 // Of the screens whose frame holds the anchor, the one whose frame is the preferred screen's, else the first.
 std::optional<Screen> screenHolding(const std::vector<Screen>& screens, Point anchor,
@@ -59,6 +80,11 @@ CustomTooltipPanel::~CustomTooltipPanel() = default;
 
 CustomTooltipPanel& CustomTooltipPanel::shared() { return PlatformBinding::scoped<CustomTooltipPanel>(); }
 
+void CustomTooltipPanel::followAppearance(Host& host) {
+    host_ = &host;
+    if (window_) vell::followAppearance(*window_, host);
+}
+
 // A clear, shadowed window holding a capsule of corner radius 4, the label inset 6 and 2 points inside it. A tooltip
 // window lets the mouse through and leaves the active application active (WidgetWindowTraits.h).
 void CustomTooltipPanel::makeWindow() {
@@ -67,11 +93,11 @@ void CustomTooltipPanel::makeWindow() {
     window_->setAttribute(Qt::WA_TranslucentBackground);
     window_->setAttribute(Qt::WA_ShowWithoutActivating);
     setWindowLevel(*window_, kLevel);
+    if (host_) vell::followAppearance(*window_, *host_);
     auto* container = new QVBoxLayout(window_.get());
     container->setContentsMargins(0, 0, 0, 0);
-    auto* glass = new QFrame(window_.get());
+    auto* glass = new TooltipGlass(window_.get());
     glass->setObjectName("glassView");
-    glass->setStyleSheet("#glassView { background-color: rgba(246, 246, 246, 230); border-radius: 4px; }");
     container->addWidget(glass);
     auto* holder = new QVBoxLayout(glass);
     holder->setContentsMargins(static_cast<int>(kPadding.width / 2), static_cast<int>(kPadding.height / 2),

@@ -18,6 +18,8 @@ class QWidget;
 
 namespace vell {
 
+class Host;
+
 // The application's one tooltip: a small capsule with a line of text, shown below a point by whoever owns it for
 // the moment (the menu bar's hover, a view's controller) and hidden by that owner or by anyone who names none, or by
 // its watchdog 10 s after it was last shown, should nobody hide it. It stands just above the menu bar and its items
@@ -52,6 +54,10 @@ public:
 
     static CustomTooltipPanel& shared();
 
+    // The panel takes the colours of the system's appearance from now on, as the application's windows do, at each
+    // switch of it; before, those of the light one. The host must outlive the panel.
+    void followAppearance(Host& host);
+
     // Shows `text` horizontally centred on `anchor` (AppKit's global space), its top edge 18 points below it,
     // inside the visible frame of one of `screens` (the displays as they are, the primary one first) whose frame
     // holds the anchor (the one whose frame equals `screen`'s, when there is one), whether or not the application
@@ -73,6 +79,7 @@ private:
     void dismiss();
 
     const TextMeasure measure_;
+    Host* host_ = nullptr;
     std::unique_ptr<QWidget> window_;
     QLabel* label_ = nullptr;
     std::string text_;

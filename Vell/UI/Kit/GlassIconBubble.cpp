@@ -1,19 +1,14 @@
 #include "Vell/UI/Kit/GlassIconBubble.h"
 
 #include "Platform/AppKit/SystemSymbolImage.h"
+#include "Vell/UI/Kit/LabelColors.h"
+#include "Vell/UI/Kit/LabelColour.h"
 
 #include <QPainter>
 
 #include <cmath>
 
 namespace vell {
-
-namespace {
-
-// The regular material where the platform has none: a light frost that lets what is behind show faintly.
-QColor frostedMaterial() { return QColor(255, 255, 255, 72); }
-
-}  // namespace
 
 GlassIconBubble::GlassIconBubble(std::string symbol, double size, QColor tint, bool showBackground, QWidget* parent)
     : QWidget(parent), symbol_(std::move(symbol)), size_(size), tint_(std::move(tint)), showBackground_(showBackground) {
@@ -24,16 +19,18 @@ GlassIconBubble::GlassIconBubble(std::string symbol, double size, QColor tint, b
 
 void GlassIconBubble::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    draw(painter, QRectF(rect()), symbol_, tint_, showBackground_);
+    std::optional<QColor> frost;
+    if (showBackground_) frost = labelColors::inAppearance(labelColors::frost, isDarkPalette(palette()));
+    draw(painter, QRectF(rect()), symbol_, tint_, frost);
 }
 
 void GlassIconBubble::draw(QPainter& painter, const QRectF& frame, std::string_view symbol, const QColor& tint,
-                           bool showBackground) {
+                           std::optional<QColor> frost) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    if (showBackground) {
+    if (frost) {
         painter.setPen(Qt::NoPen);
-        painter.setBrush(frostedMaterial());
+        painter.setBrush(*frost);
         painter.drawEllipse(frame);
     }
     // The opacity applies to the drawn symbol as a whole, so its overlapping strokes do not add up.

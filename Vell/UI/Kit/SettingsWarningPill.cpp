@@ -1,6 +1,7 @@
 #include "Vell/UI/Kit/SettingsWarningPill.h"
 
 #include "Platform/AppKit/SystemSymbolImage.h"
+#include "Vell/UI/Kit/AppearanceStyleSheet.h"
 #include "Vell/UI/Kit/LabelColors.h"
 #include "Vell/UI/Kit/LabelColour.h"
 #include "Vell/UI/Kit/SharedFonts.h"
@@ -105,7 +106,6 @@ SettingsWarningPill::SettingsWarningPill(SettingsWarningNotice notice, QWidget* 
 
     auto* symbol = new QLabel(this);
     symbol->setObjectName("pillSymbol");
-    symbol->setPixmap(QPixmap::fromImage(systemSymbolImage(notice_.systemImage, kPillSymbolSide, pillSymbolPalette(notice_.tint))));
     row->addWidget(symbol, 0, Qt::AlignVCenter);
 
     auto* texts = new QVBoxLayout;
@@ -127,20 +127,37 @@ SettingsWarningPill::SettingsWarningPill(SettingsWarningNotice notice, QWidget* 
         button_->setObjectName("pillButton");
         button_->setFont(sharedFonts::caption());
         button_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-        button_->setStyleSheet(QString("QPushButton { background-color: %1; color: white; border-radius: 8px; "
-                                       "padding: %2px %3px; }")
-                                   .arg(notice_.tint.name())
-                                   .arg(zelMetrics::kCapsuleButtonVerticalPadding)
-                                   .arg(zelMetrics::kCapsuleButtonHorizontalPadding));
         connect(button_, &QPushButton::clicked, this, [this] { notice_.action(); });
         row->addWidget(button_, 0, Qt::AlignVCenter);
     }
 
     auto* shadow = new QGraphicsDropShadowEffect(this);
-    shadow->setColor(labelColors::withOpacity(notice_.tint, kPillShadowOpacity));
     shadow->setBlurRadius(kPillShadowRadius * 2);
     shadow->setOffset(0, kPillShadowOffset);
     setGraphicsEffect(shadow);
+    followWindowAppearance(*this, "pillTint", [this, symbol](bool dark) {
+        tint_ = labelColors::inAppearance(notice_.tint, dark);
+        showTint(*symbol);
+    });
+}
+
+// The symbol, the button and the shadow in the tint's value for the window's appearance; the glass and the border
+// take it when painted.
+void SettingsWarningPill::showTint(QLabel& symbol) {
+    symbol.setPixmap(
+        QPixmap::fromImage(systemSymbolImage(notice_.systemImage, kPillSymbolSide, pillSymbolPalette(tint_))));
+    if (button_) {
+        button_->setStyleSheet(QString("QPushButton { background-color: %1; color: white; border-radius: 8px; "
+                                       "padding: %2px %3px; }")
+                                   .arg(tint_.name())
+                                   .arg(zelMetrics::kCapsuleButtonVerticalPadding)
+                                   .arg(zelMetrics::kCapsuleButtonHorizontalPadding));
+    }
+    // Looked up, since whoever shows the pill may take its shadow away.
+    if (auto* shadow = qobject_cast<QGraphicsDropShadowEffect*>(graphicsEffect())) {
+        shadow->setColor(labelColors::withOpacity(tint_, kPillShadowOpacity));
+    }
+    update();
 }
 
 // The clear glass tinted in the notice's colour, and the border stroked inside its edge.
@@ -150,8 +167,8 @@ void SettingsWarningPill::paintEvent(QPaintEvent*) {
     const QRectF inside = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath shape;
     shape.addRoundedRect(inside, zelMetrics::kCardRadius, zelMetrics::kCardRadius);
-    painter.fillPath(shape, labelColors::withOpacity(notice_.tint, kPillGlassTintOpacity));
-    painter.setPen(QPen(labelColors::withOpacity(notice_.tint, kPillBorderOpacity), 1));
+    painter.fillPath(shape, labelColors::withOpacity(tint_, kPillGlassTintOpacity));
+    painter.setPen(QPen(labelColors::withOpacity(tint_, kPillBorderOpacity), 1));
     painter.drawPath(shape);
 }
 

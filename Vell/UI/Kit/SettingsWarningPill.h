@@ -11,7 +11,8 @@ namespace vell {
 
 // A full-width notice among a settings form's rows: the notice's symbol, its title and message, and its remedy
 // button (SettingsWarningNotice.h says which show and how) on a rounded glass panel tinted in its colour, with a
-// border and a soft shadow of that colour. Long texts wrap and the pill grows in height, its symbol centred.
+// border and a soft shadow of that colour, in its value for the window's appearance (LabelColors.h) at each switch
+// of it. Long texts wrap and the pill grows in height, its symbol centred.
 // Main thread only.
 class SettingsWarningPill : public QWidget {
 public:
@@ -27,7 +28,11 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void showTint(QLabel& symbol);
+
     const SettingsWarningNotice notice_;
+    // The notice's tint as the window's appearance shows it.
+    QColor tint_;
     QLabel* title_ = nullptr;
     QLabel* message_ = nullptr;
     QPushButton* button_ = nullptr;

@@ -4,6 +4,7 @@
 #include "Vell/ItemManager/ItemCacheSource.h"
 #include "Vell/UI/Kit/AnnotationView.h"
 #include "Vell/UI/Kit/AppearanceSymbol.h"
+#include "Vell/UI/Kit/DestructiveRole.h"
 #include "Vell/UI/Kit/LabelColors.h"
 #include "Vell/UI/Kit/LabelColour.h"
 #include "Vell/UI/Kit/LocalizedText.h"
@@ -159,9 +160,7 @@ QWidget* MenuBarLayoutGroupsSection::makeHeader(const GroupRow& row) {
     line->addStretch(1);
     auto* ungroup = new QPushButton(localizedText("Ungroup"));
     ungroup->setObjectName("ungroupButton");
-    QPalette destructive = ungroup->palette();
-    destructive.setColor(QPalette::ButtonText, labelColors::destructive);
-    ungroup->setPalette(destructive);
+    setDestructiveRole(*ungroup);
     connect(ungroup, &QPushButton::clicked, this,
             [this, origin = row.origin] { dependencies_.groups.ungroup(origin); });
     line->addWidget(ungroup, 0, Qt::AlignVCenter);

@@ -1,10 +1,11 @@
 #include "Vell/UI/Settings/AdvancedSettingsPane.h"
 
 #include "Platform/AppKit/Alert.h"
-#include "Platform/AppKit/SystemSymbolImage.h"
 #include "Vell/Settings/AdvancedSettings.h"
 #include "Vell/Settings/AppPermissions.h"
 #include "Vell/UI/Kit/AnnotationView.h"
+#include "Vell/UI/Kit/AppearanceSymbol.h"
+#include "Vell/UI/Kit/DestructiveRole.h"
 #include "Vell/UI/Kit/LabelColors.h"
 #include "Vell/UI/Kit/LocalizedText.h"
 #include "Vell/UI/Kit/SecondsLabel.h"
@@ -56,7 +57,7 @@ QWidget* makeGrantedLabel() {
     layout->setSpacing(zelMetrics::kTightSpacing);
     auto* icon = new QLabel;
     const int side = icon->fontMetrics().height();
-    icon->setPixmap(QPixmap::fromImage(systemSymbolImage("checkmark.circle", side, labelColors::green)));
+    showSymbol(*icon, "checkmark.circle", side, labelColors::green);
     layout->addWidget(icon);
     layout->addWidget(new QLabel(localizedText("Permission Granted")));
     granted->setObjectName("permissionGranted");
@@ -221,9 +222,7 @@ QWidget* AdvancedSettingsPane::makeResetSection() {
     layout->addWidget(texts, 1, Qt::AlignTop);
     resetButton_ = new QPushButton(appNamedText("Reset %@"));
     resetButton_->setObjectName("resetAllSettingsButton");
-    QPalette tinted = resetButton_->palette();
-    tinted.setColor(QPalette::ButtonText, labelColors::destructive);
-    resetButton_->setPalette(tinted);
+    setDestructiveRole(*resetButton_);
     connect(resetButton_, &QPushButton::clicked, this, [this] { confirmReset(); });
     layout->addWidget(resetButton_, 0, Qt::AlignTop);
     section->addRow(row);

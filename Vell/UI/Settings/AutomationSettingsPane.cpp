@@ -1,37 +1,24 @@
 #include "Vell/UI/Settings/AutomationSettingsPane.h"
 
 #include "Platform/AppKit/QtImage.h"
-#include "Platform/AppKit/SystemSymbolImage.h"
 #include "Platform/Bundle/LocalizedFormat.h"
 #include "Platform/Bundle/StringCatalog.h"
 #include "Vell/Diagnostics/UnicodeText.h"
 #include "Vell/Profiles/ProfileManager.h"
 #include "Vell/UI/Kit/AnnotationView.h"
-#include "Vell/UI/Kit/AnnotationView.h"
 #include "Vell/UI/Kit/AppearanceSymbol.h"
-#include "Vell/UI/Kit/LabelColors.h"
 #include "Vell/UI/Kit/LabelColors.h"
 #include "Vell/UI/Kit/LabelColour.h"
 #include "Vell/UI/Kit/LocalizedText.h"
-#include "Vell/UI/Kit/LocalizedText.h"
-#include "Vell/UI/Kit/SettingsGlassButtonStyle.h"
 #include "Vell/UI/Kit/SettingsGlassButtonStyle.h"
 #include "Vell/UI/Kit/SettingsPaneRows.h"
-#include "Vell/UI/Kit/SettingsPaneRows.h"
-#include "Vell/UI/Kit/SettingsTexts.h"
 #include "Vell/UI/Kit/SettingsTexts.h"
 #include "Vell/UI/Kit/SettingsWarningPill.h"
-#include "Vell/UI/Kit/SettingsWarningPill.h"
-#include "Vell/UI/Kit/SharedFonts.h"
 #include "Vell/UI/Kit/SharedFonts.h"
 #include "Vell/UI/Kit/ZelControlRow.h"
-#include "Vell/UI/Kit/ZelControlRow.h"
-#include "Vell/UI/Kit/ZelForm.h"
 #include "Vell/UI/Kit/ZelForm.h"
 #include "Vell/UI/Kit/ZelMetrics.h"
 #include "Vell/UI/Kit/ZelPicker.h"
-#include "Vell/UI/Kit/ZelPicker.h"
-#include "Vell/UI/Kit/ZelSection.h"
 #include "Vell/UI/Kit/ZelSection.h"
 #include "Vell/URLScheme/SettingsURIConsent.h"
 #include "Vell/URLScheme/SettingsURIWhitelist.h"
@@ -52,6 +39,8 @@ namespace vell {
 
 namespace {
 
+// The remove button's symbol, in points.
+constexpr int kRemoveSymbolSide = 16;
 constexpr int kAppIconSide = 28;
 constexpr char kEnvironmentVariables[] =
     "VELL_HOOK_PHASE, VELL_HOOK_SCOPE, VELL_PROFILE_ID, VELL_PROFILE_NAME, VELL_PREVIOUS_PROFILE_ID, "
@@ -220,14 +209,14 @@ QWidget* AutomationSettingsPane::makeWhitelistRow(const AutomationSettings::Whit
     textsLayout->addWidget(identifier);
     const int captionSide = QFontMetrics(sharedFonts::caption()).height();
     auto* shield = new QLabel;
-    shield->setPixmap(QPixmap::fromImage(systemSymbolImage("checkmark.shield.fill", captionSide, labelColors::green)));
+    showSymbol(*shield, "checkmark.shield.fill", captionSide, labelColors::green);
     auto* canModify = new QLabel(localizedText("Can modify settings"));
     canModify->setFont(sharedFonts::caption());
     setLabelColour(*canModify, labelColors::secondary);
     auto* remove = new QToolButton;
     remove->setObjectName("removeFromWhitelistButton");
     remove->setAutoRaise(true);
-    remove->setIcon(QIcon(QPixmap::fromImage(systemSymbolImage("minus.circle.fill", 16, labelColors::destructive))));
+    showButtonSymbol(*remove, "minus.circle.fill", labelColors::destructive, kRemoveSymbolSide);
     remove->setToolTip(localizedText("Remove from whitelist"));
     remove->setAccessibleName(
         QString::fromStdString(formatLocalized(localized("Remove %@ from whitelist"), app.displayText())));

@@ -5,6 +5,7 @@
 #include "Platform/Bundle/StringCatalog.h"
 #include "Vell/UI/Kit/AnnotationView.h"
 #include "Vell/UI/Kit/AppearanceSymbol.h"
+#include "Vell/UI/Kit/DestructiveRole.h"
 #include "Vell/UI/Kit/LabelColors.h"
 #include "Vell/UI/Kit/LocalizedText.h"
 #include "Vell/UI/Kit/SettingsPaneRows.h"
@@ -272,7 +273,7 @@ QWidget* DisplaySettingsPane::makeBadgeRow(const DisplayInfo& display, const Dis
         auto* remove = new QPushButton(localizedText("Remove"));
         remove->setObjectName("removeDisplayButton");
         remove->setFlat(true);
-        remove->setStyleSheet(QString("QPushButton { color: %1; border: none; }").arg(labelColors::destructive.name()));
+        setDestructiveRole(*remove);
         remove->setToolTip(localizedText("Remove this display and its saved settings from the list. It reappears if "
                                          "you connect it again."));
         connect(remove, &QPushButton::clicked, this, [this, display] { model_.requestRemoval(display); });

@@ -1,8 +1,8 @@
 #include "Vell/UI/Settings/HookRow.h"
 
 #include "Platform/AppKit/OpenPanel.h"
-#include "Platform/AppKit/SystemSymbolImage.h"
 #include "Vell/Automation/AppleScriptFiles.h"
+#include "Vell/UI/Kit/AppearanceSymbol.h"
 #include "Vell/UI/Kit/LabelColors.h"
 #include "Vell/UI/Kit/LabelColour.h"
 #include "Vell/UI/Kit/LocalizedText.h"
@@ -33,13 +33,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The clear button's symbol, in points.
+constexpr int kClearSymbolSide = 16;
 constexpr int kTimeoutFieldWidth = 56;
 
 QString timeoutSuffix() { return " " + localizedText("s"); }
 
 QLabel* symbolLabel(std::string_view symbol, const QColor& colour, int side) {
     auto* label = new QLabel;
-    label->setPixmap(QPixmap::fromImage(systemSymbolImage(symbol, side, colour)));
+    showSymbol(*label, std::string(symbol), side, colour);
     return label;
 }
 
@@ -95,7 +97,7 @@ QWidget* HookRow::makeFirstLine(const QString& label) {
     clear_ = new QToolButton;
     clear_->setObjectName("clearHookButton");
     clear_->setAutoRaise(true);
-    clear_->setIcon(QIcon(QPixmap::fromImage(systemSymbolImage("minus.circle.fill", 16, labelColors::destructive))));
+    showButtonSymbol(*clear_, "minus.circle.fill", labelColors::destructive, kClearSymbolSide);
     clear_->setToolTip(localizedText("Clear hook"));
     clear_->setAccessibleName(localizedText("Clear hook"));
     // Kept in the layout while hidden, so that "Choose Script…" does not move when a hook comes or goes.

@@ -6,12 +6,12 @@
 #include "Vell/UI/Kit/LabelColors.h"
 #include "Vell/UI/Kit/LabelColour.h"
 #include "Vell/UI/Kit/LocalizedText.h"
+#include "Vell/UI/Kit/SettingsDivider.h"
 #include "Vell/UI/Kit/SettingsTexts.h"
 #include "Vell/UI/Kit/SharedFonts.h"
 #include "Vell/UI/Kit/ZelMetrics.h"
 #include "Vell/UI/Settings/ProfilePreviewModel.h"
 
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -97,10 +97,7 @@ ProfilePreviewView::ProfilePreviewView(const Profile& profile, const std::map<st
     for (const ProfilePreviewModel::Section& section : ProfilePreviewModel::sections(profile.menuBarLayout)) {
         layout->addWidget(makeSectionBlock(section, maxIconsPerSection, workspace));
     }
-    auto* divider = new QFrame;
-    divider->setFrameShape(QFrame::HLine);
-    divider->setStyleSheet("color: " + styleSheetColour(labelColors::separator) + ";");
-    layout->addWidget(divider);
+    layout->addWidget(makeSettingsDivider());
     QLabel* summary = makeSettingsText(
         QString::fromStdString(ProfilePreviewModel::settingsSummary(profile.generalSettings, settingsAppName())),
         sharedFonts::caption(), labelColors::secondary);

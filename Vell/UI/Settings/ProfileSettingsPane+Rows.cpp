@@ -1,6 +1,5 @@
 #include "Vell/UI/Settings/ProfileSettingsPane.h"
 
-#include "Platform/AppKit/SystemSymbolImage.h"
 #include "Vell/Profiles/ProfileManager.h"
 #include "Vell/UI/Kit/AppearanceSymbol.h"
 #include "Vell/UI/Kit/ElidedLabel.h"
@@ -36,12 +35,6 @@ QString profileDateText(WallInstant instant) {
     const QLocale locale;
     return locale.toString(local.date(), "MMM d, yyyy") + ", " +
            locale.toString(local.time(), locale.timeFormat(QLocale::ShortFormat));
-}
-
-QPixmap symbolPixmap(std::string_view name, int side, const QColor& colour, const QWidget& on) {
-    QPixmap pixmap = QPixmap::fromImage(systemSymbolImage(name, side * on.devicePixelRatio(), colour));
-    pixmap.setDevicePixelRatio(on.devicePixelRatio());
-    return pixmap;
 }
 
 QPushButton* makeGlassButton(const QString& text, const char* name) {
@@ -101,7 +94,7 @@ QWidget* ProfileSettingsPane::makeProfileRow(const ProfileMetadata& entry) {
     const int markSide = sharedFonts::title2().pointSize();
     mark->setFixedSize(markSide, markSide);
     mark->setProperty("isActive", isActive);
-    if (isActive) mark->setPixmap(symbolPixmap("checkmark.circle.fill", markSide, labelColors::green, *mark));
+    if (isActive) showSymbol(*mark, "checkmark.circle.fill", markSide, labelColors::green);
     layout->addWidget(mark, 0, Qt::AlignVCenter);
 
     auto* texts = new QVBoxLayout;

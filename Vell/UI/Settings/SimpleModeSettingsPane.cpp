@@ -1,10 +1,10 @@
 #include "Vell/UI/Settings/SimpleModeSettingsPane.h"
 
 #include "Platform/AppKit/QtColor.h"
-#include "Platform/AppKit/SystemSymbolImage.h"
 #include "Platform/Bundle/LocalizedFormat.h"
 #include "Vell/Settings/GeneralSettings.h"
 #include "Vell/Settings/Permission.h"
+#include "Vell/UI/Kit/AppearanceSymbol.h"
 #include "Vell/UI/Kit/LabelColors.h"
 #include "Vell/UI/Kit/LocalizedText.h"
 #include "Vell/UI/Kit/SettingsPaneRows.h"
@@ -42,8 +42,7 @@ QWidget* makePermissionLabel(const Permission& permission) {
     auto* layout = new QHBoxLayout(label);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* symbol = new QLabel;
-    symbol->setPixmap(QPixmap::fromImage(
-        systemSymbolImage(permission.iconName(), kPermissionSymbolSide, qColorOf(permission.iconColor()))));
+    showSymbol(*symbol, permission.iconName(), kPermissionSymbolSide, qColorOf(permission.iconColor()));
     symbol->setFixedSize(kPermissionSymbolSide, kPermissionSymbolSide);
     layout->addWidget(symbol);
     auto* title = new QLabel(QString::fromStdString(permission.title()));

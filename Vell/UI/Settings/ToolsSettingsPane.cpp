@@ -4,6 +4,7 @@
 #include "Platform/Bundle/LocalizedFormat.h"
 #include "Platform/Bundle/StringCatalog.h"
 #include "Vell/UI/Kit/AnnotationView.h"
+#include "Vell/UI/Kit/DestructiveRole.h"
 #include "Vell/UI/Kit/LabelColors.h"
 #include "Vell/UI/Kit/LocalizedText.h"
 #include "Vell/UI/Kit/SettingsGlassButtonStyle.h"
@@ -36,11 +37,7 @@ QPushButton* makeToolButton(const QString& label, bool isDestructive) {
     // An ampersand is shown, not taken for a keyboard mnemonic.
     auto* button = new QPushButton(QString(label).replace('&', "&&"));
     SettingsGlassButtonStyle::apply(*button);
-    if (isDestructive) {
-        QPalette tinted = button->palette();
-        tinted.setColor(QPalette::ButtonText, labelColors::destructive);
-        button->setPalette(tinted);
-    }
+    if (isDestructive) setDestructiveRole(*button);
     return button;
 }
 

@@ -188,7 +188,7 @@ void DemoMenuBar::paintContent(QPainter& painter, const Parts& parts) const {
         double x = left;
         for (const std::string& symbol : symbols) {
             GlassIconBubble::draw(painter, QRectF(x, parts.hiddenGroup.center().y() - kIconSide / 2, kIconSide, kIconSide),
-                                  symbol, content, false);
+                                  symbol, content, std::nullopt);
             x += kIconSide + kGroupSpacing;
         }
         painter.restore();

@@ -3,6 +3,8 @@
 #include "Platform/AppKit/ImageResource.h"
 #include "Platform/Host/Host.h"
 #include "Vell/UI/Kit/GlassIconBubble.h"
+#include "Vell/UI/Kit/LabelColors.h"
+#include "Vell/UI/Kit/LabelColour.h"
 #include "Vell/UI/Tour/OrbitGeometry.h"
 #include "Vell/UI/Tour/VellWelcomeModel.h"
 
@@ -133,6 +135,7 @@ void VellWelcomeMockup::paintRing(QPainter& painter, const Ring& ring, Continuou
     const double angle = ringAngle(static_cast<std::size_t>(&ring - rings_.data()));
     const QPointF centre(width() / 2.0, height() / 2.0);
     const QColor primary = palette().color(QPalette::WindowText);
+    const QColor frost = labelColors::inAppearance(labelColors::frost, isDarkPalette(palette()));
     for (std::size_t index = 0; index < ring.symbols.size(); ++index) {
         const double presence = ring.presence[index].value(now);
         if (presence <= 0) continue;
@@ -144,7 +147,7 @@ void VellWelcomeMockup::paintRing(QPainter& painter, const Ring& ring, Continuou
         painter.save();
         painter.setOpacity(std::clamp(lerp(gathered.opacity, out.opacity, presence), 0.0, 1.0));
         GlassIconBubble::draw(painter, QRectF(place.x() - side / 2, place.y() - side / 2, side, side),
-                              ring.symbols[index], primary, true);
+                              ring.symbols[index], primary, frost);
         painter.restore();
     }
 }

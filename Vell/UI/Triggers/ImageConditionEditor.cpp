@@ -1,5 +1,6 @@
 #include "Vell/UI/Triggers/ImageConditionEditor.h"
 
+#include "Vell/UI/Kit/AppearanceStyleSheet.h"
 #include "Vell/UI/Kit/LabelColors.h"
 #include "Vell/UI/Kit/LabelColour.h"
 #include "Vell/UI/Kit/LocalizedText.h"
@@ -21,6 +22,13 @@
 namespace vell {
 
 namespace {
+
+// The well the captured reference icon stands in: the quaternary fill of the window's appearance.
+QString referenceIconWell(bool dark) {
+    return QString("QLabel { background: %1; border-radius: %2px; }")
+        .arg(styleSheetColour(labelColors::inAppearance(labelColors::quaternary, dark)))
+        .arg(zelMetrics::kSmallRadius);
+}
 
 // The preview's frame: the picture fitted in 32 × 22 points, padded 4 on every edge.
 constexpr QSize kPreviewFit{32, 22};
@@ -45,9 +53,7 @@ QWidget* makePreview(const QImage& picture) {
     icon->setAccessibleName(localizedText("Captured reference icon"));
     icon->setFixedSize(kPreviewFit + QSize(2 * kPreviewPadding, 2 * kPreviewPadding));
     icon->setAlignment(Qt::AlignCenter);
-    icon->setStyleSheet(QString("QLabel { background: %1; border-radius: %2px; }")
-                            .arg(styleSheetColour(labelColors::quaternary))
-                            .arg(zelMetrics::kSmallRadius));
+    followAppearanceInStyleSheet(*icon, referenceIconWell);
     const qreal scale = icon->devicePixelRatioF();
     QPixmap fitted = QPixmap::fromImage(
         picture.scaled(kPreviewFit * scale, Qt::KeepAspectRatio, Qt::SmoothTransformation));

@@ -21,7 +21,7 @@ constexpr double kUnselectedFillShare = 0.12;
 
 QString dayStyle(bool isSelected, bool dark) {
     const QColor secondary = labelColors::inAppearance(labelColors::secondary, dark);
-    const QColor fill = isSelected ? labelColors::orange
+    const QColor fill = isSelected ? labelColors::inAppearance(labelColors::orange, dark)
                                    : labelColors::withOpacity(secondary, secondary.alphaF() * kUnselectedFillShare);
     const QColor text = isSelected ? QColor(Qt::white) : labelColors::inAppearance(labelColors::primary, dark);
     return QString("QPushButton { background: %1; color: %2; border: none; border-radius: %3px; padding: %4px %5px;"

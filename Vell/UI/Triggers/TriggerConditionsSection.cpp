@@ -1,7 +1,7 @@
 #include "Vell/UI/Triggers/TriggerConditionsSection.h"
 
-#include "Platform/AppKit/SystemSymbolImage.h"
 #include "Vell/Foundation/MemberBinding.h"
+#include "Vell/UI/Kit/AppearanceSymbol.h"
 #include "Vell/UI/Kit/LabelColors.h"
 #include "Vell/UI/Kit/LocalizedText.h"
 #include "Vell/UI/Kit/SettingsDivider.h"
@@ -40,7 +40,7 @@ QWidget* makeNote(const TriggerConditionNote& note) {
     QLabel* text =
         makeSettingsText(QString::fromStdString(note.text), sharedFonts::caption(), labelColors::secondary);
     auto* symbol = new QLabel;
-    symbol->setPixmap(QPixmap::fromImage(systemSymbolImage(note.symbol, text->fontMetrics().height(), labelColors::orange)));
+    showSymbol(*symbol, note.symbol, text->fontMetrics().height(), labelColors::orange);
     layout->addWidget(symbol, 0, Qt::AlignTop);
     layout->addWidget(text, 1);
     return line;

@@ -2,6 +2,7 @@
 
 #include "Vell/UI/Kit/EaseInOut.h"
 #include "Vell/UI/Kit/LabelColors.h"
+#include "Vell/UI/Kit/LabelColour.h"
 #include "Vell/UI/Kit/ZelMetrics.h"
 
 #include <QEvent>
@@ -58,9 +59,8 @@ void TriggerDragOutline::paintEvent(QPaintEvent*) {
     if (opacity_ <= 0) return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    QColor orange = labelColors::orange;
-    orange.setAlphaF(opacity_);
-    painter.setPen(QPen(orange, kOutlineWidth));
+    const QColor orange = labelColors::inAppearance(labelColors::orange, isDarkPalette(palette()));
+    painter.setPen(QPen(labelColors::withOpacity(orange, opacity_), kOutlineWidth));
     const qreal inset = kOutlineWidth / 2;
     QPainterPath outline;
     outline.addRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), zelMetrics::kCardRadius,

@@ -1,6 +1,8 @@
 #include "Vell/UI/Triggers/TriggerDropLine.h"
 
+#include "Vell/UI/Kit/AppearanceStyleSheet.h"
 #include "Vell/UI/Kit/LabelColors.h"
+#include "Vell/UI/Kit/LabelColour.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QPainter>
@@ -22,9 +24,10 @@ TriggerDropLine::TriggerDropLine(QWidget* parent) : QWidget(parent) {
     setFixedHeight(kDropLineHeight);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     auto* glow = new QGraphicsDropShadowEffect(this);
-    QColor glowColour = labelColors::orange;
-    glowColour.setAlphaF(kDropGlowOpacity);
-    glow->setColor(glowColour);
+    followWindowAppearance(*this, "dropLineGlow", [glow](bool dark) {
+        const QColor orange = labelColors::inAppearance(labelColors::orange, dark);
+        glow->setColor(labelColors::withOpacity(orange, kDropGlowOpacity));
+    });
     // The effect's blur radius spreads about twice as far as the system's shadow radius.
     glow->setBlurRadius(kDropGlowRadius * 2);
     glow->setOffset(0, 0);
@@ -37,7 +40,7 @@ void TriggerDropLine::paintEvent(QPaintEvent*) {
     const QRectF capsule = QRectF(rect()).adjusted(kDropLineInset, 0, -kDropLineInset, 0);
     QPainterPath path;
     path.addRoundedRect(capsule, capsule.height() / 2, capsule.height() / 2);
-    painter.fillPath(path, labelColors::orange);
+    painter.fillPath(path, labelColors::inAppearance(labelColors::orange, isDarkPalette(palette())));
 }
 
 }  // namespace vell

@@ -1,4 +1,6 @@
 #include "Vell/UI/Appearance/PreviewButton.h"
+#include "Vell/UI/Kit/WindowPalette.h"
+#include "tests/Support/DrawnColour.h"
 #include "tests/Vell/MenuBar/AppearanceEditorFixture.h"
 
 #include <gtest/gtest.h>
@@ -136,6 +138,19 @@ TEST_F(PreviewButtonTest, HeldWhileItsWindowClosesOrItGoesAwayTheMenuBarReturnsT
     ASSERT_TRUE(manager.previewConfiguration.get().has_value());
     delete button;
     EXPECT_EQ(manager.previewConfiguration.get(), std::nullopt);
+}
+
+// The capsule is the kit's glass of the window's appearance at each switch, so that its title, white on the dark
+// window, reads: the light glass stayed near white under it.
+TEST_F(PreviewButtonTest, TheGlassIsTheKitsOfTheWindowsAppearanceAtEachSwitch) {
+    for (const SystemAppearance shown : {SystemAppearance::dark, SystemAppearance::light, SystemAppearance::dark}) {
+        const bool dark = shown == SystemAppearance::dark;
+        SCOPED_TRACE(dark ? "dark" : "light");
+        window.setPalette(windowPalette(shown));
+        // Beside the title, inside the capsule: the glass over the window's ground.
+        const QColor seen = drawnAt(window, *button, QPoint(button->height() / 2 + 1, button->height() / 2));
+        EXPECT_EQ(seen.lightness() < 128, dark) << seen.name().toStdString();
+    }
 }
 
 }  // namespace

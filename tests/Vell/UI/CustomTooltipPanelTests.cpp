@@ -3,6 +3,7 @@
 #include "Platform/Screens/Screens.h"
 #include "Vell/UI/Kit/CustomTooltipController.h"
 #include "Vell/UI/Kit/CustomTooltipPanel.h"
+#include "Vell/UI/Kit/LabelColors.h"
 #include "Vell/UI/Kit/LabelSize.h"
 #include "Vell/Windowing/WindowLayer.h"
 #include "tests/Simulator/SimulatedMacFixture.h"
@@ -12,6 +13,9 @@
 
 #include <QCoreApplication>
 #include <QVBoxLayout>
+
+#include <cstdlib>
+#include <string_view>
 
 namespace vell::test {
 namespace {
@@ -139,6 +143,35 @@ TEST_F(CustomTooltipPanelTest, ItStandsJustAboveTheMenuBarsItemsAndLetsClicksThr
     const auto alphaAt = [&](int x, int y) { return window->image->rgba[(y * window->image->width + x) * 4 + 3]; };
     EXPECT_EQ(alphaAt(4, 18), 230) << "the capsule, left of the label";
     EXPECT_EQ(alphaAt(0, 0), 0) << "its rounded corner is clear";
+}
+
+// The capsule and its text take the system's appearance, at each switch of it: the light glass stood under the menu
+// bar's dark appearance.
+TEST_F(CustomTooltipPanelTest, ItsGlassAndTextFollowTheSystemsAppearance) {
+    panel.followAppearance(platform.host());
+    for (const char* appearance : {"dark", "light", "dark"}) {
+        SCOPED_TRACE(appearance);
+        world.setAppearance(appearance);
+        show("Hidden", {756, 960}, screen(0), "menuBar");
+        // The window layer hands the window server the repainted window a moment later.
+        time.advance(1s);
+        settleWindows();
+        const bool dark = std::string_view(appearance) == "dark";
+        const sim::Window* window = listedWindow();
+        ASSERT_NE(window, nullptr);
+        ASSERT_NE(window->image, nullptr);
+        const std::size_t capsule = (18 * window->image->width + 4) * 4;
+        const QColor glass = labelColors::inAppearance(labelColors::tooltipGlass, dark);
+        EXPECT_NEAR(window->image->rgba[capsule], glass.red(), 2) << "the capsule, left of the label";
+        // The text's strongest ink, the pixel furthest from the glass: lighter than it on the dark glass.
+        int furthest = 0;
+        for (std::size_t at = 0; at + 3 < window->image->rgba.size(); at += 4) {
+            const int difference = window->image->rgba[at + 1] - glass.green();
+            if (window->image->rgba[at + 3] > 200 && std::abs(difference) > std::abs(furthest)) furthest = difference;
+        }
+        EXPECT_GT(std::abs(furthest), 100) << "the text reads on the glass";
+        EXPECT_EQ(furthest > 0, dark) << furthest;
+    }
 }
 
 TEST_F(CustomTooltipPanelTest, AnAnchorOnNoScreenHidesThePanelInstead) {

@@ -1,4 +1,5 @@
 #include "Vell/UI/Kit/AppearanceSymbol.h"
+#include "Vell/UI/Kit/DestructiveRole.h"
 #include "Vell/UI/Kit/LabelColors.h"
 #include "Vell/UI/Kit/LabelColour.h"
 #include "Vell/UI/Kit/SettingsTexts.h"
@@ -58,8 +59,11 @@ TEST_F(LabelColourTest, ALabelTakesItsRolesValueForTheWindowsAppearanceAtEachSwi
         {"tertiary", labelColors::tertiary, labelColors::tertiary, labelColors::tertiaryDark},
         {"separator", labelColors::separator, labelColors::separator, labelColors::quaternaryDark},
         {"accent", labelColors::accent, labelColors::accent, labelColors::accentDark},
-        {"destructive, one value", labelColors::destructive, labelColors::destructive, labelColors::destructive},
-        {"warning, one value", labelColors::warningText, labelColors::warningText, labelColors::warningText},
+        {"destructive", labelColors::destructive, labelColors::red, labelColors::redDark},
+        {"warning", labelColors::warningText, labelColors::warningText, labelColors::orangeDark},
+        {"orange", labelColors::orange, labelColors::orange, labelColors::orangeDark},
+        {"green", labelColors::green, labelColors::green, labelColors::greenDark},
+        {"yellow", labelColors::yellow, labelColors::yellow, labelColors::yellowDark},
     };
     for (const Case& each : cases) {
         window.setPalette(lightWindow);
@@ -67,6 +71,43 @@ TEST_F(LabelColourTest, ALabelTakesItsRolesValueForTheWindowsAppearanceAtEachSwi
         EXPECT_EQ(drawn(*label), hex(each.light)) << each.role << " in the light window";
         switchToDark();
         EXPECT_EQ(drawn(*label), hex(each.dark)) << each.role << " in the dark window";
+    }
+}
+
+// A system colour is known in its tints and in a stored colour read back, whose components are fractions: a notice's
+// glass at 18 % and the permission's red stayed their light values on the dark window.
+TEST(LabelColoursTest, ASystemColourAtAnOpacityOrReadBackFromFractionsTakesItsDarkValue) {
+    const struct {
+        const char* what;
+        QColor colour;
+        QColor darkValue;
+    } cases[] = {
+        {"orange at 18 %", labelColors::withOpacity(labelColors::orange, 0.18),
+         labelColors::withOpacity(labelColors::orangeDark, 0.18)},
+        {"red read back", QColor::fromRgbF(1.0F, 0.231F, 0.188F), labelColors::redDark},
+        {"blue read back", QColor::fromRgbF(0.0F, 0.478F, 1.0F), labelColors::accentDark},
+        {"secondary, its own alpha", labelColors::secondary, labelColors::secondaryDark},
+        {"a black shadow, no role", QColor(0, 0, 0, 60), QColor(0, 0, 0, 60)},
+        {"another colour", QColor(12, 34, 56), QColor(12, 34, 56)},
+    };
+    for (const auto& [what, colour, darkValue] : cases) {
+        EXPECT_EQ(hex(labelColors::inAppearance(colour, true)), hex(darkValue)) << what;
+        EXPECT_EQ(hex(labelColors::inAppearance(colour, false)), hex(colour)) << what << " in the light appearance";
+    }
+}
+
+// A destructive button's title is the red of its window's appearance at each switch, while its other colours keep
+// following the window: a palette copied whole would hold the light window's behind the red.
+TEST_F(LabelColourTest, ADestructiveButtonsTitleIsTheRedOfItsWindowsAppearanceAtEachSwitch) {
+    auto* button = new QPushButton("Remove", &window);
+    setDestructiveRole(*button);
+    for (const SystemAppearance shown : {SystemAppearance::light, SystemAppearance::dark, SystemAppearance::light}) {
+        const bool dark = shown == SystemAppearance::dark;
+        SCOPED_TRACE(dark ? "dark" : "light");
+        window.setPalette(windowPalette(shown));
+        const QColor red = dark ? labelColors::redDark : labelColors::red;
+        EXPECT_EQ(hex(button->palette().color(QPalette::ButtonText)), hex(red));
+        EXPECT_EQ(hex(button->palette().color(QPalette::Button)), hex(windowPalette(shown).color(QPalette::Button)));
     }
 }
 

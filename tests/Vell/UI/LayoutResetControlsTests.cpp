@@ -1,6 +1,7 @@
 #include "Platform/Concurrency/Sleep.h"
 #include "Platform/Concurrency/TaskSet.h"
 #include "Vell/ItemManager/Layout/LayoutResetError.h"
+#include "Vell/UI/Kit/LabelColors.h"
 #include "Vell/UI/Layout/LayoutResetControls.h"
 #include "tests/Vell/UI/Support/SettingsPaneFixture.h"
 
@@ -107,7 +108,7 @@ TEST_F(LayoutResetControlsTest, EachOutcomeOfAResetShowsItsOwnLineAfterTheSpinne
         EXPECT_EQ(controls->resetButton()->text(), "Reset Layout…");
         ASSERT_TRUE(controls->statusLine()->isVisible());
         EXPECT_EQ(controls->statusLine()->text().toStdString(), testCase.line);
-        EXPECT_EQ(statusColour() == QColor(Qt::red), testCase.red);
+        EXPECT_EQ(statusColour() == labelColors::red, testCase.red) << "the system's red for a failure";
         EXPECT_EQ(asked.back(), testCase.target);
     }
     EXPECT_EQ(asked.size(), std::size(cases)) << "one reset per target pressed";

@@ -1,6 +1,7 @@
 #include "Vell/Settings/Permission.h"
 #include "Vell/UI/Kit/AppearTransition.h"
 #include "Vell/UI/Kit/GlassIconBubble.h"
+#include "Vell/UI/Kit/LabelColors.h"
 #include "Vell/UI/Kit/VisualEffectBackground.h"
 #include "Vell/UI/Kit/WindowPalette.h"
 #include "Vell/UI/PermissionsStepModel.h"
@@ -290,6 +291,20 @@ TEST_F(GlassViewsTest, ABubbleDrawsItsTintedSymbolAndItsDiscOnlyWhenAsked) {
                 if (qAlpha(drawn.pixel(x, y)) > qAlpha(strongest)) strongest = drawn.pixel(x, y);
         EXPECT_GT(qRed(strongest), qGreen(strongest)) << "the symbol in its tint";
         EXPECT_NEAR(qAlpha(strongest), 255 * GlassIconBubble::kTintOpacity, 4) << "at three quarters, however its strokes overlap";
+    }
+}
+
+// The disc is the frost of its window's appearance, a faint one under the dark appearance's white symbols, which the
+// light frost washed out.
+TEST_F(GlassViewsTest, ABubblesDiscIsTheFrostOfItsWindowsAppearance) {
+    QWidget window;
+    auto* bubble = new GlassIconBubble("gear", 30, Qt::white, true, &window);
+    for (const SystemAppearance shown : {SystemAppearance::light, SystemAppearance::dark}) {
+        const bool dark = shown == SystemAppearance::dark;
+        SCOPED_TRACE(dark ? "dark" : "light");
+        window.setPalette(windowPalette(shown));
+        const QColor frost = labelColors::inAppearance(labelColors::frost, dark);
+        EXPECT_NEAR(qAlpha(bubble->grab().toImage().pixel(15, 3)), frost.alpha(), 2) << "between the symbol and the rim";
     }
 }
 

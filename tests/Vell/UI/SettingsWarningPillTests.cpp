@@ -1,6 +1,8 @@
 #include "Platform/AppKit/SystemSymbolImage.h"
+#include "Vell/UI/Kit/LabelColors.h"
 #include "Vell/UI/Kit/SettingsWarningPill.h"
 #include "Vell/UI/Kit/SharedFonts.h"
+#include "Vell/UI/Kit/WindowPalette.h"
 #include "tests/Support/OffscreenApplication.h"
 
 #include <gtest/gtest.h>
@@ -125,6 +127,28 @@ TEST_F(SettingsWarningPillTest, TheSymbolIsDrawnInThePaletteModeItsMarkWhiteOnIt
     ASSERT_NE(symbol, nullptr);
     EXPECT_EQ(symbol->pixmap().toImage(), systemSymbolImage("info.circle.fill", symbol->pixmap().width(),
                                                             SymbolPalette{Qt::white, kOrange}));
+}
+
+// On the dark window the glass, the symbol and the button take the tint's dark value, and the light one again after
+// a switch back: the pill kept the light orange in both.
+TEST_F(SettingsWarningPillTest, TheTintTakesTheValueOfTheWindowsAppearanceAtEachSwitch) {
+    QWidget window;
+    auto* pill = new SettingsWarningPill(notice(std::nullopt, "Open Advanced", [] {}), &window);
+    pill->setGraphicsEffect(nullptr);
+    pill->setAttribute(Qt::WA_TranslucentBackground);
+    layOut(*pill, 300);
+    for (const SystemAppearance shown : {SystemAppearance::dark, SystemAppearance::light, SystemAppearance::dark}) {
+        const bool dark = shown == SystemAppearance::dark;
+        SCOPED_TRACE(dark ? "dark" : "light");
+        window.setPalette(windowPalette(shown));
+        const QColor tint = dark ? labelColors::orangeDark : labelColors::orange;
+        EXPECT_NEAR(pill->grab().toImage().pixelColor(pill->width() / 2, 3).green(), tint.green(), 3) << "the glass";
+        const QLabel* symbol = pill->findChild<QLabel*>("pillSymbol");
+        ASSERT_NE(symbol, nullptr);
+        EXPECT_EQ(symbol->pixmap().toImage(), systemSymbolImage("eye.slash", symbol->pixmap().width(),
+                                                                SymbolPalette{Qt::white, tint}));
+        EXPECT_TRUE(pill->button()->styleSheet().contains(tint.name())) << pill->button()->styleSheet().toStdString();
+    }
 }
 
 TEST_F(SettingsWarningPillTest, ThePanelIsTintedGlassWithABorderOfTheTint) {
