@@ -3,10 +3,10 @@
 #include <spng.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -157,14 +157,16 @@ DecodedPng decodePng(std::span<const std::uint8_t> bytes, const PngLimits& limit
 }
 
 ImageRef readPng(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary | std::ios::ate);
+    std::ifstream in(file, std::ios::binary);
     if (!in) throw std::runtime_error("cannot read " + file.string());
-    // Read whole, in one go: byte by byte, a snapshot's megabytes took longer to read than to decode.
-    std::vector<std::uint8_t> encoded(static_cast<std::size_t>(in.tellg()));
-    in.seekg(0);
-    if (!in.read(reinterpret_cast<char*>(encoded.data()), static_cast<std::streamsize>(encoded.size()))) {
-        throw std::runtime_error("cannot read " + file.string());
+    // Read in blocks, not byte by byte (a snapshot's megabytes took longer to read than to decode), and without
+    // asking the size first, which a file that cannot seek does not have.
+    std::vector<std::uint8_t> encoded;
+    std::array<char, 1 << 16> block;
+    while (in.read(block.data(), block.size()) || in.gcount() > 0) {
+        encoded.insert(encoded.end(), block.data(), block.data() + in.gcount());
     }
+    if (in.bad()) throw std::runtime_error("cannot read " + file.string());
     return decodePng(encoded).image;
 }
 
