@@ -29,6 +29,15 @@ function(vell_alignment_checked)
   set_target_properties(${ARGN} PROPERTIES VELL_ALIGNMENT_CHECKED ON)
 endfunction()
 
+# vell_pixel_loops(<source> ...)
+# Sources whose loops visit each pixel of a display-sized picture: a whole snapshot of the simulated display is
+# fifteen million of them. Unoptimised, as the sanitized builds compile the rest, those loops took more of a run
+# of the real application than all else the simulated Mac did; so they compile optimised in every build, each by
+# itself, and the sanitizers still check every access they make.
+function(vell_pixel_loops)
+  set_source_files_properties(${ARGN} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON COMPILE_OPTIONS "$<$<CONFIG:Debug>:-O2>")
+endfunction()
+
 # A library of headers only: the interface of a platform facility whose implementations live elsewhere.
 function(vell_interface_library target)
   add_library(${target} INTERFACE)

@@ -19,12 +19,26 @@ std::size_t frameBodySize(const std::uint8_t* header) {
     return size;
 }
 
+// The bytes of the binary values in a message: an image's pixels, which make nearly all of its frame.
+std::size_t binaryBytes(const nlohmann::json& value) {
+    if (value.is_binary()) return value.get_binary().size();
+    std::size_t bytes = 0;
+    if (value.is_structured()) {
+        for (const nlohmann::json& member : value) bytes += binaryBytes(member);
+    }
+    return bytes;
+}
+
 }  // namespace
 
 // The body is written straight after room for its header, which is filled in once its length is known: a call with
-// a window's pixels is megabytes, not copied again.
+// a window's pixels is megabytes, not copied again, and the frame has room for them from the start, so that it is
+// not moved to a buffer twice the size each time it fills.
 std::vector<std::uint8_t> encodeFrame(const nlohmann::json& message) {
-    std::vector<std::uint8_t> frame(kHeaderSize);
+    constexpr std::size_t kRoomBesideBinaries = 4096;
+    std::vector<std::uint8_t> frame;
+    frame.reserve(kHeaderSize + binaryBytes(message) + kRoomBesideBinaries);
+    frame.resize(kHeaderSize);
     nlohmann::json::to_cbor(message, frame);
     const auto size = static_cast<std::uint32_t>(frame.size() - kHeaderSize);
     for (std::size_t index = 0; index < kHeaderSize; ++index) {

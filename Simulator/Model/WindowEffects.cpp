@@ -72,24 +72,25 @@ double shadowOpacityAt(double outsideX, double outsideY, double belowDropped) {
 }
 
 // One run of a box blur, `reach` pixels each way, along `count` premultiplied pixels `stride` bytes apart; the
-// pixels past the ends count as the end ones.
+// pixels past the ends count as the end ones. The run is copied out padded with those end pixels, so that the
+// window slides along it without a bound to check at each step.
 void boxBlurRun(std::uint8_t* first, int count, std::size_t stride, int reach, std::vector<std::uint8_t>& scratch) {
-    scratch.resize(static_cast<std::size_t>(count) * 4);
-    for (int index = 0; index < count; ++index) {
-        std::copy_n(first + stride * static_cast<std::size_t>(index), 4, &scratch[static_cast<std::size_t>(index) * 4]);
-    }
     const int width = 2 * reach + 1;
+    // One more on the right: the last step reads the pixel after its window before it is done.
+    const int padded = count + width;
+    scratch.resize(static_cast<std::size_t>(padded) * 4);
+    for (int index = 0; index < padded; ++index) {
+        const auto source = static_cast<std::size_t>(std::clamp(index - reach, 0, count - 1));
+        std::copy_n(first + stride * source, 4, &scratch[static_cast<std::size_t>(index) * 4]);
+    }
     for (int channel = 0; channel < 4; ++channel) {
-        const auto value = [&](int index) {
-            return static_cast<int>(scratch[static_cast<std::size_t>(std::clamp(index, 0, count - 1)) * 4 +
-                                            static_cast<std::size_t>(channel)]);
-        };
+        const std::uint8_t* in = scratch.data() + channel;
+        std::uint8_t* out = first + channel;
         int sum = 0;
-        for (int index = -reach; index <= reach; ++index) sum += value(index);
+        for (int index = 0; index < width; ++index) sum += in[static_cast<std::size_t>(index) * 4];
         for (int index = 0; index < count; ++index) {
-            first[stride * static_cast<std::size_t>(index) + static_cast<std::size_t>(channel)] =
-                static_cast<std::uint8_t>((sum + width / 2) / width);
-            sum += value(index + reach + 1) - value(index - reach);
+            out[stride * static_cast<std::size_t>(index)] = static_cast<std::uint8_t>((sum + width / 2) / width);
+            sum += in[static_cast<std::size_t>(index + width) * 4] - in[static_cast<std::size_t>(index) * 4];
         }
     }
 }

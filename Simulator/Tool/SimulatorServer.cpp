@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace vell::sim {
@@ -171,9 +172,14 @@ void SimulatorServer::send(ConnectionId id, const nlohmann::json& message) {
     const auto found = connections_.find(id);
     if (found == connections_.end() || found->second.fd < 0) return;
     Connection& connection = found->second;
-    const std::vector<std::uint8_t> frame = encodeFrame(message);
+    std::vector<std::uint8_t> frame = encodeFrame(message);
     if (connection.pending.size() - connection.sent + frame.size() > limits_.pendingBytes) return disconnectLater(id);
-    connection.pending.insert(connection.pending.end(), frame.begin(), frame.end());
+    // Nothing waiting is the usual case: the frame becomes the buffer, not a copy of megabytes of pixels.
+    if (connection.pending.empty()) {
+        connection.pending = std::move(frame);
+    } else {
+        connection.pending.insert(connection.pending.end(), frame.begin(), frame.end());
+    }
     if (!flush(connection)) return disconnectLater(id);
     watch(id, connection, connection.sent < connection.pending.size());
 }
