@@ -32,10 +32,12 @@ endfunction()
 # vell_pixel_loops(<source> ...)
 # Sources whose loops visit each pixel of a display-sized picture: a whole snapshot of the simulated display is
 # fifteen million of them. Unoptimised, as the sanitized builds compile the rest, those loops took more of a run
-# of the real application than all else the simulated Mac did; so they compile optimised in every build, each by
-# itself, and the sanitizers still check every access they make.
+# of the real application than all else the simulated Mac did; so there they compile optimised, each by itself,
+# and the sanitizers still check every access they make. The optimised builds leave them in their batches.
 function(vell_pixel_loops)
-  set_source_files_properties(${ARGN} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON COMPILE_OPTIONS "$<$<CONFIG:Debug>:-O2>")
+  if(CMAKE_BUILD_TYPE STREQUAL "Debug")
+    set_source_files_properties(${ARGN} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON COMPILE_OPTIONS -O2)
+  endif()
 endfunction()
 
 # A library of headers only: the interface of a platform facility whose implementations live elsewhere.
