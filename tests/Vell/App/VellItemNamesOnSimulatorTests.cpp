@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vell {
@@ -98,9 +99,15 @@ TEST_F(VellNamingItemsOnFirstLaunchTest, EachSearchRowReadsApartBeforeTheItemSer
     ASSERT_TRUE(waitFor([&] { return (panel = searchPanel()).has_value(); })) << simulator.run({"windows"}).out;
     ASSERT_EQ(simulator.run({"type", "iStat"}).status, 0);
 
+    // The person reads the results once the panel holds still: until the last letter has reached the field, a look
+    // shows the results of part of the query, whose selection the next letter puts back on the first row.
     std::optional<std::pair<double, double>> first;
-    ASSERT_TRUE(waitFor([&] { return (first = selectedRow(look(), panel->frame)).has_value(); }))
-        << "a row matches the application's name";
+    std::optional<Screenshot> seen;
+    ASSERT_TRUE(waitFor([&] {
+        const std::optional<Screenshot> previous = std::exchange(seen, look());
+        return previous && !seen->differsWithin(*previous, panel->frame) &&
+               (first = selectedRow(*seen, panel->frame)).has_value();
+    })) << "a row matches the application's name";
     const std::vector<Screenshot::Colour> firstName = selectedName(look(), panel->frame, *first);
     ASSERT_EQ(simulator.run({"key", "125"}).status, 0);
     std::optional<std::pair<double, double>> second;
