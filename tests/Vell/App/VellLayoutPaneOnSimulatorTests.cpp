@@ -138,11 +138,14 @@ TEST_P(VellLayoutResetOnSimulatorTest, TheResetOffersTheAlwaysHiddenSectionOnlyW
     })) << buttons.size() << " buttons in the lowest row";
 
     ASSERT_TRUE(click(buttons[0]));
-    // The choice opens below the button: the person scrolls down to it.
+    // The choice opens below the button: the person scrolls down to it until its buttons stay where they are. A look
+    // while the pane still scrolls or grows sees them where they were a moment before, and a click there misses.
     const std::size_t offered = GetParam() ? 4 : 3;
     ASSERT_TRUE(waitFor([&] {
+        const std::vector<Point> before = buttons;
         EXPECT_EQ(simulator.run({"scroll", "0", "-100"}).status, 0);
-        return (buttons = lowestButtons(look(), frame)).size() == offered;
+        buttons = lowestButtons(look(), frame);
+        return buttons.size() == offered && buttons == before;
     })) << buttons.size() << " buttons in the lowest row";
 
     ASSERT_TRUE(click(buttons.back()));
