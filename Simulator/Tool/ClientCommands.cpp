@@ -3,6 +3,7 @@
 #include "Platform/Graphics/Png.h"
 #include "Simulator/Link/SocketLink.h"
 #include "Simulator/Link/SocketPath.h"
+#include "Simulator/Link/WholeDisplay.h"
 #include "Simulator/Protocol/CallNames.h"
 #include "Simulator/Protocol/Codec.h"
 #include "Simulator/Tool/CommandLine.h"
@@ -41,12 +42,6 @@ T parseWhole(const std::string& word, const std::string& what) {
                          value < static_cast<double>(std::numeric_limits<T>::max()) + 1;
     if (!inRange || value != std::floor(value)) throw UsageError(what + " must be a whole number, not \"" + word + "\"");
     return static_cast<T>(value);
-}
-
-json callOrThrow(Link& link, std::string_view method, json args) {
-    Reply reply = link.call(method, std::move(args));
-    if (!reply.ok()) throw std::runtime_error(reply.message.empty() ? "error " + std::to_string(reply.error) : reply.message);
-    return std::move(reply.result);
 }
 
 json withDisplay(const CommandArguments& arguments) {
@@ -247,35 +242,10 @@ void printTaps(Link& link, const CommandArguments&) {
     }
 }
 
-// A band of a whole display's rows, [first, count], as the snapshot call answers it.
-json displayBand(Link& link, const CommandArguments& arguments, int first, int count) {
-    json args = withDisplay(arguments);
-    args["whole"] = true;
-    args["rows"] = {first, count};
-    return callOrThrow(link, callNames::control::snapshot, args);
-}
-
-// A whole display travels in bands of rows, each far within what one answer carries.
-ItemImage wholeDisplay(Link& link, const CommandArguments& arguments) {
-    constexpr std::size_t kBandBytes = 16u << 20;
-    const json outline = displayBand(link, arguments, 0, 0);
-    ItemImage whole = codec::decodeImage(outline);
-    const int height = outline.at("totalHeight").get<int>();
-    const std::size_t rowBytes = std::max(whole.width, 1) * 4u;
-    const int bandRows = static_cast<int>(std::max<std::size_t>(1, kBandBytes / rowBytes));
-    whole.rgba.reserve(rowBytes * static_cast<std::size_t>(std::max(height, 0)));
-    for (int first = 0; first < height; first += bandRows) {
-        const ItemImage band = codec::decodeImage(displayBand(link, arguments, first, bandRows));
-        whole.rgba.insert(whole.rgba.end(), band.rgba.begin(), band.rgba.end());
-    }
-    whole.height = height;
-    return whole;
-}
-
 // The menu bar, or with --whole the whole display.
 void saveSnapshot(Link& link, const CommandArguments& arguments) {
     const ItemImage snapshot =
-        arguments.hasFlag("whole") ? wholeDisplay(link, arguments)
+        arguments.hasFlag("whole") ? fetchWholeDisplay(link, withDisplay(arguments))
                                    : codec::decodeImage(callOrThrow(link, callNames::control::snapshot, withDisplay(arguments)));
     writeRGBAPng(arguments.positional.at(0), snapshot.width, snapshot.height, snapshot.rgba);
 }

@@ -1,6 +1,9 @@
 #include "tests/Simulator/SimulatorProcess.h"
 
+#include "Simulator/Link/WholeDisplay.h"
+
 #include <stdexcept>
+#include <utility>
 
 namespace vell::sim::test {
 
@@ -29,6 +32,13 @@ SimulatorProcess::SimulatorProcess(const std::vector<std::string>& serveArgument
 std::unique_ptr<SocketLink> SimulatorProcess::connectAsVell(Executor* pushExecutor) const {
     return SocketLink::connect(socket(), pushExecutor,
                                ProcessIdentity::current("com.dravik.Vell", "Vell", ActivationPolicy::accessory));
+}
+
+ImageRef SimulatorProcess::wholeDisplay() const {
+    ItemImage display = fetchWholeDisplay(*SocketLink::connect(socket(), nullptr));
+    const ImageFormat format{display.width, display.height, 8, 32, static_cast<std::size_t>(display.width) * 4,
+                             ColorSpace::sRGB, BitmapInfo{AlphaInfo::last, ByteOrder::big32}};
+    return CGImage::create(format, std::move(display.rgba));
 }
 
 vell::test::ToolResult SimulatorProcess::run(const std::vector<std::string>& arguments) const {

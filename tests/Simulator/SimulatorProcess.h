@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/Graphics/CGImage.h"
 #include "Simulator/Link/SocketLink.h"
 #include "tests/Support/TemporaryFolder.h"
 #include "tests/Support/ToolProcess.h"
@@ -27,6 +28,9 @@ public:
 
     // A client command of vell-sim against this simulator.
     vell::test::ToolResult run(const std::vector<std::string>& arguments) const;
+    // The active display's every pixel, as `vell-sim snapshot --whole` draws it, fetched in this process: a look
+    // that needs no PNG written and read back.
+    ImageRef wholeDisplay() const;
     // Stops the server and waits for it; answers its exit status.
     int stop() { return server_.stop(); }
 

@@ -2,7 +2,6 @@
 #include "Platform/WindowServer/WindowLevel.h"
 #include "Vell/Foundation/BundleProperties.h"
 #include "tests/Support/BuildTree.h"
-#include "tests/Support/TemporaryFolder.h"
 #include "tests/Vell/App/Support/SettingsWindowListing.h"
 #include "tests/Vell/App/Support/VellSettingsOnSimulatorFixture.h"
 #include "tests/Vell/App/Support/VellOnSimulatorFixture.h"
@@ -70,9 +69,7 @@ protected:
     VellAboutPaneOnSimulatorTest() : VellSettingsSheetsOnSimulatorTest({"hasSeenUpdateConsent", "hasSeenOnboarding"}) {}
 
     test::Screenshot look() {
-        const auto file = pictures.path() / ("screen-" + std::to_string(++looks) + ".png");
-        EXPECT_EQ(simulator.run({"snapshot", "--whole", file.string()}).status, 0);
-        return test::Screenshot(file);
+        return test::Screenshot(simulator.wholeDisplay());
     }
     // How many points of the frame, one a point, show the blue of the application icon's tile.
     static int iconBluePoints(const test::Screenshot& screen, const Rect& frame) {
@@ -92,8 +89,6 @@ protected:
         return std::nullopt;
     }
 
-    const test::TemporaryFolder pictures{"screens"};
-    int looks = 0;
 };
 
 // The pane's header shows the application's icon, its blue tile some 140 points across, where the simulated Mac's

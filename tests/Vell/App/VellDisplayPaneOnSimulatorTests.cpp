@@ -99,7 +99,7 @@ TEST_F(VellDisplayPaneOnSimulatorTest, MovingTheActiveDisplaysSliderAndPressingA
         fills = sliderFills(seen, *frame);
         return fills.size() >= 2 && fills[1].y + ZelSlider::kHeight < frame->maxY();
     }))
-        << fills.size() << " sliders seen in " << pictures.path();
+        << fills.size() << " sliders seen";
     const Fill display = fills[1];
     const double width = 2 * (display.right - display.left);
     // -16 at the leading end, 16 at the trailing one: 4 lies at 20/32 of the bar.
@@ -107,7 +107,7 @@ TEST_F(VellDisplayPaneOnSimulatorTest, MovingTheActiveDisplaysSliderAndPressingA
 
     std::optional<Point> apply;
     ASSERT_TRUE(waitFor([&] { return (apply = applyButton(look(), display)).has_value(); }))
-        << "the Apply button left of the slider, in " << pictures.path();
+        << "the Apply button left of the slider";
     ASSERT_TRUE(click(*apply));
 
     // The MacBook's display, the only one, hosts the menu bar.

@@ -1,11 +1,9 @@
 #include "Platform/AppKit/Popover.h"
 #include "Platform/Geometry/Geometry.h"
 #include "Platform/Graphics/CGImage.h"
-#include "Platform/Graphics/Png.h"
 #include "Platform/WindowServer/WindowLevel.h"
 #include "Vell/MenuBar/Appearance/MenuBarAppearanceCoding.h"
 #include "tests/Support/TabSeparated.h"
-#include "tests/Support/TemporaryFolder.h"
 #include "tests/Support/ToolProcess.h"
 #include "tests/Vell/App/Support/DefaultsData.h"
 #include "tests/Vell/App/Support/VellOnSimulatorFixture.h"
@@ -126,13 +124,9 @@ protected:
     }
     // The whole screen as a person looking at it sees it, at scale 2.
     ImageRef look() {
-        const auto file = pictures.path() / ("screen-" + std::to_string(++looks) + ".png");
-        EXPECT_EQ(simulator.run({"snapshot", "--whole", file.string()}).status, 0);
-        return readPng(file);
+        return simulator.wholeDisplay();
     }
 
-    const test::TemporaryFolder pictures{"editor-screens"};
-    int looks = 0;
 };
 
 // A full shape on a static appearance with its default tint.
@@ -388,7 +382,7 @@ TEST_F(VellLayoutEditorDropOnSimulatorTest, VellsIconStaysAndAnItemDroppedInTheH
 
     // The person drags Vell's icon once they see it: a drag begun while the bar still lays out its pictures presses
     // on the bar's empty part.
-    ASSERT_TRUE(waitFor([&] { return showsVellsIconAt(left + 442, shown->frame); })) << "Vell's icon, in " << pictures.path();
+    ASSERT_TRUE(waitFor([&] { return showsVellsIconAt(left + 442, shown->frame); })) << "Vell's icon";
     const std::string before = simulator.run({"layout"}).out;
     const std::size_t windowsBefore = vellWindows().size();
     dragPointer(442, 280);
@@ -402,7 +396,7 @@ TEST_F(VellLayoutEditorDropOnSimulatorTest, VellsIconStaysAndAnItemDroppedInTheH
     EXPECT_TRUE(waitFor([&] { return vellWindows().size() == windowsBefore; })) << simulator.run({"windows"}).out;
 
     // The bars put back after the alert before the person drags again.
-    ASSERT_TRUE(waitFor([&] { return holdsStill(shown->frame); })) << "the editor holds still, in " << pictures.path();
+    ASSERT_TRUE(waitFor([&] { return holdsStill(shown->frame); })) << "the editor holds still";
     dragPointer(479, 365);
     EXPECT_TRUE(waitFor([&] { return neighbours("Sync") == std::pair<std::string, std::string>("FocusModes", "Bluetooth"); }))
         << simulator.run({"layout"}).out;

@@ -56,9 +56,7 @@ protected:
         return std::nullopt;
     }
     Screenshot look() {
-        const auto file = pictures.path() / "search.png";
-        EXPECT_EQ(simulator.run({"snapshot", "--whole", file.string()}).status, 0);
-        return Screenshot(file);
+        return Screenshot(simulator.wholeDisplay());
     }
     // The top and bottom of the selected row down a line between the names and the pictures: a band of a row's
     // height on the accent colour, a bright blue.
@@ -87,7 +85,6 @@ protected:
         return name;
     }
 
-    const test::TemporaryFolder pictures{"names-screens"};
 };
 
 // The three items of iStat Menus, one application, were all "Menu Bar Item" until the item service was trusted,

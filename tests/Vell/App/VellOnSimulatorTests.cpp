@@ -764,9 +764,7 @@ protected:
         return std::nullopt;
     }
     Screenshot look() {
-        const auto file = pictures.path() / ("screen-" + std::to_string(++looks) + ".png");
-        EXPECT_EQ(simulator.run({"snapshot", "--whole", file.string()}).status, 0);
-        return Screenshot(file);
+        return Screenshot(simulator.wholeDisplay());
     }
     // The titles of the other applications' items off the bar, left to right.
     std::vector<std::string> hiddenTitles() {
@@ -805,8 +803,6 @@ protected:
         return text;
     }
 
-    const test::TemporaryFolder pictures{"screens"};
-    int looks = 0;
 };
 
 TEST_F(VellClickingInTheZelBarOnSimulatorTest, AClickOnAPictureInTheBarClosesItAndOpensTheRealItemsMenuForAWhile) {
@@ -1085,12 +1081,9 @@ protected:
     }
     std::string customNames() { return defaults({"read", kDomain, "MenuBarItemCustomNames"}).out; }
     Screenshot look() {
-        const auto file = pictures.path() / "search.png";
-        EXPECT_EQ(simulator.run({"snapshot", "--whole", file.string()}).status, 0);
-        return Screenshot(file);
+        return Screenshot(simulator.wholeDisplay());
     }
 
-    const test::TemporaryFolder pictures{"search-screens"};
 };
 
 TEST_F(VellSearchingForAnItemOnSimulatorTest, TypingSelectsTheBestItemWhichTheyRenameAndADoubleClickOnItsRowShowsAndClicksIt) {
@@ -1136,9 +1129,7 @@ protected:
         return std::nullopt;
     }
     Screenshot look() {
-        const auto file = pictures.path() / ("screen-" + std::to_string(++looks) + ".png");
-        EXPECT_EQ(simulator.run({"snapshot", "--whole", file.string()}).status, 0);
-        return Screenshot(file);
+        return Screenshot(simulator.wholeDisplay());
     }
     // The person presses Return, once the tour's guard against a double press has passed.
     void pressReturn() {
@@ -1146,8 +1137,6 @@ protected:
         ASSERT_EQ(simulator.run({"key", "36"}).status, 0);
     }
 
-    const test::TemporaryFolder pictures{"onboarding"};
-    int looks = 0;
 };
 
 TEST_F(VellOnboardingOnSimulatorTest, TheTourLeadsToThePermissionsStepWhoseCompletionIsStoredAndNotShownAgain) {

@@ -1,4 +1,3 @@
-#include "Platform/Graphics/Png.h"
 #include "Vell/MenuBar/Appearance/MenuBarAppearanceCoding.h"
 #include "tests/Simulator/SimulatorProcess.h"
 #include "tests/Support/BuildTree.h"
@@ -33,7 +32,7 @@ constexpr char kOverlayDomain[] = "com.dravik.Vell";
 class WholeDisplayLook {
 public:
     using Colour = std::array<long, 3>;
-    explicit WholeDisplayLook(const std::filesystem::path& file) : image_(readPng(file)) {}
+    explicit WholeDisplayLook(ImageRef image) : image_(std::move(image)) {}
     Colour at(Point point) const {
         const Pixel pixel = image_->pixel(static_cast<int>(point.x * 2), static_cast<int>(point.y * 2));
         return {std::lround(pixel.red), std::lround(pixel.green), std::lround(pixel.blue)};
@@ -84,9 +83,7 @@ protected:
                      test::vellEnvironment(simulator, home.path()));
     }
     WholeDisplayLook look() {
-        const auto file = home.path() / ("screen-" + std::to_string(++looks_) + ".png");
-        EXPECT_EQ(simulator.run({"snapshot", "--whole", file.string()}).status, 0);
-        return WholeDisplayLook(file);
+        return WholeDisplayLook(simulator.wholeDisplay());
     }
     // Whether the whole snapshot comes to show `colour` at `point` (or, with `shown` false, anything else) within
     // `bound`.
@@ -131,7 +128,6 @@ protected:
     sim::test::SimulatorProcess simulator{
         {"--scenario", (test::fromBuildTree(VELL_SCENARIOS_DIR) / "wide-display.json").string()}};
     std::optional<test::ToolProcess> vell;
-    int looks_ = 0;
 };
 
 // The shape is drawn over the menu bar of a launch that left the hidden section hidden, its divider stretched over

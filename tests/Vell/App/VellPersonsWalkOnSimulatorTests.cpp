@@ -141,8 +141,7 @@ protected:
         const Rect inside = makeRect(frame.minX() + rim, frame.minY() + rim, frame.width() - 2 * rim,
                                      frame.height() - 2 * rim);
         const std::optional<Point> through = seenThrough(inside, std::nullopt, cornerRadius);
-        EXPECT_FALSE(through) << "the desktop shows through " << what << " at " << through->x << ", " << through->y
-                              << ", in " << pictures.path();
+        EXPECT_FALSE(through) << "the desktop shows through " << what << " at " << through->x << ", " << through->y;
     }
     // Command-W closes the key window, the one titled so.
     void closeWithCommandW(const std::string& title) {
@@ -171,8 +170,7 @@ protected:
             const Screenshot first = look();
             const Screenshot second = look();
             return first.differsWithin(welcome, frame) && !first.differsWithin(second, frame);
-        })) << "the permissions step, in "
-            << pictures.path();
+        })) << "the permissions step";
         ASSERT_TRUE(isAlive());
         for (const char* trusted : {kDomain, "com.dravik.Vell.Pellis"}) {
             ASSERT_EQ(simulator.run({"grant", "accessibility", trusted}).status, 0);
@@ -209,7 +207,7 @@ protected:
     void answerTheUpdateConsent(const Rect& frame) {
         std::optional<Rect> sheet;
         ASSERT_TRUE(waitFor([&] { return (sheet = test::sheetPanel(look(), frame, 380)).has_value(); }))
-            << "the consent sheet, in " << pictures.path();
+            << "the consent sheet";
         expectWhole(frame);
         ASSERT_TRUE(key(kReturn));
         EXPECT_TRUE(waitFor([&] { return storedAs("hasSeenUpdateConsent", "1"); }));
@@ -234,7 +232,7 @@ protected:
     void clickTheFirstSwitch(const Rect& frame) {
         std::optional<Point> found;
         ASSERT_TRUE(waitFor([&] { return (found = test::findSwitch(stillLook(frame), frame)).has_value(); }))
-            << "a switch, in " << pictures.path();
+            << "a switch";
         ASSERT_TRUE(clickAt(*found));
     }
     // The field of the JSON stored under the key comes to be true.
@@ -267,7 +265,7 @@ public:
 
         std::vector<Rect> bars;
         ASSERT_TRUE(waitFor([&] { return !(bars = test::findSliderBars(look(), frame, frame.minX() + 190)).empty(); }))
-            << "the hover delay's slider, in " << pictures.path();
+            << "the hover delay's slider";
         ASSERT_TRUE(dragAlong(bars.front(), 0.1, 0.78));
         EXPECT_TRUE(waitFor([&] { return std::abs(std::stod("0" + stored("ShowOnHoverDelay")) - 0.8) < 0.15; }))
             << stored("ShowOnHoverDelay");
@@ -298,7 +296,7 @@ public:
         ASSERT_EQ(spacers(), 0);
         std::optional<Point> addSpacer;
         ASSERT_TRUE(waitFor([&] { return (addSpacer = test::firstBorderedButton(stillLook(frame), frame)).has_value(); }))
-            << "\"Add Spacer\", in " << pictures.path();
+            << "\"Add Spacer\"";
         ASSERT_TRUE(clickAt(*addSpacer));
         EXPECT_TRUE(waitFor([&] { return spacers() == 1; })) << simulator.run({"layout"}).out;
         EXPECT_TRUE(waitFor([&] { return stored("MenuBarSpacers").find("7b22") != std::string::npos; }))
@@ -344,7 +342,7 @@ public:
     void useTheTriggersPane(const Rect& frame) {
         std::optional<Point> add;
         ASSERT_TRUE(waitFor([&] { return (add = test::firstFilledButton(stillLook(frame), frame)).has_value(); }))
-            << "\"Add Trigger\", in " << pictures.path();
+            << "\"Add Trigger\"";
         ASSERT_TRUE(clickAt(*add));
         EXPECT_TRUE(waitFor([&] {
             const nlohmann::json triggers = storedJSON("MenuBarItemTriggers");
@@ -438,7 +436,7 @@ protected:
                          bar->frame.height() - 2 * kInset),
                 kRoundedCorner);
             EXPECT_FALSE(through) << "what lies behind shows through the Zel bar at " << through->x << ", "
-                                  << through->y << ", in " << pictures.path();
+                                  << through->y;
         }
         ASSERT_TRUE(isAlive());
         ASSERT_NO_FATAL_FAILURE(clickVellIcon());
@@ -527,7 +525,7 @@ TEST_P(VellPersonsFirstWalkOnSimulatorTest, ThePermissionsWindowsTextsAndButtons
     ASSERT_EQ(simulator.run({"quit", "com.apple.finder"}).status, 0);
     const Point close{frame.minX() + 14, frame.minY() + 14};
     ASSERT_NO_FATAL_FAILURE(expectTextsKeepTheirContrast({frame.minX() + 10, frame.maxY() - 10}, [&](const Screenshot& screen) {
-        EXPECT_TRUE(test::showsWindowButtons(screen, close, false)) << "the buttons, in " << pictures.path();
+        EXPECT_TRUE(test::showsWindowButtons(screen, close, false)) << "the buttons";
         // The welcome's title and the lines under it, between the application's icon and the continue button.
         return std::vector<TextBand>{
             {"the welcome", makeRect(frame.minX() + 10, frame.minY() + 310, frame.width() - 20, 95), 4}};

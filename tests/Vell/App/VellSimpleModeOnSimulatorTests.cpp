@@ -1,5 +1,3 @@
-#include "Platform/Graphics/Png.h"
-#include "tests/Support/TemporaryFolder.h"
 #include "tests/Vell/App/Support/SettingsWindowListing.h"
 #include "tests/Vell/App/Support/VellOnSimulatorFixture.h"
 
@@ -44,9 +42,7 @@ protected:
         return test::settingsWindowFrame(simulator.run({"windows"}).out);
     }
     ImageRef look() {
-        const auto file = pictures.path() / ("screen-" + std::to_string(++looks) + ".png");
-        EXPECT_EQ(simulator.run({"snapshot", "--whole", file.string()}).status, 0);
-        return readPng(file);
+        return simulator.wholeDisplay();
     }
     bool click(Point point) {
         return simulator.run({"click", std::to_string(static_cast<int>(point.x)), std::to_string(static_cast<int>(point.y))})
@@ -112,8 +108,6 @@ protected:
         return false;
     }
 
-    const test::TemporaryFolder pictures{"screens"};
-    int looks = 0;
 };
 
 TEST_F(VellSimpleModeOnSimulatorTest, ResettingTheLayoutToHiddenTakesEveryMovableItemOfTheOtherApplicationsOffTheBar) {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "Platform/AppKit/Popover.h"
-#include "Platform/Graphics/Png.h"
 #include "Platform/WindowServer/WindowLevel.h"
 #include "tests/Support/TabSeparated.h"
 #include "tests/Support/TemporaryFolder.h"
@@ -69,7 +68,6 @@ inline std::optional<ListedWindow> editorPopover(const std::vector<ListedWindow>
 // scale the pixels have.
 class Screenshot {
 public:
-    explicit Screenshot(const std::filesystem::path& file) : image_(readPng(file)) {}
     explicit Screenshot(ImageRef image) : image_(std::move(image)) {}
     using Colour = std::array<long, 3>;
     Colour at(Point point) const {
@@ -380,11 +378,8 @@ protected:
         const std::string y = std::to_string(static_cast<int>(bar.midY()));
         return simulator.run({"drag-pointer", at(from), y, at(to), y, "--steps", "12"}).status == 0;
     }
-    Screenshot look() {
-        const auto file = pictures.path() / ("screen-" + std::to_string(++looks) + ".png");
-        EXPECT_EQ(simulator.run({"snapshot", "--whole", file.string()}).status, 0);
-        return Screenshot(file);
-    }
+    // The whole screen as `vell-sim snapshot --whole` draws it.
+    Screenshot look() { return Screenshot(simulator.wholeDisplay()); }
     // The window as the person sees it once it holds still, a pane's transition or a scroll over: two looks in a
     // row alike, at the points that `counts` (all, when none). A look just after an input may still show the window
     // as it was before the input reached it.
@@ -393,7 +388,7 @@ protected:
         EXPECT_TRUE(waitFor([&] {
             const Screenshot previous = *seen;
             return !(seen = look())->firstDifferenceWithin(previous, frame, counts);
-        })) << "the window holds still, in " << pictures.path();
+        })) << "the window holds still";
         return *seen;
     }
     // The first look that `shows` what is awaited, looking again until a bound; none when it never does.
@@ -541,12 +536,12 @@ protected:
                     const double shade = luminance(screen.at(wash));
                     return dark ? shade < 0.2 : shade > 0.4;
                 });
-                ASSERT_TRUE(drawn) << "drawn in the appearance, in " << pictures.path();
+                ASSERT_TRUE(drawn) << "drawn in the appearance";
                 for (const TextBand& text : bandsOf(*drawn)) {
                     const std::vector<double> lines = textLineContrasts(*drawn, text.band.minX(), text.band.maxX(),
                                                                         text.band.minY(), text.band.maxY());
-                    EXPECT_GE(lines.size(), text.fewestLines) << text.what << ", in " << pictures.path();
-                    for (const double line : lines) EXPECT_GE(line, 4.5) << text.what << ", in " << pictures.path();
+                    EXPECT_GE(lines.size(), text.fewestLines) << text.what;
+                    for (const double line : lines) EXPECT_GE(line, 4.5) << text.what;
                 }
             }
         }
@@ -569,8 +564,6 @@ protected:
     // The strip along a window's top edge where its hidden title bar's buttons stand.
     static constexpr double kHiddenTitleBarHeight = 28;
 
-    const test::TemporaryFolder pictures{"screens"};
-    int looks = 0;
 };
 
 // Vell launched before, with every permission it needs, so that none of its windows has cause to open at launch:
