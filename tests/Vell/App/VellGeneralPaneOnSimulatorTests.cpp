@@ -41,7 +41,7 @@ TEST_F(VellGeneralPaneOnSimulatorTest, TurningShowOnHoverOnStoresItAtOnceAndBrin
     std::vector<Point> boxes;
     // Launch at Login, Simple Mode, the descriptions, the Dock icon, the icon, click, hover, scroll.
     constexpr std::size_t kShowOnHover = 6;
-    ASSERT_TRUE(waitFor([&] { return (boxes = paneSwitches(look(), *frame)).size() > kShowOnHover; }))
+    ASSERT_TRUE(waitFor([&] { return (boxes = paneSwitches(stillLook(*frame), *frame)).size() > kShowOnHover; }))
         << boxes.size() << " switches seen";
     const std::vector<Point> before = boxes;
     ASSERT_EQ(defaults({"read", kDomain, "ShowOnHover"}).status, 1) << "never stored yet";
@@ -87,7 +87,9 @@ TEST_F(VellGeneralPaneOnSimulatorTest, SimpleModeTickedAndUntickedBothWaysIsStor
     constexpr std::size_t kSimpleMode = 1;
     const auto tickOnTheGeneralPane = [&] {
         std::vector<Point> boxes;
-        ASSERT_TRUE(waitFor([&] { return (boxes = paneSwitches(look(), *frame)).size() > kSimpleMode; }))
+        // Clicked once the pane holds still: a look while it still lays out sees a switch where it was a moment
+        // before, and a click there misses it.
+        ASSERT_TRUE(waitFor([&] { return (boxes = paneSwitches(stillLook(*frame), *frame)).size() > kSimpleMode; }))
             << boxes.size() << " switches seen";
         ASSERT_TRUE(click(boxes[kSimpleMode]));
         EXPECT_TRUE(waitFor([&] { return storedSimpleMode() == "1\n"; }));
