@@ -6,6 +6,9 @@
 
 #include <unistd.h>
 
+#include <stdexcept>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace vell::sim {
@@ -68,6 +71,12 @@ void Link::deliverPush(Executor& executor, nlohmann::json push) {
         if (!alive) return;
         for (const auto& handler : alive->ofKind(&Handlers::entries, kind)) handler(push);
     });
+}
+
+nlohmann::json callOrThrow(Link& link, std::string_view method, nlohmann::json args) {
+    Reply reply = link.call(method, std::move(args));
+    if (!reply.ok()) throw std::runtime_error(reply.message.empty() ? "error " + std::to_string(reply.error) : reply.message);
+    return std::move(reply.result);
 }
 
 bool isNotificationNamed(const nlohmann::json& push, std::string_view name) {

@@ -82,6 +82,10 @@ private:
 // Whether the push is the notification of that name; a notification of no name is none.
 bool isNotificationNamed(const nlohmann::json& push, std::string_view name);
 
+// The result of a call, or std::runtime_error with the simulator's explanation when it refuses the call; LinkError
+// when the simulator is gone.
+nlohmann::json callOrThrow(Link& link, std::string_view method, nlohmann::json args = nlohmann::json::object());
+
 // Says in the system log that a push could not be read and is dropped.
 void logMisshapenPush(const nlohmann::json& push, std::string_view why);
 

@@ -4,19 +4,11 @@
 #include "Simulator/Protocol/Codec.h"
 
 #include <algorithm>
-#include <stdexcept>
-#include <string>
 #include <utility>
 
 namespace vell::sim {
 
 using nlohmann::json;
-
-json callOrThrow(Link& link, std::string_view method, json args) {
-    Reply reply = link.call(method, std::move(args));
-    if (!reply.ok()) throw std::runtime_error(reply.message.empty() ? "error " + std::to_string(reply.error) : reply.message);
-    return std::move(reply.result);
-}
 
 namespace {
 

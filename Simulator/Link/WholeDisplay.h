@@ -6,10 +6,6 @@
 
 namespace vell::sim {
 
-// The result of a call, or std::runtime_error with the simulator's explanation when it refuses the call; LinkError
-// when the simulator is gone.
-nlohmann::json callOrThrow(Link& link, std::string_view method, nlohmann::json args = nlohmann::json::object());
-
 // Every pixel of a display, as `vell-sim snapshot --whole` draws it: the display that `args` names ("display"), the
 // active one unless told. It travels in bands of rows, each far within what one answer carries.
 ItemImage fetchWholeDisplay(Link& link, const nlohmann::json& args = nlohmann::json::object());
